@@ -1,0 +1,21 @@
+#pragma once
+// Rectangle copies between 24-bit bitmaps. Rectangles may reach outside either bitmap:
+// what falls outside the source or the destination is not drawn. Every copy returns the
+// part of the destination it wrote, so the caller can restore exactly that area later.
+#include "Plumescreen/engine/Bitmap.h"
+
+namespace plume {
+
+// Copies rectangle `s` of `src` into rectangle `d` of `dst`. Equal sizes copy rows
+// unscaled; otherwise the copy is stretched to `d`'s size taking the nearest source pixel
+// (no smoothing). Negative extents of `d` (right < left, bottom < top) mirror the copy
+// along that axis, as the platform's stretch copy does with a negative width or height.
+TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s);
+
+// Copies `src` unscaled with its top-left corner at (x, y) of `dst`.
+TRect DrawBitmap(Bitmap& dst, int32_t x, int32_t y, const Bitmap& src);
+
+// Copies the rows of rectangle `r` from `src` to the same place in `dst` (bitmaps of equal size).
+void CopySameRect(Bitmap& dst, const Bitmap& src, const TRect& r);
+
+}  // namespace plume

@@ -1,0 +1,30 @@
+# plume_add_test(NAME SOURCES src... [LIBS lib...] [LABELS label...])
+# Builds a GoogleTest executable and registers its cases with CTest.
+# Labels in use:  unit (default), thread (also run under ThreadSanitizer), e2e (real X server,
+# daemons or sound; not run in the sanitizer builds), slow.
+function(plume_add_test name)
+  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  if(NOT T_LABELS)
+    set(T_LABELS unit)
+  endif()
+  add_executable(${name} ${T_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  target_compile_definitions(${name} PRIVATE PLUME_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLUME_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if("thread" IN_LIST T_LABELS)
+    set_property(GLOBAL APPEND PROPERTY PLUME_THREAD_TESTS ${name})
+  endif()
+endfunction()
+
+# plume_add_fuzzer(NAME SOURCES src... [LIBS lib...]): a libFuzzer target in build/fuzz/,
+# named NAME (end it in _fuzz), given a short run by scripts/test.sh.
+function(plume_add_fuzzer name)
+  cmake_parse_arguments(F "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${F_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/fuzz)
+  target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
+  target_link_libraries(${name} PRIVATE ${F_LIBS})
+endfunction()

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds with warnings as errors, runs every test, then runs the
+# unit and thread tests again under AddressSanitizer + UndefinedBehaviorSanitizer and
+# ThreadSanitizer, and gives each fuzz target a short run.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+./scripts/setup.sh
+
+JOBS=$(nproc)
+GEN=()
+command -v ninja >/dev/null && GEN=(-G Ninja)
+export QT_QPA_PLATFORM=offscreen
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "build (warnings are errors)"
+cmake -S . -B build "${GEN[@]}" -DPLUME_WERROR=ON >/dev/null
+cmake --build build -j"$JOBS"
+
+step "tests"
+(cd build && ctest --output-on-failure -j"$JOBS" --timeout 300)
+
+if [ "${PLUME_QUICK:-0}" != "1" ]; then
+  step "AddressSanitizer + UndefinedBehaviorSanitizer build"
+  cmake -S . -B build-asan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_BENCH=OFF >/dev/null
+  cmake --build build-asan -j"$JOBS"
+  (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
+     ctest --output-on-failure -j"$JOBS" -LE e2e --timeout 600)
+
+  step "ThreadSanitizer build (animation-thread tests)"
+  cmake -S . -B build-tsan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_TSAN=ON -DPLUME_BENCH=OFF >/dev/null
+  cmake --build build-tsan -j"$JOBS" --target plume_thread_tests
+  (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L thread --timeout 600)
+
+  step "fuzz targets (short runs)"
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz "${GEN[@]}" -DPLUME_FUZZ=ON -DPLUME_TESTS=OFF -DPLUME_BENCH=OFF >/dev/null
+  cmake --build build-fuzz -j"$JOBS"
+  for f in build-fuzz/fuzz/*_fuzz; do
+    [ -x "$f" ] || continue
+    echo "fuzzing $(basename "$f")"
+    "$f" -max_total_time="${PLUME_FUZZ_SECONDS:-20}" -rss_limit_mb=2048 >/dev/null 2>build-fuzz/"$(basename "$f")".log \
+      || { tail -n 40 build-fuzz/"$(basename "$f")".log; exit 1; }
+  done
+fi
+echo
+echo "all checks passed"

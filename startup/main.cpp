@@ -1,0 +1,2 @@
+// Program entry (filled in as the run modes land).
+int main() { return 0; }
