@@ -1,6 +1,7 @@
 #pragma once
 // The run mode the command line chose, and the window handle it may carry.
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,7 +24,8 @@ extern uint64_t PreviousForegroundWindow;
 
 // Sets RunMode (and ParentHandle) from the arguments after the program name.
 // `foregroundWindow` is asked only in rmRun.
-void ParseCommandLine(const std::vector<std::string>& args, uint64_t (*foregroundWindow)() = nullptr);
+void ParseCommandLine(const std::vector<std::string>& args,
+                      const std::function<uint64_t()>& foregroundWindow = {});
 // Converts a window id written in decimal, "0x" hexadecimal or "$" hexadecimal; 0 on failure.
 uint64_t ReadParentHandle(const std::string& text);
 

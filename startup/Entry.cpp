@@ -1,0 +1,25 @@
+#include "startup/Entry.h"
+
+namespace plume {
+
+int RunEntry(const std::vector<std::string>& args, const std::string& programPath, const EntryServices& s) {
+  // A second copy ends at once, in every mode, before reading anything.
+  if (s.acquireInstanceLock && !s.acquireInstanceLock()) return 0;
+
+  ParseCommandLine(args, s.foregroundWindow);
+
+  if (s.loadSettings) s.loadSettings(programPath);
+
+  if (RunMode == TRunMode::rmChangePassword) {
+    if (ParentHandle != 0 && s.changePassword) s.changePassword();
+    return 0;  // no window in this mode
+  }
+
+  const int status = s.runWindow ? s.runWindow(RunMode) : 0;
+
+  if (RunMode == TRunMode::rmRun && PreviousForegroundWindow != 0 && s.setForegroundWindow)
+    s.setForegroundWindow(PreviousForegroundWindow);
+  return status;
+}
+
+}  // namespace plume

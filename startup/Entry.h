@@ -1,0 +1,28 @@
+#pragma once
+// The program entry's order of work, with the services it uses passed in, so that the
+// order and the run-mode dispatch can be tested without a display, a lock or windows.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "startup/RunMode.h"
+
+namespace plume {
+
+struct EntryServices {
+  // Takes the single-instance lock; false when another copy holds it.
+  std::function<bool()> acquireInstanceLock;
+  // The start-up loading of the settings file and the content lists.
+  std::function<void(const std::string& programPath)> loadSettings;
+  // The platform's password change for ParentHandle.
+  std::function<void()> changePassword;
+  std::function<uint64_t()> foregroundWindow;
+  std::function<void(uint64_t)> setForegroundWindow;
+  // Creates the window of the run mode and runs the event loop until it closes.
+  // Returns the process exit status.
+  std::function<int(TRunMode)> runWindow;
+};
+
+int RunEntry(const std::vector<std::string>& args, const std::string& programPath, const EntryServices& services);
+
+}  // namespace plume
