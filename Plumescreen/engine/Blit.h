@@ -9,7 +9,9 @@ namespace plume {
 // Copies rectangle `s` of `src` into rectangle `d` of `dst`. Equal sizes copy rows
 // unscaled; otherwise the copy is stretched to `d`'s size taking the nearest source pixel
 // (no smoothing). Negative extents of `d` (right < left, bottom < top) mirror the copy
-// along that axis, as the platform's stretch copy does with a negative width or height.
+// along that axis, as the platform's stretch copy does with a negative width or height;
+// a backwards rectangle covers the same pixels as its normalised form. Destination pixels
+// whose source pixel lies outside `src` are left alone. Returns the area written.
 TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s);
 
 // Copies `src` unscaled with its top-left corner at (x, y) of `dst`.

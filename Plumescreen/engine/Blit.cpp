@@ -1,0 +1,183 @@
+#include "Plumescreen/engine/Blit.h"
+
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+namespace plume {
+
+namespace {
+
+// One axis of a rectangle, normalised: `len` pixels from `lo`, `reversed` when the
+// rectangle was given right-to-left (or bottom-to-top).
+struct Span {
+  int32_t lo;
+  int32_t len;
+  bool reversed;
+};
+
+Span SpanOf(int32_t a, int32_t b) {
+  return a <= b ? Span{a, b - a, false} : Span{b, a - b, true};
+}
+
+// The part of one destination axis that gets drawn, and the source coordinate of each of
+// its pixels. Destination pixel i of a span of length dl takes source pixel
+// floor((i + 1/2) * sl / dl): the source pixel under the destination pixel's centre.
+// Stepped with an exact integer quotient and remainder, so no division per pixel.
+// Pixels whose source falls outside the source bitmap are trimmed from both ends
+// (the mapping is monotone, so they can only sit at the ends).
+struct AxisMap {
+  int32_t begin = 0;  // first destination coordinate drawn
+  int32_t end = 0;    // one past the last
+  bool identity = false;  // source coordinate = destination coordinate + shift
+  int32_t shift = 0;
+};
+
+AxisMap MapAxis(const Span& d, const Span& s, bool mirror, int32_t dstSize, int32_t srcSize,
+                std::vector<int32_t>& table) {
+  AxisMap m;
+  if (d.len <= 0 || s.len <= 0) return m;
+  int32_t begin = std::max(d.lo, 0);
+  int32_t end = std::min<int64_t>(static_cast<int64_t>(d.lo) + d.len, dstSize);
+  if (begin >= end) return m;
+
+  if (!mirror && d.len == s.len) {
+    // Unscaled: clip against the source directly, no table needed.
+    m.identity = true;
+    m.shift = s.lo - d.lo;
+    begin = std::max<int64_t>(begin, static_cast<int64_t>(0) - m.shift);
+    end = std::min<int64_t>(end, static_cast<int64_t>(srcSize) - m.shift);
+    if (begin >= end) return m;
+    m.begin = begin;
+    m.end = end;
+    return m;
+  }
+
+  const int64_t den = 2 * static_cast<int64_t>(d.len);
+  const int64_t stepQ = (2 * static_cast<int64_t>(s.len)) / den;
+  const int64_t stepR = (2 * static_cast<int64_t>(s.len)) % den;
+  const int64_t first = begin - d.lo;
+  const int64_t num0 = (2 * first + 1) * s.len;
+  int64_t q = num0 / den;
+  int64_t r = num0 % den;
+
+  const size_t n = static_cast<size_t>(end - begin);
+  if (table.size() < n) table.resize(n);
+  const int32_t last = s.len - 1;
+  for (size_t i = 0; i < n; ++i) {
+    table[i] = s.lo + (mirror ? last - static_cast<int32_t>(q) : static_cast<int32_t>(q));
+    q += stepQ;
+    r += stepR;
+    if (r >= den) {
+      ++q;
+      r -= den;
+    }
+  }
+  size_t a = 0, b = n;
+  while (a < b && (table[a] < 0 || table[a] >= srcSize)) ++a;
+  while (b > a && (table[b - 1] < 0 || table[b - 1] >= srcSize)) --b;
+  if (a >= b) return m;
+  if (a > 0) std::memmove(table.data(), table.data() + a, (b - a) * sizeof(int32_t));
+  m.begin = begin + static_cast<int32_t>(a);
+  m.end = begin + static_cast<int32_t>(b);
+  return m;
+}
+
+// Scratch reused from call to call, so copies do not allocate once warmed up.
+struct StretchScratch {
+  std::vector<int32_t> cols;
+  std::vector<int32_t> rows;
+};
+
+StretchScratch& Scratch() {
+  thread_local StretchScratch scratch;
+  return scratch;
+}
+
+// Copies `n` pixels picked by byte offsets `offsets` from `src` to `dst`. Whole 4-byte
+// moves are cheaper than three single bytes; the extra byte lands on the next pixel,
+// which is written right after. `srcTail` says the source may not be read past a
+// pixel's third byte (the bitmap's very last bytes).
+void GatherRow(uint8_t* dst, const uint8_t* src, const int32_t* offsets, int32_t n,
+               bool srcTail) {
+  if (n <= 0) return;
+  int32_t wide = n - 1;
+  if (srcTail) {
+    for (int32_t i = 0; i < n; ++i) {
+      const uint8_t* p = src + offsets[i];
+      uint8_t* q = dst + 3 * static_cast<size_t>(i);
+      q[0] = p[0];
+      q[1] = p[1];
+      q[2] = p[2];
+    }
+    return;
+  }
+  for (int32_t i = 0; i < wide; ++i) {
+    uint32_t px;
+    std::memcpy(&px, src + offsets[i], 4);
+    std::memcpy(dst + 3 * static_cast<size_t>(i), &px, 4);
+  }
+  const uint8_t* p = src + offsets[wide];
+  uint8_t* q = dst + 3 * static_cast<size_t>(wide);
+  q[0] = p[0];
+  q[1] = p[1];
+  q[2] = p[2];
+}
+
+}  // namespace
+
+TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s) {
+  if (dst.IsEmpty() || src.IsEmpty()) return TRect{};
+  const Span dx = SpanOf(d.Left, d.Right), dy = SpanOf(d.Top, d.Bottom);
+  const Span sx = SpanOf(s.Left, s.Right), sy = SpanOf(s.Top, s.Bottom);
+
+  StretchScratch& scratch = Scratch();
+  const AxisMap mx =
+      MapAxis(dx, sx, dx.reversed != sx.reversed, dst.Width(), src.Width(), scratch.cols);
+  if (mx.begin >= mx.end) return TRect{};
+  const AxisMap my =
+      MapAxis(dy, sy, dy.reversed != sy.reversed, dst.Height(), src.Height(), scratch.rows);
+  if (my.begin >= my.end) return TRect{};
+
+  const int32_t n = mx.end - mx.begin;
+  const size_t rowBytes = 3 * static_cast<size_t>(n);
+  if (!mx.identity) {
+    // Column table as byte offsets into a source row.
+    for (int32_t i = 0; i < n; ++i) scratch.cols[static_cast<size_t>(i)] *= 3;
+  }
+
+  int32_t prevSrcRow = -1;
+  const uint8_t* prevDstRow = nullptr;
+  const int32_t lastSrcRow = src.Height() - 1;
+  for (int32_t y = my.begin; y < my.end; ++y) {
+    const int32_t srcRow = my.identity ? y + my.shift : scratch.rows[static_cast<size_t>(y - my.begin)];
+    uint8_t* out = dst.Pixel(mx.begin, y);
+    if (srcRow == prevSrcRow) {
+      // A magnified picture repeats source rows: repeat the finished destination row.
+      std::memcpy(out, prevDstRow, rowBytes);
+    } else if (mx.identity) {
+      std::memcpy(out, src.Pixel(mx.begin + mx.shift, srcRow), rowBytes);
+    } else {
+      // Only the last bytes of the bitmap are unsafe to over-read, and only in its last
+      // row when that row has no padding.
+      const bool tail = srcRow == lastSrcRow && src.Stride() == 3 * static_cast<size_t>(src.Width());
+      GatherRow(out, src.Row(srcRow), scratch.cols.data(), n, tail);
+    }
+    prevSrcRow = srcRow;
+    prevDstRow = out;
+  }
+  return TRect{mx.begin, my.begin, mx.end, my.end};
+}
+
+TRect DrawBitmap(Bitmap& dst, int32_t x, int32_t y, const Bitmap& src) {
+  return StretchCopy(dst, TRect{x, y, x + src.Width(), y + src.Height()}, src, src.Bounds());
+}
+
+void CopySameRect(Bitmap& dst, const Bitmap& src, const TRect& r) {
+  const TRect c = Intersect(Intersect(r, dst.Bounds()), src.Bounds());
+  if (c.IsEmpty()) return;
+  const size_t bytes = 3 * static_cast<size_t>(c.Width());
+  for (int32_t y = c.Top; y < c.Bottom; ++y) std::memcpy(dst.Pixel(c.Left, y), src.Pixel(c.Left, y), bytes);
+}
+
+}  // namespace plume
