@@ -1,0 +1,33 @@
+#include "FullscreenFormP/ExitRules.h"
+
+namespace plume {
+
+ExitAction DecideExit(const ExitSettings& s, SaverInput input) {
+  switch (input) {
+    case SaverInput::EscKeyDown:
+      if (s.OnlyEscKeyExit) return ExitAction::TryClose;
+      [[fallthrough]];
+    case SaverInput::KeyDown:
+      if (s.OnlyEscKeyExit) return ExitAction::None;
+      return (s.ShowCursor || s.KeyboardPress) ? ExitAction::TryClose : ExitAction::None;
+    case SaverInput::MouseMove:
+      if (s.ShowCursor || s.OnlyEscKeyExit || !s.MouseMove) return ExitAction::None;
+      return ExitAction::CountMouseMove;
+    case SaverInput::LeftOrRightButton:
+      if (s.ShowCursor || s.OnlyEscKeyExit || !s.MousePress) return ExitAction::None;
+      return ExitAction::TryCloseSwallow;
+    case SaverInput::Other:
+      break;
+  }
+  return ExitAction::None;
+}
+
+bool SpendMouseMove(int32_t& allowance) {
+  if (allowance > 0) {
+    --allowance;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace plume
