@@ -18,6 +18,7 @@
 namespace plume {
 
 class Region;
+struct FrameHooks;  // DrawFrame.h
 
 // Receives InvalidatePicture requests (picture coordinates) as a frame is drawn.
 class InvalidateSink {
@@ -40,10 +41,13 @@ struct FrameContext {
 
   // Frame quantities.
   int32_t W = 0, H = 0, h = 0, v = 0, N = 0;
-  TRect D, S;
+  TRect D{}, S{};
   bool RegionBuilt = false;  // set by a region style once Rgn holds its area
 
-  TRect Touched;             // union of everything written into Screen this frame
+  TRect Touched{};           // union of everything written into Screen this frame
+
+  bool Reverse = false;              // the run goes from 100 down to 0
+  const FrameHooks* Hooks = nullptr; // the surface's frame events, may be null
 
   void Touch(const TRect& r) { Touched = Union(Touched, Intersect(r, Screen.Bounds())); }
   void Invalidate(const TRect& r) {
