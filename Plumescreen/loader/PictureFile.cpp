@@ -1,0 +1,92 @@
+#include "Plumescreen/loader/PictureFile.h"
+
+#include <algorithm>
+#include <array>
+#include <new>
+#include <string_view>
+
+#include "Plumescreen/loader/FileBytes.h"
+#include "Plumescreen/loader/GifDecoder.h"
+#include "Plumescreen/loader/JpegDecoder.h"
+#include "Plumescreen/loader/PictureError.h"
+#include "Plumescreen/loader/PictureLimits.h"
+#include "Plumescreen/loader/QtImageDecoder.h"
+
+namespace plume {
+namespace {
+
+enum class Decoder { Jpeg, Gif, Qt };
+
+struct ExtensionRow {
+  std::string_view Extension;
+  Decoder Use;
+};
+
+constexpr std::array<ExtensionRow, 3> kDecoders{{
+    {".JPG", Decoder::Jpeg},
+    {".JPEG", Decoder::Jpeg},
+    {".GIF", Decoder::Gif},
+}};
+
+constexpr std::array<std::string_view, 4> kOwnBackground{".JPG", ".JPEG", ".GIF", ".BMP"};
+
+Decoder DecoderFor(const std::string& ext) {
+  for (const auto& row : kDecoders)
+    if (row.Extension == ext) return row.Use;
+  return Decoder::Qt;
+}
+
+}  // namespace
+
+std::string UpperExtension(const std::string& fileName) {
+  const size_t slash = fileName.find_last_of('/');
+  const size_t dot = fileName.find_last_of('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return "";
+  std::string ext = fileName.substr(dot);
+  std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+  });
+  return ext;
+}
+
+bool KeepsOwnBackground(const std::string& upperExtension) {
+  return std::find(kOwnBackground.begin(), kOwnBackground.end(), upperExtension) != kOwnBackground.end();
+}
+
+TDecoded DecodePicture(ByteSpan bytes, const std::string& upperExtension, const TDecodeOptions& options) {
+  try {
+    switch (DecoderFor(upperExtension)) {
+      case Decoder::Jpeg:
+        return DecodeJpeg(bytes, options.Shrink);
+      case Decoder::Gif:
+        return DecodeGif(bytes);
+      case Decoder::Qt:
+        return DecodeWithQt(bytes, upperExtension.empty() ? "" : upperExtension.substr(1),
+                            !KeepsOwnBackground(upperExtension), options.FlattenColor);
+    }
+  } catch (const std::bad_alloc&) {
+    throw PictureLoadError("out of memory");
+  }
+  throw PictureLoadError("no decoder");
+}
+
+TDecoded DecodePictureFile(const std::string& fileName, const TDecodeOptions& options) {
+  const auto bytes = ReadFileBytes(fileName, kPictureLimits.MaxFileBytes);
+  return DecodePicture(bytes, UpperExtension(fileName), options);
+}
+
+void LoadPictureFile(TPicture& picture, const std::string& fileName, TColor color) {
+  TDecodeOptions options;
+  options.FlattenColor = color;
+  picture.Assign(DecodePictureFile(fileName, options).Graphic);
+}
+
+void LoadJpegFile(Bitmap& bitmap, const std::string& fileName) {
+  bitmap = DecodeJpeg(ReadFileBytes(fileName, kPictureLimits.MaxFileBytes), {}).Graphic;
+}
+
+void LoadGifFile(Bitmap& bitmap, const std::string& fileName) {
+  bitmap = DecodeGif(ReadFileBytes(fileName, kPictureLimits.MaxFileBytes)).Graphic;
+}
+
+}  // namespace plume
