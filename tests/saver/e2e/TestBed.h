@@ -1,0 +1,117 @@
+#pragma once
+// A private X server, a saver folder and the saver process, for tests that watch the real
+// program on a real display. Every wait is bounded.
+#include <sys/types.h>
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+struct _XDisplay;
+
+namespace plume::e2e {
+
+using Clock = std::chrono::steady_clock;
+using std::chrono::milliseconds;
+
+// 0x00RRGGBB as the screen shows it.
+using Rgb = uint32_t;
+
+// Writes a 24-bit BMP of one colour, `w` x `h`; with `complement` every byte is inverted,
+// as pictures stored byte-complemented are.
+void WriteSolidBmp(const std::string& path, int w, int h, Rgb colour, bool complement = false);
+
+// Polls `done` every 20 ms until it holds or `limit` passes.
+bool WaitUntil(const std::function<bool()>& done, milliseconds limit);
+
+class XServer {
+ public:
+  XServer(int width, int height);
+  ~XServer();
+  XServer(const XServer&) = delete;
+  XServer& operator=(const XServer&) = delete;
+
+  bool Ok() const { return display_ != nullptr; }
+  const std::string& Name() const { return name_; }
+  int Width() const { return width_; }
+  int Height() const { return height_; }
+
+  // The colour of one pixel of the screen, read from the root window.
+  Rgb Pixel(int x, int y);
+  // The box of pixels (x0, y0, x1, y1, exclusive ends) of the screen area that differ from
+  // `background` within the given rectangle; nullopt when none does.
+  struct Box { int x0, y0, x1, y1; };
+  std::optional<Box> BoundsNotOf(Rgb background, int x0, int y0, int x1, int y1, int tolerance = 40);
+
+  // Runs an X client tool (xdotool) against this server; returns its exit status.
+  int Tool(const std::vector<std::string>& argv);
+
+  // A plain window of our own, mapped at (x, y), filled with `colour`.
+  unsigned long CreateWindow(int x, int y, int w, int h, Rgb colour);
+  void DestroyWindow(unsigned long window);
+  _XDisplay* Display() { return display_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+  int width_, height_;
+  _XDisplay* display_ = nullptr;
+};
+
+// A saver folder: the runtime under the saver's name, its settings file, pictures.
+class SaverFolder {
+ public:
+  SaverFolder();
+  ~SaverFolder();
+  SaverFolder(const SaverFolder&) = delete;
+  SaverFolder& operator=(const SaverFolder&) = delete;
+
+  const std::string& Dir() const { return dir_; }
+  std::string Program() const { return dir_ + "/TestShow"; }
+  std::string SettingsFile() const { return dir_ + "/TestShow.002"; }
+  // Scratch folders the saver sees as its runtime, config and temporary directories.
+  std::string RuntimeDir() const { return dir_ + "/.run"; }
+  std::string TempDir() const { return dir_ + "/.tmp"; }
+  std::string ConfigDir() const { return dir_ + "/.config"; }
+
+  // A picture in the folder's "pics/" directory; returns its full path.
+  std::string AddPicture(const std::string& name, int w, int h, Rgb colour, bool complement = false);
+  // Settings: key=value lines per section. Pictures listed in `pictures`, in order.
+  // `onlyStyleZero` disables every transition style so each change is immediate.
+  void WriteSettings(const std::map<std::string, std::map<std::string, std::string>>& sections,
+                     const std::vector<std::string>& pictures, bool onlyStyleZero = true);
+
+  // Files in the folder and its temporary directory whose names contain `part`.
+  std::vector<std::string> FilesNamed(const std::string& part) const;
+
+ private:
+  std::string dir_;
+};
+
+class SaverProcess {
+ public:
+  SaverProcess(const SaverFolder& folder, const XServer& x, const std::vector<std::string>& args);
+  ~SaverProcess();
+  SaverProcess(const SaverProcess&) = delete;
+  SaverProcess& operator=(const SaverProcess&) = delete;
+
+  bool Running();
+  // Waits for the end of the process; its exit status, or nullopt on timeout.
+  std::optional<int> WaitExit(milliseconds limit);
+  pid_t Pid() const { return pid_; }
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// The saver runtime that the build produced; empty when it is missing.
+std::string SaverRuntime();
+// Whether Xvfb and xdotool are present.
+bool ToolsPresent();
+
+}  // namespace plume::e2e
