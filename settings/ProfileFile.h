@@ -70,6 +70,7 @@ class ProfileText {
   struct Line {
     std::string text;  // raw bytes without the line end
     std::string key;   // empty unless this line is a key line
+    std::string folded;  // the key folded for comparisons
     std::string value; // the value as read
   };
   struct Section {
@@ -83,6 +84,7 @@ class ProfileText {
 
   std::vector<Section> sections_{Section{}};  // sections_[0] is the text before any header
   std::string eol_ = "\n";
+  bool bom_ = false;
 };
 
 // A profile file on disk, read once on first use and written by UpdateFile().

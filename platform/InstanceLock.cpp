@@ -1,0 +1,58 @@
+#include "platform/InstanceLock.h"
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/Xdg.h"
+
+namespace plume {
+
+InstanceLock::~InstanceLock() { Release(); }
+
+bool InstanceLock::TryAcquire(const std::string& path) {
+  if (fd_ >= 0) return true;
+  // O_NOFOLLOW: in a shared temp dir, a planted link must not make us create or lock
+  // someone else's file.
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
+  if (fd < 0) return false;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return false;
+  }
+  int rc;
+  do {
+    rc = ::flock(fd, LOCK_EX | LOCK_NB);
+  } while (rc != 0 && errno == EINTR);
+  if (rc != 0) {
+    ::close(fd);
+    return false;
+  }
+  fd_ = fd;
+  return true;
+}
+
+void InstanceLock::Release() {
+  if (fd_ < 0) return;
+  ::close(fd_);  // closing the last descriptor drops the lock
+  fd_ = -1;
+}
+
+std::string InstanceLockPath() {
+  std::string dir = XdgRuntimeDir();
+  if (dir.empty()) dir = TempDir();
+  if (dir.back() != '/') dir += '/';
+  return dir + kInstanceLockName;
+}
+
+bool AcquireSingleInstance() {
+  // Never destroyed: the lock lives exactly as long as the process.
+  static InstanceLock* lock = new InstanceLock;
+  return lock->TryAcquire(InstanceLockPath());
+}
+
+}  // namespace plume

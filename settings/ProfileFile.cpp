@@ -1,0 +1,394 @@
+#include "settings/ProfileFile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+
+#include "settings/CaseFold.h"
+
+namespace plume {
+namespace {
+
+constexpr std::string_view kBlanks = " \t";
+
+std::string_view Trim(std::string_view s) {
+  const size_t first = s.find_first_not_of(kBlanks);
+  if (first == std::string_view::npos) return {};
+  const size_t last = s.find_last_not_of(kBlanks);
+  return s.substr(first, last - first + 1);
+}
+
+// Cuts to at most `max` bytes without splitting a UTF-8 sequence.
+std::string_view CutUtf8(std::string_view s, size_t max) {
+  if (s.size() <= max) return s;
+  size_t end = max;
+  // Step back over continuation bytes to the start of the sequence at the cut ...
+  while (end > 0 && (static_cast<unsigned char>(s[end]) & 0xC0) == 0x80 && max - end < 3) --end;
+  // ... and keep that sequence out unless the cut fell on a sequence start anyway.
+  if ((static_cast<unsigned char>(s[end]) & 0xC0) != 0x80) return s.substr(0, end);
+  return s.substr(0, max);  // not UTF-8 here; plain byte cut
+}
+
+std::string ReadableValue(std::string_view raw) {
+  std::string_view v = Trim(raw);
+  if (v.size() >= 2 && (v.front() == '"' || v.front() == '\'') && v.back() == v.front())
+    v = v.substr(1, v.size() - 2);
+  return std::string(CutUtf8(v, kProfileValueMax));
+}
+
+std::optional<uint32_t> ParseHexDigits(std::string_view digits) {
+  if (digits.empty() || digits.size() > 8) {
+    // Leading zeros may make a valid 32-bit value longer than eight digits.
+    while (digits.size() > 8 && digits.front() == '0') digits.remove_prefix(1);
+    if (digits.empty() || digits.size() > 8) return std::nullopt;
+  }
+  uint32_t value = 0;
+  for (char c : digits) {
+    uint32_t d;
+    if (c >= '0' && c <= '9') d = static_cast<uint32_t>(c - '0');
+    else if (c >= 'a' && c <= 'f') d = static_cast<uint32_t>(c - 'a' + 10);
+    else if (c >= 'A' && c <= 'F') d = static_cast<uint32_t>(c - 'A' + 10);
+    else return std::nullopt;
+    value = (value << 4) | d;
+  }
+  return value;
+}
+
+}  // namespace
+
+std::optional<int32_t> ParseProfileInteger(std::string_view text) {
+  // Hexadecimal, taken as the 32 bits it spells ("$FFFFFFFF" is -1, as it was written).
+  std::string_view hex;
+  bool isHex = false;
+  if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
+    hex = text.substr(2);
+    isHex = true;
+  } else if (!text.empty() && text[0] == '$') {
+    hex = text.substr(1);
+    isHex = true;
+  }
+  if (isHex) {
+    const auto bits = ParseHexDigits(hex);
+    if (!bits) return std::nullopt;
+    return static_cast<int32_t>(*bits);
+  }
+  // Decimal with an optional sign, in the 32-bit range.
+  size_t i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  if (i == text.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > int64_t{INT32_MAX} + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < INT32_MIN || value > INT32_MAX) return std::nullopt;
+  return static_cast<int32_t>(value);
+}
+
+// ---------------------------------------------------------------- ProfileText
+
+void ProfileText::Parse(std::string_view bytes) {
+  sections_.assign(1, Section{});
+  eol_ = "\n";
+  bom_ = bytes.substr(0, 3) == "\xEF\xBB\xBF";  // given back on a rewrite
+  if (bom_) bytes.remove_prefix(3);
+  bool eolDecided = false;
+  size_t pos = 0;
+  while (pos < bytes.size()) {
+    size_t end = bytes.find('\n', pos);
+    const bool lastLine = end == std::string_view::npos;
+    if (lastLine) end = bytes.size();
+    std::string_view raw = bytes.substr(pos, end - pos);
+    if (!raw.empty() && raw.back() == '\r') {
+      raw.remove_suffix(1);
+      if (!eolDecided) eol_ = "\r\n";
+    }
+    if (!lastLine) eolDecided = true;
+    pos = lastLine ? bytes.size() : end + 1;
+
+    const std::string_view t = Trim(raw);
+    if (!t.empty() && t.front() == '[') {
+      std::string_view name = t.substr(1);
+      const size_t close = name.find(']');
+      if (close != std::string_view::npos) name = name.substr(0, close);
+      name = Trim(name);
+      Section s;
+      s.name = std::string(name);
+      s.folded = FoldCase(name);
+      s.header.push_back(Line{std::string(raw), {}, {}, {}});
+      sections_.push_back(std::move(s));
+      continue;
+    }
+    Line line{std::string(raw), {}, {}, {}};
+    const bool comment = !t.empty() && (t.front() == ';' || t.front() == '#');
+    const size_t eq = t.find('=');
+    if (!comment && eq != std::string_view::npos) {
+      const std::string_view key = Trim(t.substr(0, eq));
+      if (!key.empty()) {
+        line.key = std::string(key);
+        line.folded = FoldCase(key);
+        line.value = ReadableValue(t.substr(eq + 1));
+      }
+    }
+    sections_.back().body.push_back(std::move(line));
+  }
+}
+
+std::string ProfileText::Serialize() const {
+  std::string out;
+  if (bom_) out = "\xEF\xBB\xBF";
+  auto put = [&](const Line& line) {
+    out += line.text;
+    out += eol_;
+  };
+  for (const Section& s : sections_) {
+    for (const Line& l : s.header) put(l);
+    for (const Line& l : s.body) put(l);
+  }
+  return out;
+}
+
+const ProfileText::Section* ProfileText::FindSection(std::string_view section) const {
+  const std::string folded = FoldCase(Trim(section));
+  for (size_t i = 1; i < sections_.size(); ++i)
+    if (sections_[i].folded == folded) return &sections_[i];
+  return nullptr;
+}
+
+ProfileText::Section* ProfileText::FindSection(std::string_view section) {
+  return const_cast<Section*>(static_cast<const ProfileText*>(this)->FindSection(section));
+}
+
+bool ProfileText::SectionExists(std::string_view section) const { return FindSection(section) != nullptr; }
+
+std::optional<std::string> ProfileText::Find(std::string_view section, std::string_view key) const {
+  const Section* s = FindSection(section);
+  if (!s) return std::nullopt;
+  const std::string folded = FoldCase(Trim(key));
+  for (const Line& l : s->body)
+    if (!l.key.empty() && l.folded == folded) return l.value;
+  return std::nullopt;
+}
+
+std::vector<std::string> ProfileText::KeyNames(std::string_view section) const {
+  std::vector<std::string> names;
+  const Section* s = FindSection(section);
+  if (!s) return names;
+  size_t used = 1;  // the byte that closes the list
+  for (const Line& l : s->body) {
+    if (l.key.empty()) continue;
+    if (used + l.key.size() + 1 > kProfileNamesBuffer) break;
+    used += l.key.size() + 1;
+    names.push_back(l.key);
+  }
+  return names;
+}
+
+void ProfileText::Set(std::string_view section, std::string_view key, std::string_view value) {
+  std::string v(value);
+  for (char& c : v)
+    if (c == '\r' || c == '\n') c = ' ';
+  const std::string_view k = Trim(key);
+  const std::string_view sec = Trim(section);
+
+  Section* s = FindSection(sec);
+  if (!s) {
+    // A blank line between sections keeps a fresh file readable.
+    const Section& last = sections_.back();
+    if (!last.body.empty() || !last.header.empty())
+      if (last.body.empty() || !Trim(last.body.back().text).empty()) sections_.back().body.push_back(Line{});
+    Section fresh;
+    fresh.name = std::string(sec);
+    fresh.folded = FoldCase(sec);
+    fresh.header.push_back(Line{"[" + fresh.name + "]", {}, {}, {}});
+    sections_.push_back(std::move(fresh));
+    s = &sections_.back();
+  }
+  const std::string folded = FoldCase(k);
+  size_t lastKey = std::string::npos;
+  for (size_t i = 0; i < s->body.size(); ++i) {
+    Line& l = s->body[i];
+    if (l.key.empty()) continue;
+    if (l.folded == folded) {
+      l.text = l.key + "=" + v;
+      l.value = ReadableValue(v);
+      return;
+    }
+    lastKey = i;
+  }
+  // After the last key; in a section without keys, before the blank lines that end it.
+  size_t insert = lastKey + 1;
+  if (lastKey == std::string::npos) {
+    insert = s->body.size();
+    while (insert > 0 && Trim(s->body[insert - 1].text).empty()) --insert;
+  }
+  s->body.insert(s->body.begin() + static_cast<std::ptrdiff_t>(insert),
+                 Line{std::string(k) + "=" + v, std::string(k), folded, ReadableValue(v)});
+}
+
+// ---------------------------------------------------------------- ProfileFile
+
+namespace {
+
+// Reads a regular file up to `max` bytes. A missing file, a directory, a pipe or a device
+// read as empty; O_NONBLOCK keeps a pipe from hanging the open.
+std::string ReadRegularFile(const std::string& path, size_t max, bool& truncated) {
+  truncated = false;
+  std::string data;
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return data;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return data;
+  }
+  char buffer[65536];
+  while (data.size() < max) {
+    const size_t want = std::min(sizeof buffer, max - data.size());
+    const ssize_t n = ::read(fd, buffer, want);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    data.append(buffer, static_cast<size_t>(n));
+  }
+  if (data.size() >= max) {
+    char probe;
+    truncated = ::read(fd, &probe, 1) > 0;
+  }
+  ::close(fd);
+  return data;
+}
+
+bool WriteAll(int fd, const std::string& data) {
+  size_t done = 0;
+  while (done < data.size()) {
+    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<size_t>(n);
+  }
+  return true;
+}
+
+std::string DirectoryOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return ".";
+  if (slash == 0) return "/";
+  return path.substr(0, slash);
+}
+
+// The file a write should replace: the target of a symbolic link, so that the link stays.
+std::string WriteTarget(const std::string& path) {
+  struct stat st {};
+  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+  char* real = ::realpath(path.c_str(), nullptr);
+  if (!real) return path;
+  std::string target(real);
+  std::free(real);
+  return target;
+}
+
+bool ReplaceAtomically(const std::string& path, const std::string& data) {
+  std::string tmpl = path + ".XXXXXX";
+  const int fd = ::mkstemp(tmpl.data());
+  if (fd < 0) return false;
+  // Keep the permissions of the file being replaced; a new file gets the usual ones.
+  struct stat st {};
+  mode_t mode;
+  if (::stat(path.c_str(), &st) == 0) {
+    mode = st.st_mode & 07777;
+  } else {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    mode = 0666 & ~mask;
+  }
+  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
+  if (!ok) ::unlink(tmpl.c_str());
+  return ok;
+}
+
+bool RewriteInPlace(const std::string& path, const std::string& data) {
+  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  if (fd < 0) return false;
+  struct stat st {};
+  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, data) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  return ok;
+}
+
+}  // namespace
+
+void ProfileFile::Open(std::string path) {
+  path_ = std::move(path);
+  text_.reset();
+  truncated_ = false;
+  dirty_ = false;
+}
+
+const ProfileText& ProfileFile::Text() const {
+  if (!text_) {
+    const std::string bytes = path_.empty() ? std::string() : ReadRegularFile(path_, MaxFileBytes, truncated_);
+    text_.emplace(bytes);
+  }
+  return *text_;
+}
+
+std::string ProfileFile::ReadString(std::string_view section, std::string_view key, std::string_view def) const {
+  auto v = Text().Find(section, key);
+  if (!v) return std::string(CutUtf8(def, kProfileValueMax));
+  return std::move(*v);
+}
+
+int32_t ProfileFile::ReadInteger(std::string_view section, std::string_view key, int32_t def) const {
+  const auto v = Text().Find(section, key);
+  if (!v) return def;
+  return ParseProfileInteger(*v).value_or(def);
+}
+
+bool ProfileFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
+  return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+bool ProfileFile::SectionExists(std::string_view section) const { return Text().SectionExists(section); }
+
+std::vector<std::string> ProfileFile::ReadSection(std::string_view section) const {
+  return Text().KeyNames(section);
+}
+
+void ProfileFile::WriteString(std::string_view section, std::string_view key, std::string_view value) {
+  Text();
+  text_->Set(section, key, value);
+  dirty_ = true;
+}
+
+void ProfileFile::WriteInteger(std::string_view section, std::string_view key, int32_t value) {
+  WriteString(section, key, std::to_string(value));
+}
+
+void ProfileFile::WriteBool(std::string_view section, std::string_view key, bool value) {
+  WriteString(section, key, value ? "1" : "0");
+}
+
+bool ProfileFile::UpdateFile() {
+  if (!dirty_) return true;
+  if (path_.empty() || truncated_) return false;  // never write back part of a file
+  const std::string data = text_->Serialize();
+  const std::string target = WriteTarget(path_);
+  // Where the directory refuses a new file, the file itself may still be writable.
+  const bool dirWritable = ::access(DirectoryOf(target).c_str(), W_OK) == 0;
+  if (!(dirWritable ? ReplaceAtomically(target, data) : RewriteInPlace(target, data))) return false;
+  dirty_ = false;
+  return true;
+}
+
+}  // namespace plume
