@@ -1,0 +1,218 @@
+#include "Plumescreen/region/RegionBuild.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+
+namespace plume {
+
+namespace {
+
+// Stable counting sort of `in` into `out` by one coordinate.
+void CountingSort(const std::vector<TRect>& in, std::vector<TRect>& out, std::vector<uint32_t>& counts,
+                  int32_t TRect::*key, int32_t lowest, size_t range) {
+  counts.assign(range + 1, 0);
+  for (const TRect& r : in) ++counts[static_cast<size_t>(r.*key - lowest) + 1];
+  for (size_t k = 1; k <= range; ++k) counts[k] += counts[k - 1];
+  out.resize(in.size());
+  for (const TRect& r : in) out[counts[static_cast<size_t>(r.*key - lowest)]++] = r;
+}
+
+template <typename T, typename Less>
+void InsertionSort(std::vector<T>& v, Less less) {
+  for (size_t i = 1; i < v.size(); ++i) {
+    T item = v[i];
+    size_t j = i;
+    for (; j > 0 && less(item, v[j - 1]); --j) v[j] = v[j - 1];
+    v[j] = item;
+  }
+}
+
+int32_t PixelFromEdge(double x) { return static_cast<int32_t>(std::ceil(x - 0.5)); }
+
+}  // namespace
+
+// Sorts the rectangles by (top, left). Thousands of small rectangles within a picture are
+// the usual case; two counting passes handle them in linear time.
+void RectUnion::SortRects() {
+  const size_t n = rects_.size();
+  auto byTopLeft = [](const TRect& a, const TRect& b) { return a.Top != b.Top ? a.Top < b.Top : a.Left < b.Left; };
+  if (n < 64) {
+    InsertionSort(rects_, byTopLeft);
+    return;
+  }
+  int32_t minLeft = rects_[0].Left, maxLeft = minLeft, minTop = rects_[0].Top, maxTop = minTop;
+  for (const TRect& r : rects_) {
+    minLeft = std::min(minLeft, r.Left);
+    maxLeft = std::max(maxLeft, r.Left);
+    minTop = std::min(minTop, r.Top);
+    maxTop = std::max(maxTop, r.Top);
+  }
+  const uint64_t leftRange = static_cast<uint64_t>(static_cast<int64_t>(maxLeft) - minLeft) + 1;
+  const uint64_t topRange = static_cast<uint64_t>(static_cast<int64_t>(maxTop) - minTop) + 1;
+  const uint64_t limit = 16 * static_cast<uint64_t>(n) + 65536;
+  if (leftRange > limit || topRange > limit) {
+    std::sort(rects_.begin(), rects_.end(), byTopLeft);
+    return;
+  }
+  CountingSort(rects_, sorted_, counts_, &TRect::Left, minLeft, static_cast<size_t>(leftRange));
+  CountingSort(sorted_, rects_, counts_, &TRect::Top, minTop, static_cast<size_t>(topRange));
+}
+
+void RectUnion::BuildInto(Region& out) {
+  BandWriter w = out.BeginBuild();
+  if (rects_.empty()) {
+    out.FinishBuild();
+    return;
+  }
+  SortRects();
+  const size_t n = rects_.size();
+  active_.clear();
+  size_t next = 0;
+  int32_t y = rects_[0].Top;
+  for (;;) {
+    // Rectangles that end at y leave; those that start at y join, in order of left edge.
+    std::erase_if(active_, [y](const Active& a) { return a.Bottom <= y; });
+    if (next < n && rects_[next].Top == y) {
+      size_t end = next;
+      while (end < n && rects_[end].Top == y) ++end;
+      merged_.clear();
+      size_t k = 0;
+      for (size_t r = next; r < end; ++r) {
+        while (k < active_.size() && active_[k].Left <= rects_[r].Left) merged_.push_back(active_[k++]);
+        merged_.push_back(Active{rects_[r].Left, rects_[r].Right, rects_[r].Bottom});
+      }
+      merged_.insert(merged_.end(), active_.begin() + static_cast<std::ptrdiff_t>(k), active_.end());
+      active_.swap(merged_);
+      next = end;
+    }
+    if (active_.empty()) {
+      if (next >= n) break;
+      y = rects_[next].Top;
+      continue;
+    }
+    int32_t stop = next < n ? rects_[next].Top : std::numeric_limits<int32_t>::max();
+    w.BeginRow();
+    for (const Active& a : active_) {
+      stop = std::min(stop, a.Bottom);
+      w.Push(a.Left, a.Right);
+    }
+    w.EndRow(y, stop);
+    y = stop;
+  }
+  out.FinishBuild();
+}
+
+void PolygonFill::Clear() {
+  edges_.clear();
+  polys_.clear();
+}
+
+void PolygonFill::AddPolygon(const PolyPoint* points, size_t count) {
+  if (count < 2) return;
+  Poly poly{static_cast<uint32_t>(edges_.size()), 0, std::numeric_limits<int32_t>::max(),
+            std::numeric_limits<int32_t>::min()};
+  for (size_t i = 0; i < count; ++i) {
+    const PolyPoint a = points[i];
+    const PolyPoint b = points[(i + 1) % count];  // the last point closes back to the first
+    if (a.Y == b.Y) continue;                      // level edges cross no pixel centre row
+    const bool down = a.Y < b.Y;
+    const PolyPoint top = down ? a : b, bottom = down ? b : a;
+    edges_.push_back(Edge{static_cast<double>(top.X), static_cast<double>(top.Y), static_cast<double>(bottom.X),
+                          static_cast<double>(bottom.Y), down ? 1 : -1});
+    // Rows y with top.Y <= y + 0.5 < bottom.Y, for whole-number corners.
+    poly.RowTop = std::min(poly.RowTop, top.Y);
+    poly.RowBottom = std::max(poly.RowBottom, bottom.Y);
+  }
+  poly.EdgeCount = static_cast<uint32_t>(edges_.size()) - poly.FirstEdge;
+  if (poly.EdgeCount >= 2) polys_.push_back(poly);
+  else edges_.resize(poly.FirstEdge);
+}
+
+void PolygonFill::BuildInto(Region& out, const TRect& clip) {
+  BandWriter w = out.BeginBuild();
+  order_.clear();
+  for (uint32_t i = 0; i < polys_.size(); ++i) order_.push_back(i);
+  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return polys_[a].RowTop < polys_[b].RowTop; });
+  active_.clear();
+  size_t next = 0;
+  int32_t y = clip.Top;
+  while (next < order_.size() || !active_.empty()) {
+    if (active_.empty()) y = std::max(y, polys_[order_[next]].RowTop);
+    if (y >= clip.Bottom) break;
+    while (next < order_.size() && polys_[order_[next]].RowTop <= y) active_.push_back(order_[next++]);
+    std::erase_if(active_, [this, y](uint32_t p) { return polys_[p].RowBottom <= y; });
+    if (active_.empty()) continue;
+
+    const double yc = y + 0.5;
+    row_.clear();
+    for (uint32_t p : active_) {
+      const Poly& poly = polys_[p];
+      crossings_.clear();
+      for (uint32_t e = poly.FirstEdge; e < poly.FirstEdge + poly.EdgeCount; ++e) {
+        const Edge& edge = edges_[e];
+        if (yc < edge.Y0 || yc >= edge.Y1) continue;
+        const double x = edge.X0 + (yc - edge.Y0) * (edge.X1 - edge.X0) / (edge.Y1 - edge.Y0);
+        crossings_.push_back(Crossing{x, edge.Dir});
+      }
+      InsertionSort(crossings_, [](const Crossing& a, const Crossing& b) { return a.X < b.X; });
+      int winding = 0;
+      double start = 0;
+      for (const Crossing& c : crossings_) {
+        const int before = winding;
+        winding += c.Dir;
+        if (before == 0 && winding != 0) start = c.X;
+        if (before != 0 && winding == 0) {
+          const int32_t left = std::max(PixelFromEdge(start), clip.Left);
+          const int32_t right = std::min(PixelFromEdge(c.X), clip.Right);
+          if (left < right) row_.push_back(Span{left, right});
+        }
+      }
+    }
+    InsertionSort(row_, [](const Span& a, const Span& b) { return a.Left < b.Left; });
+    w.BeginRow();
+    for (const Span& s : row_) w.Push(s.Left, s.Right);
+    w.EndRow(y, y + 1);
+    ++y;
+  }
+  out.FinishBuild();
+}
+
+void RoundRectRegion(Region& out, TRect r, int32_t ew, int32_t eh, const TRect& clip) {
+  if (r.Left > r.Right) std::swap(r.Left, r.Right);
+  if (r.Top > r.Bottom) std::swap(r.Top, r.Bottom);
+  ew = std::min(std::abs(ew), r.Width());
+  eh = std::min(std::abs(eh), r.Height());
+  const TRect visible = Intersect(r, clip);
+  if (visible.IsEmpty()) {
+    out.Clear();
+    return;
+  }
+  if (ew == 0 || eh == 0) {
+    out.SetRect(visible);
+    return;
+  }
+  BandWriter w = out.BeginBuild();
+  const double a = ew / 2.0, b = eh / 2.0;
+  const double topCentre = r.Top + b, bottomCentre = r.Bottom - b;
+  const double leftCentre = r.Left + a, rightCentre = r.Right - a;
+  for (int32_t y = visible.Top; y < visible.Bottom; ++y) {
+    const double yc = y + 0.5;
+    const double dy = yc < topCentre ? topCentre - yc : (yc > bottomCentre ? yc - bottomCentre : 0.0);
+    int32_t left = r.Left, right = r.Right;
+    if (dy > 0) {
+      const double t = 1.0 - (dy / b) * (dy / b);
+      if (t <= 0) continue;
+      const double dx = a * std::sqrt(t);
+      // Pixel centres x + 0.5 within [leftCentre - dx, rightCentre + dx].
+      left = std::max(left, static_cast<int32_t>(std::ceil(leftCentre - dx - 0.5)));
+      right = std::min(right, static_cast<int32_t>(std::floor(rightCentre + dx - 0.5)) + 1);
+    }
+    w.BeginRow();
+    w.Push(std::max(left, visible.Left), std::min(right, visible.Right));
+    w.EndRow(y, y + 1);
+  }
+  out.FinishBuild();
+}
+
+}  // namespace plume
