@@ -1,0 +1,145 @@
+#include "Plumescreen/engine/DrawFrame.h"
+
+#include <algorithm>
+#include <array>
+
+#include "Plumescreen/engine/Blit.h"
+
+namespace plume {
+
+FrameQuantities ComputeFrameQuantities(int32_t W, int32_t H, int progress, int step) {
+  FrameQuantities q;
+  q.W = W;
+  q.H = H;
+  if (W <= 0 || H <= 0) return q;
+  if (W >= H) {
+    q.h = MulDiv(W, progress, 100);
+    q.v = MulDiv(q.h, H, W);
+  } else {
+    q.v = MulDiv(H, progress, 100);
+    q.h = MulDiv(q.v, W, H);
+  }
+  q.N = MulDiv(std::max(W, H), step, 90);
+  return q;
+}
+
+namespace {
+
+bool RunHook(const FrameHooks* hooks, std::function<bool()> FrameHooks::*which) {
+  return hooks != nullptr && (hooks->*which) && (hooks->*which)();
+}
+
+// Style 0: the caller's drawing, or the new picture at once. A reverse run ends on the
+// old display instead, which the screen already shows; setting 100 there would never
+// reach the reverse run's end value.
+void ComposeImmediate(FrameContext& ctx) {
+  if (RunHook(ctx.Hooks, &FrameHooks::CustomDraw)) {
+    ctx.Touch(ctx.Screen.Bounds());
+    return;
+  }
+  if (ctx.Reverse) {
+    ctx.Progress = 0;
+    return;
+  }
+  ctx.Touch(DrawBitmap(ctx.Screen, 0, 0, ctx.NewPicture));
+  ctx.Progress = 100;
+}
+
+// End steps for progress strictly between 0 and 100. With no region built (style 0
+// drawn by the caller) nothing is added over the caller's frame.
+void EndThroughRegion(FrameContext& ctx) {
+  if (ctx.RegionBuilt) PaintThroughRegion(ctx);
+}
+void EndWithRectangleCopy(FrameContext& ctx) {
+  ctx.Touch(StretchCopy(ctx.Screen, ctx.D, ctx.NewPicture, ctx.S));
+}
+void EndWithNothing(FrameContext&) {}
+
+struct FamilySteps {
+  void (*Compose)(FrameContext&);
+  void (*End)(FrameContext&);
+};
+
+// Indexed by StyleFamily.
+constexpr std::array<FamilySteps, kStyleFamilyCount> kFamilySteps{{
+    {ComposeImmediate, EndThroughRegion},             // Immediate
+    {ComposeRectangleStyle, EndWithRectangleCopy},    // Rectangle
+    {ComposeRegionStyle, EndThroughRegion},           // Region
+    {ComposePixelStyle, EndWithNothing},              // Pixel
+}};
+
+}  // namespace
+
+FrameComposer::FrameComposer(Bitmap& screen, const Bitmap& oldScreen, const Bitmap& newPicture,
+                             Random& rng)
+    : screen_(screen), old_(oldScreen), new_(newPicture), rng_(rng), restore_(screen.Bounds()) {}
+
+FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, InvalidateSink* sink,
+                                      const FrameHooks* hooks, bool reverse) {
+  FrameOutcome out;
+  out.Progress = std::clamp(progress, 0, 100);
+  if (new_.IsEmpty() || screen_.Width() != new_.Width() || screen_.Height() != new_.Height() ||
+      old_.Width() != new_.Width() || old_.Height() != new_.Height())
+    return out;
+
+  const TRect whole = screen_.Bounds();
+  // Start from the old display. Until this frame ends, assume it may write anywhere,
+  // so a frame cut short by an error is fully restored by the next one.
+  CopySameRect(screen_, old_, Intersect(restore_, whole));
+  restore_ = whole;
+
+  FrameContext ctx{screen_, old_, new_, rng_, rgn_, sink};
+  ctx.Style = style;
+  ctx.Step = step;
+  ctx.Progress = out.Progress;
+  ctx.Reverse = reverse;
+  ctx.Hooks = hooks;
+
+  if (RunHook(hooks, &FrameHooks::BeforeNewFrame)) ctx.Touch(whole);
+
+  const StyleInfo* info = FindStyle(style);
+  if (info == nullptr) {  // not a style: nothing drawn, nothing invalidated
+    restore_ = ctx.Touched;
+    return out;
+  }
+
+  const FrameQuantities q = ComputeFrameQuantities(new_.Width(), new_.Height(), ctx.Progress, step);
+  ctx.W = q.W;
+  ctx.H = q.H;
+  ctx.h = q.h;
+  ctx.v = q.v;
+  ctx.N = q.N;
+  ctx.D = ctx.S = whole;
+  ctx.RegionBuilt = false;
+  rgn_.Clear();
+
+  const FamilySteps& steps = kFamilySteps[static_cast<size_t>(info->Family)];
+  steps.Compose(ctx);
+
+  ctx.Progress = std::clamp(ctx.Progress, 0, 100);
+  if (ctx.Progress == 100)  // the last frame always shows the incoming picture exactly
+    ctx.Touch(DrawBitmap(screen_, 0, 0, new_));
+  else if (ctx.Progress > 0)
+    steps.End(ctx);
+  rgn_.Clear();
+  ctx.RegionBuilt = false;
+
+  ctx.Invalidate(ctx.D);
+  out.Invalidated = true;
+  out.D = ctx.D;
+
+  if (RunHook(hooks, &FrameHooks::AfterNewFrame)) ctx.Touch(whole);
+
+  restore_ = ctx.Touched;
+  out.Drawn = true;
+  out.Progress = ctx.Progress;
+  return out;
+}
+
+FrameOutcome DrawFrame(Bitmap& screen, const Bitmap& oldScreen, const Bitmap& newPicture,
+                       int style, int progress, int step, Random& rng, InvalidateSink* sink) {
+  FrameComposer composer(screen, oldScreen, newPicture, rng);
+  return composer.DrawFrame(style, progress, step, sink);
+}
+
+}  // namespace plume
