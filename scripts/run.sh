@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts the saver full screen.
+# Installs what is missing, builds, prepares the demo saver (demo/) and starts it full
+# screen; without a display it records the show into demo/demo.gif instead.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -7,4 +8,4 @@ GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
 cmake -S . -B build "${GEN[@]}" >/dev/null
 cmake --build build -j"$(nproc)"
-exec build/bin/plumesaver /s "$@"
+exec ./scripts/demo.sh "$@"
