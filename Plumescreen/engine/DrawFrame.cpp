@@ -41,8 +41,7 @@ void ComposeImmediate(FrameContext& ctx) {
     ctx.Progress = 0;
     return;
   }
-  ctx.Touch(DrawBitmap(ctx.Screen, 0, 0, ctx.NewPicture));
-  ctx.Progress = 100;
+  ctx.Progress = 100;  // the end step draws the new picture whole
 }
 
 // End steps for progress strictly between 0 and 100. With no region built (style 0

@@ -1,0 +1,77 @@
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "Plumescreen/engine/Blit.h"
+#include "Plumescreen/engine/DrawFrame.h"
+#include "Plumescreen/engine/SamplePictures.h"
+#include "tools/plumescreen-render/Commands.h"
+#include "tools/plumescreen-render/Inputs.h"
+
+namespace plume::render {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
+
+double Median(std::vector<double>& v) {
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// Median time of one frame over progress 1..99, after one untimed warm-up run.
+double TimeStyle(int style, const Bitmap& oldPicture, const Bitmap& newPicture, int step) {
+  Random rng(1);
+  Bitmap screen = oldPicture;
+  FrameComposer composer(screen, oldPicture, newPicture, rng);
+  for (int p = 1; p <= 99; ++p) composer.DrawFrame(style, p, step, nullptr);
+  std::vector<double> times;
+  times.reserve(99);
+  for (int p = 1; p <= 99; ++p) {
+    const auto t0 = Clock::now();
+    composer.DrawFrame(style, p, step, nullptr);
+    times.push_back(Milliseconds(Clock::now() - t0));
+  }
+  return Median(times);
+}
+
+double TimeWholeCopy(const Bitmap& oldPicture) {
+  Bitmap screen(oldPicture.Width(), oldPicture.Height());
+  CopySameRect(screen, oldPicture, oldPicture.Bounds());
+  std::vector<double> times;
+  for (int i = 0; i < 99; ++i) {
+    const auto t0 = Clock::now();
+    CopySameRect(screen, oldPicture, oldPicture.Bounds());
+    times.push_back(Milliseconds(Clock::now() - t0));
+  }
+  return Median(times);
+}
+
+}  // namespace
+
+int RunBenchCommand(const Options& options) {
+  std::string error;
+  const auto style = options.Integer("--style", 0, 255, std::nullopt, error);
+  const auto width = options.Integer("--width", 1, 16384, 1920, error);
+  const auto height = options.Integer("--height", 1, 16384, 1080, error);
+  const auto step = options.Integer("--step", 0, 65535, 4, error);
+  if (!error.empty()) return Fail(error);
+  const Bitmap oldPicture = MakeSamplePicture(static_cast<int32_t>(*width), static_cast<int32_t>(*height), 0);
+  const Bitmap newPicture = MakeSamplePicture(static_cast<int32_t>(*width), static_cast<int32_t>(*height), 1);
+  const int stepValue = std::clamp(static_cast<int>(*step), 1, 100);
+
+  std::printf("copy ms_per_frame %.3f\n", TimeWholeCopy(oldPicture));
+  const int first = style ? static_cast<int>(*style) : 0;
+  const int last = style ? static_cast<int>(*style) : kStyleCount - 1;
+  for (int s = first; s <= last; ++s) {
+    std::printf("style %d ms_per_frame %.3f\n", s, TimeStyle(s, oldPicture, newPicture, stepValue));
+    std::fflush(stdout);
+  }
+  return 0;
+}
+
+}  // namespace plume::render
