@@ -1,0 +1,37 @@
+#include "Plumescreen/pixel/Blend.h"
+
+#include <algorithm>
+#include <cstddef>
+
+namespace plume {
+
+namespace {
+
+// Both products fit 16 bits (255 * 100), and an unsigned 16-bit division by the constant
+// 100 becomes a multiply-high, so this loop vectorises and stays exact.
+void BlendBytes(uint8_t* __restrict dest, const uint8_t* __restrict src, size_t n, uint16_t keep,
+                uint16_t take) {
+  for (size_t i = 0; i < n; ++i) {
+    const auto oldPart = static_cast<uint16_t>(static_cast<uint16_t>(dest[i] * keep) / 100);
+    const auto newPart = static_cast<uint16_t>(static_cast<uint16_t>(src[i] * take) / 100);
+    dest[i] = static_cast<uint8_t>(oldPart + newPart);
+  }
+}
+
+}  // namespace
+
+void BlendBitmaps(Bitmap& dest, const Bitmap& src, uint8_t percent) {
+  const int32_t w = std::min(dest.Width(), src.Width());
+  const int32_t h = std::min(dest.Height(), src.Height());
+  if (w <= 0 || h <= 0) return;
+  const auto take = static_cast<uint16_t>(std::min<int>(percent, 100));
+  const auto keep = static_cast<uint16_t>(100 - take);
+  if (dest.Width() == src.Width()) {
+    // Same layout: the rows and their padding form one run of bytes (padding blends to 0).
+    BlendBytes(dest.Row(0), src.Row(0), dest.Stride() * static_cast<size_t>(h), keep, take);
+    return;
+  }
+  for (int32_t y = 0; y < h; ++y) BlendBytes(dest.Row(y), src.Row(y), 3 * static_cast<size_t>(w), keep, take);
+}
+
+}  // namespace plume
