@@ -1,0 +1,235 @@
+#include "Plumescreen/engine/DrawFrame.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "Plumescreen/engine/SamplePictures.h"
+
+namespace plume {
+namespace {
+
+struct RecordingSink : InvalidateSink {
+  std::vector<TRect> Rects;
+  void InvalidatePicture(const TRect& r) override { Rects.push_back(r); }
+};
+
+struct Pictures {
+  Bitmap Old, New;
+  Pictures(int32_t w, int32_t h) : Old(MakeSamplePicture(w, h, 0)), New(MakeSamplePicture(w, h, 1)) {}
+};
+
+// ---- frame quantities -----------------------------------------------------------------
+
+struct QuantityCase {
+  const char* Name;
+  int32_t W, H;
+  int Progress, Step;
+  FrameQuantities Expected;
+};
+
+class FrameQuantityTest : public testing::TestWithParam<QuantityCase> {};
+
+TEST_P(FrameQuantityTest, LongerSideSweepsInWholePercents) {
+  const QuantityCase& c = GetParam();
+  const FrameQuantities q = ComputeFrameQuantities(c.W, c.H, c.Progress, c.Step);
+  EXPECT_EQ(q.W, c.Expected.W);
+  EXPECT_EQ(q.H, c.Expected.H);
+  EXPECT_EQ(q.h, c.Expected.h);
+  EXPECT_EQ(q.v, c.Expected.v);
+  EXPECT_EQ(q.N, c.Expected.N);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, FrameQuantityTest,
+    testing::Values(QuantityCase{"landscape_half", 400, 300, 50, 4, {400, 300, 200, 150, 18}},
+                    QuantityCase{"portrait_half", 300, 400, 50, 4, {300, 400, 150, 200, 18}},
+                    QuantityCase{"square_start", 256, 256, 0, 4, {256, 256, 0, 0, 11}},
+                    QuantityCase{"landscape_end", 401, 299, 100, 4, {401, 299, 401, 299, 18}},
+                    // 401 * 33 / 100 = 132.33 -> 132; 132 * 299 / 401 = 98.42 -> 98
+                    QuantityCase{"rounding", 401, 299, 33, 100, {401, 299, 132, 98, 446}},
+                    QuantityCase{"one_pixel", 1, 1, 50, 1, {1, 1, 1, 1, 0}}),
+    [](const testing::TestParamInfo<QuantityCase>& i) { return i.param.Name; });
+
+// ---- the end step and the limits of a run -----------------------------------------------
+
+TEST(DrawFrameTest, FrameAtFullProgressShowsTheNewPictureForEveryStyle) {
+  Pictures pics(64, 48);
+  for (int style = 0; style < kStyleCount; ++style) {
+    Random rng(7);
+    Bitmap screen = pics.Old;
+    RecordingSink sink;
+    const FrameOutcome out = DrawFrame(screen, pics.Old, pics.New, style, 100, 4, rng, &sink);
+    EXPECT_TRUE(out.Drawn) << style;
+    EXPECT_EQ(out.Progress, 100) << style;
+    EXPECT_TRUE(screen == pics.New) << "style " << style;
+    ASSERT_FALSE(sink.Rects.empty()) << style;
+    EXPECT_EQ(sink.Rects.back(), out.D) << style;
+  }
+}
+
+TEST(DrawFrameTest, FrameAtZeroProgressShowsTheOldDisplayForRegionAndPixelStyles) {
+  Pictures pics(64, 48);
+  for (int style = 58; style < kStyleCount; ++style) {
+    Random rng(7);
+    Bitmap screen = pics.New;  // whatever was there, the frame starts from the snapshot
+    const FrameOutcome out = DrawFrame(screen, pics.Old, pics.New, style, 0, 4, rng);
+    EXPECT_TRUE(screen == pics.Old) << "style " << style;
+    EXPECT_EQ(out.D, pics.Old.Bounds()) << "region and pixel styles invalidate the whole picture";
+  }
+}
+
+TEST(DrawFrameTest, StyleZeroReplacesThePictureInOneFrame) {
+  Pictures pics(40, 30);
+  Random rng;
+  Bitmap screen = pics.Old;
+  RecordingSink sink;
+  const FrameOutcome out = DrawFrame(screen, pics.Old, pics.New, 0, 4, 4, rng, &sink);
+  EXPECT_EQ(out.Progress, 100);
+  EXPECT_TRUE(screen == pics.New);
+  EXPECT_EQ(sink.Rects, std::vector<TRect>{Rect(0, 0, 40, 30)});
+}
+
+TEST(DrawFrameTest, StyleZeroInAReverseRunEndsOnTheOldDisplay) {
+  Pictures pics(40, 30);
+  Random rng;
+  Bitmap screen = pics.New;
+  FrameComposer composer(screen, pics.Old, pics.New, rng);
+  const FrameOutcome out = composer.DrawFrame(0, 100, 4, nullptr, nullptr, /*reverse=*/true);
+  EXPECT_EQ(out.Progress, 0) << "a reverse run must be able to reach its end value";
+  EXPECT_TRUE(screen == pics.Old);
+}
+
+TEST(DrawFrameTest, StylesAbove127DrawAndInvalidateNothing) {
+  Pictures pics(40, 30);
+  for (int style : {128, 200, 255}) {
+    Random rng;
+    Bitmap screen = pics.Old;
+    RecordingSink sink;
+    int before = 0, after = 0;
+    FrameHooks hooks;
+    hooks.BeforeNewFrame = [&] { ++before; return false; };
+    hooks.AfterNewFrame = [&] { ++after; return false; };
+    FrameComposer composer(screen, pics.Old, pics.New, rng);
+    for (int p : {50, 100}) {
+      const FrameOutcome out = composer.DrawFrame(style, p, 4, &sink, &hooks);
+      EXPECT_FALSE(out.Drawn);
+      EXPECT_FALSE(out.Invalidated);
+      EXPECT_EQ(out.Progress, p);
+    }
+    EXPECT_TRUE(screen == pics.Old) << "even the frame at 100 is not drawn";
+    EXPECT_TRUE(sink.Rects.empty());
+    EXPECT_EQ(before, 2);
+    EXPECT_EQ(after, 0);
+  }
+}
+
+TEST(DrawFrameTest, RectangleEndStepCopiesSIntoDAndInvalidatesOnlyD) {
+  // Wipe from the left at half way on 400 x 300: the left 200 columns are new.
+  Pictures pics(400, 300);
+  Random rng;
+  Bitmap screen = pics.Old;
+  RecordingSink sink;
+  const FrameOutcome out = DrawFrame(screen, pics.Old, pics.New, 5, 50, 4, rng, &sink);
+  EXPECT_EQ(out.D, Rect(0, 0, 200, 300));
+  EXPECT_EQ(sink.Rects, std::vector<TRect>{Rect(0, 0, 200, 300)});
+  for (int32_t y : {0, 299})
+    for (int32_t x : {0, 199, 200, 399})
+      EXPECT_EQ(screen.PixelColor(x, y), (x < 200 ? pics.New : pics.Old).PixelColor(x, y))
+          << x << "," << y;
+}
+
+TEST(DrawFrameTest, ProgressOutsideTheRangeIsClamped) {
+  Pictures pics(40, 30);
+  Random rng;
+  Bitmap screen = pics.Old;
+  EXPECT_EQ(DrawFrame(screen, pics.Old, pics.New, 5, 250, 4, rng).Progress, 100);
+  EXPECT_TRUE(screen == pics.New);
+  EXPECT_EQ(DrawFrame(screen, pics.Old, pics.New, 5, -3, 4, rng).Progress, 0);
+}
+
+TEST(DrawFrameTest, BitmapsOfDifferentSizesAreRefused) {
+  Bitmap old = MakeSamplePicture(40, 30, 0), neu = MakeSamplePicture(41, 30, 1);
+  Bitmap screen = old;
+  Random rng;
+  EXPECT_FALSE(DrawFrame(screen, old, neu, 5, 50, 4, rng).Drawn);
+  EXPECT_TRUE(screen == old);
+}
+
+// ---- restoring only what the previous frame wrote ---------------------------------------
+
+// A composer that restores only the area its previous frame touched must give exactly
+// the frames of a fresh restore, in any order of progress values: this catches a style
+// that writes without reporting it.
+TEST(DrawFrameTest, IncrementalRestoreMatchesAFreshFrameForEveryStyle) {
+  Pictures pics(96, 72);
+  const int sequence[] = {3, 50, 97, 20, 0, 64, 100, 37, 99, 1};
+  for (int style = 0; style < kStyleCount; ++style) {
+    Random incrementalRng(11), freshRng(11);
+    Bitmap screen = pics.Old;
+    FrameComposer composer(screen, pics.Old, pics.New, incrementalRng);
+    for (int p : sequence) {
+      const FrameOutcome a = composer.DrawFrame(style, p, 4, nullptr);
+      Bitmap fresh = pics.New;  // deliberately wrong start: a fresh frame restores it all
+      const FrameOutcome b = DrawFrame(fresh, pics.Old, pics.New, style, p, 4, freshRng);
+      ASSERT_TRUE(screen == fresh) << "style " << style << " at " << p;
+      ASSERT_EQ(a.D, b.D) << "style " << style << " at " << p;
+      ASSERT_EQ(a.Progress, b.Progress);
+    }
+  }
+}
+
+TEST(DrawFrameTest, HandlersSeeTheOldDisplayAndWhatTheyDrawIsUndoneNextFrame) {
+  Pictures pics(40, 30);
+  Random rng;
+  Bitmap screen = pics.New;
+  FrameComposer composer(screen, pics.Old, pics.New, rng);
+  bool sawOld = false, scribble = true;
+  FrameHooks hooks;
+  hooks.BeforeNewFrame = [&] {
+    sawOld = screen == pics.Old;
+    return false;
+  };
+  hooks.AfterNewFrame = [&] {
+    if (!scribble) return false;
+    screen.FillRect(Rect(30, 20, 40, 30), RGB(1, 2, 3));  // outside the wipe at 10 percent
+    return true;
+  };
+  composer.DrawFrame(5, 10, 4, nullptr, &hooks);
+  EXPECT_TRUE(sawOld);
+  scribble = false;
+  composer.DrawFrame(5, 10, 4, nullptr, &hooks);
+  EXPECT_EQ(screen.PixelColor(35, 25), pics.Old.PixelColor(35, 25));
+}
+
+TEST(DrawFrameTest, CustomDrawComposesStyleZeroWithoutEndingTheRun) {
+  Pictures pics(40, 30);
+  Random rng;
+  Bitmap screen = pics.Old;
+  FrameComposer composer(screen, pics.Old, pics.New, rng);
+  FrameHooks hooks;
+  hooks.CustomDraw = [&] {
+    screen.FillRect(Rect(0, 0, 10, 10), RGB(9, 9, 9));
+    return true;
+  };
+  const FrameOutcome out = composer.DrawFrame(0, 30, 4, nullptr, &hooks);
+  EXPECT_EQ(out.Progress, 30);
+  EXPECT_EQ(screen.PixelColor(5, 5), RGB(9, 9, 9));
+  EXPECT_EQ(screen.PixelColor(20, 20), pics.Old.PixelColor(20, 20)) << "no region: nothing added";
+}
+
+TEST(StyleTableTest, FamiliesCoverTheirNumberRanges) {
+  struct Range {
+    int First, Last;
+    StyleFamily Family;
+  };
+  for (const Range& r : {Range{0, 0, StyleFamily::Immediate}, Range{1, 57, StyleFamily::Rectangle},
+                         Range{58, 117, StyleFamily::Region}, Range{118, 122, StyleFamily::Pixel},
+                         Range{123, 127, StyleFamily::Region}})
+    for (int s = r.First; s <= r.Last; ++s) EXPECT_EQ(FindStyle(s)->Family, r.Family) << s;
+  EXPECT_EQ(FindStyle(128), nullptr);
+  EXPECT_EQ(FindStyle(-1), nullptr);
+}
+
+}  // namespace
+}  // namespace plume
