@@ -30,6 +30,19 @@ void InsertionSort(std::vector<T>& v, Less less) {
 
 int32_t PixelFromEdge(double x) { return static_cast<int32_t>(std::ceil(x - 0.5)); }
 
+__extension__ typedef __int128 int128;
+
+// Largest r with r * r <= n.
+int64_t IntSqrt(uint64_t n) {
+  auto r = static_cast<uint64_t>(std::sqrt(static_cast<long double>(n)));
+  while (r > 0 && static_cast<int128>(r) * r > n) --r;
+  while (static_cast<int128>(r + 1) * (r + 1) <= n) ++r;
+  return static_cast<int64_t>(r);
+}
+
+int64_t FloorHalf(int64_t n) { return n >= 0 ? n / 2 : -((-n + 1) / 2); }
+int64_t CeilHalf(int64_t n) { return -FloorHalf(-n); }
+
 }  // namespace
 
 // Sorts the rectangles by (top, left). Thousands of small rectangles within a picture are
@@ -192,24 +205,28 @@ void RoundRectRegion(Region& out, TRect r, int32_t ew, int32_t eh, const TRect& 
     out.SetRect(visible);
     return;
   }
+  // Work in doubled coordinates, where pixel centres and ellipse centres are whole numbers,
+  // so that the edge test is exact: a centre at offsets (X, Y) from its corner ellipse's
+  // centre is inside when X^2 eh^2 + Y^2 ew^2 <= ew^2 eh^2.
+  const int64_t ew2 = int64_t{ew} * ew, eh2 = int64_t{eh} * eh;
+  const int64_t topCentre = 2 * int64_t{r.Top} + eh, bottomCentre = 2 * int64_t{r.Bottom} - eh;
+  const int64_t leftCentre = 2 * int64_t{r.Left} + ew, rightCentre = 2 * int64_t{r.Right} - ew;
   BandWriter w = out.BeginBuild();
-  const double a = ew / 2.0, b = eh / 2.0;
-  const double topCentre = r.Top + b, bottomCentre = r.Bottom - b;
-  const double leftCentre = r.Left + a, rightCentre = r.Right - a;
   for (int32_t y = visible.Top; y < visible.Bottom; ++y) {
-    const double yc = y + 0.5;
-    const double dy = yc < topCentre ? topCentre - yc : (yc > bottomCentre ? yc - bottomCentre : 0.0);
-    int32_t left = r.Left, right = r.Right;
+    const int64_t yc = 2 * int64_t{y} + 1;
+    const int64_t dy = yc < topCentre ? topCentre - yc : (yc > bottomCentre ? yc - bottomCentre : 0);
+    int64_t left = r.Left, right = r.Right;
     if (dy > 0) {
-      const double t = 1.0 - (dy / b) * (dy / b);
-      if (t <= 0) continue;
-      const double dx = a * std::sqrt(t);
-      // Pixel centres x + 0.5 within [leftCentre - dx, rightCentre + dx].
-      left = std::max(left, static_cast<int32_t>(std::ceil(leftCentre - dx - 0.5)));
-      right = std::min(right, static_cast<int32_t>(std::floor(rightCentre + dx - 0.5)) + 1);
+      if (dy > eh) continue;
+      const int128 reach = static_cast<int128>(ew2) * (eh2 - dy * dy);
+      const int64_t xmax = IntSqrt(static_cast<uint64_t>(reach / eh2));
+      // Centres 2x + 1 within [leftCentre - xmax, rightCentre + xmax].
+      left = std::max<int64_t>(left, CeilHalf(leftCentre - xmax - 1));
+      right = std::min<int64_t>(right, FloorHalf(rightCentre + xmax - 1) + 1);
     }
     w.BeginRow();
-    w.Push(std::max(left, visible.Left), std::min(right, visible.Right));
+    w.Push(static_cast<int32_t>(std::max<int64_t>(left, visible.Left)),
+           static_cast<int32_t>(std::min<int64_t>(right, visible.Right)));
     w.EndRow(y, y + 1);
   }
   out.FinishBuild();

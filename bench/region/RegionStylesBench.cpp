@@ -1,0 +1,82 @@
+// One frame of each region style at full-HD and 4K: build the frame's region and paint the
+// incoming picture through it, on one core. Each iteration draws the frames at progress
+// 1, 2, ..., 99; the "median_ms" counter is the median single-frame time over all frames
+// drawn, "max_ms" the slowest frame.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "Plumescreen/engine/FrameContext.h"
+#include "Plumescreen/region/Region.h"
+#include "Plumescreen/region/RegionStyleTable.h"
+#include "tests/region/FrameFixture.h"
+
+namespace plume {
+namespace {
+
+// A busy picture, so that no copy profits from uniform content.
+Bitmap Pattern(int32_t w, int32_t h, uint32_t seed) {
+  Bitmap b(w, h);
+  uint32_t x = seed;
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = b.Row(y);
+    for (int32_t i = 0; i < 3 * w; ++i) {
+      x = x * 1664525u + 1013904223u;
+      row[i] = static_cast<uint8_t>(x >> 24);
+    }
+  }
+  return b;
+}
+
+struct Pictures {
+  Bitmap old, pic;
+};
+
+const Pictures& PicturesOf(int32_t w, int32_t h) {
+  static Pictures hd{Pattern(1920, 1080, 1), Pattern(1920, 1080, 2)};
+  static Pictures uhd{Pattern(3840, 2160, 1), Pattern(3840, 2160, 2)};
+  return w == 1920 ? hd : uhd;
+}
+
+void BM_RegionStyleFrame(benchmark::State& state) {
+  const int style = static_cast<int>(state.range(0));
+  const auto w = static_cast<int32_t>(state.range(1)), h = static_cast<int32_t>(state.range(2));
+  const Pictures& pictures = PicturesOf(w, h);
+  Bitmap screen = pictures.old;
+  Random rng(7);
+  Region rgn;
+
+  std::vector<double> frameMs;
+  frameMs.reserve(99 * 64);
+  for (auto _ : state) {
+    for (int p = 1; p <= 99; ++p) {
+      const auto t0 = std::chrono::steady_clock::now();
+      FrameContext ctx{screen, pictures.old, pictures.pic, rng, rgn, nullptr};
+      ctx.Style = style;
+      testing::SetFrameQuantities(ctx, w, h, p, 4);
+      ComposeRegionStyle(ctx);
+      PaintThroughRegion(ctx);
+      benchmark::DoNotOptimize(screen.Row(0));
+      frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+    }
+  }
+  std::sort(frameMs.begin(), frameMs.end());
+  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+  state.counters["max_ms"] = frameMs.back();
+  state.counters["boxes_last"] = static_cast<double>(rgn.BoxCount());
+}
+
+void AllRegionStyles(benchmark::internal::Benchmark* b) {
+  for (auto [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
+    for (int style = kFirstRegionStyle; style <= kLastRegionStyle; ++style)
+      if (IsRegionStyle(style)) b->Args({style, w, h});
+}
+
+BENCHMARK(BM_RegionStyleFrame)->Apply(AllRegionStyles)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace plume
+
+BENCHMARK_MAIN();
