@@ -1,5 +1,6 @@
 #include "FullscreenFormP/SlideShowRules.h"
 
+#include <algorithm>
 #include <array>
 
 namespace plume {
@@ -40,6 +41,12 @@ int ChooseStyle(const StyleSet& enabled, Random& rng) {
     if (enabled.test(static_cast<size_t>(s))) candidates[static_cast<size_t>(n++)] = static_cast<uint8_t>(s);
   if (n == 0) return 0;
   return candidates[static_cast<size_t>(rng.Next(n))];
+}
+
+int SlideIntervalMs(int32_t imageInterval) {
+  if (imageInterval <= 0) return 0;
+  constexpr int64_t kLongest = INT32_MAX;
+  return static_cast<int>(std::min<int64_t>(int64_t{imageInterval} * 1000, kLongest));
 }
 
 bool CaptionsShown(bool forceHide, int position, bool preview) {

@@ -41,6 +41,11 @@ using StyleSet = std::bitset<128>;
 // Style 0 in the set is never drawn: it is no transition.
 int ChooseStyle(const StyleSet& enabled, Random& rng);
 
+// The slide-show timer's interval for ImageInterval seconds, in milliseconds; 0 means no
+// further tick (an interval of 0 or less keeps the picture for good). Absurdly long
+// intervals are held to what a timer can wait.
+int SlideIntervalMs(int32_t imageInterval);
+
 // Whether pictures of this show carry captions at all.
 bool CaptionsShown(bool forceHide, int position, bool preview);
 

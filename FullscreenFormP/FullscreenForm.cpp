@@ -1,0 +1,198 @@
+#include "FullscreenFormP/FullscreenForm.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+#include "FullscreenFormP/CursorDisplay.h"
+#include "FullscreenFormP/RunPlumescreen.h"
+#include "FullscreenFormP/SaverPassword.h"
+#include "music/MusicList.h"
+#include "platform/Random.h"
+#include "settings/SaverSetting.h"
+
+namespace plume {
+
+int32_t MouseMoveCount = kMouseMoveAllowance;
+
+void SetSaverRunning(bool starting, bool changeCursor) {
+  // X11 has no "a saver is running" state to set; only the cursor changes.
+  if (changeCursor) ShowCursorRequest(!starting);
+}
+
+namespace {
+
+constexpr int kGrabRetryMs = 50;
+constexpr int kGrabAttempts = 100;  // five seconds of retries
+
+// Maps a platform event onto the inputs the exit rules know.
+SaverInput ClassifyInput(const QEvent* event) {
+  switch (event->type()) {
+    case QEvent::KeyPress:
+      return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape ? SaverInput::EscKeyDown
+                                                                           : SaverInput::KeyDown;
+    case QEvent::MouseMove:
+      return SaverInput::MouseMove;
+    case QEvent::MouseButtonPress: {
+      const Qt::MouseButton b = static_cast<const QMouseEvent*>(event)->button();
+      return (b == Qt::LeftButton || b == Qt::RightButton) ? SaverInput::LeftOrRightButton : SaverInput::Other;
+    }
+    default:
+      return SaverInput::Other;
+  }
+}
+
+ExitSettings ExitSettingsFromRecord() {
+  ExitSettings s;
+  s.MouseMove = SaverSetting.MouseMove;
+  s.MousePress = SaverSetting.MousePress;
+  s.KeyboardPress = SaverSetting.KeyboardPress;
+  s.ShowCursor = SaverSetting.ShowCursor;
+  s.OnlyEscKeyExit = SaverSetting.OnlyEscKeyExit;
+  return s;
+}
+
+}  // namespace
+
+TFullscreenForm::TFullscreenForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+  setWindowTitle(QStringLiteral("Screen Show"));
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+  setMouseTracking(true);
+  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+  setWindowState(Qt::WindowFullScreen);
+
+  exitSettings_ = ExitSettingsFromRecord();
+
+  MouseTimer.setInterval(kMouseTimerInterval);
+  connect(&MouseTimer, &QTimer::timeout, this, &TFullscreenForm::MouseTimerTimer);
+  MouseTimer.start();
+
+  grabRetry_.setInterval(kGrabRetryMs);
+  connect(&grabRetry_, &QTimer::timeout, this, &TFullscreenForm::GrabInput);
+
+  // Every event of the process passes here before its window sees it.
+  qApp->installEventFilter(this);
+  FormCreate();
+}
+
+TFullscreenForm::~TFullscreenForm() {
+  if (qApp) qApp->removeEventFilter(this);
+  if (!closed_) FormClose();
+}
+
+uint64_t TFullscreenForm::WindowId() const { return static_cast<uint64_t>(winId()); }
+
+void TFullscreenForm::FormCreate() {
+  ProgramRandom().Randomize();
+  MouseMoveCount = kMouseMoveAllowance;
+}
+
+void TFullscreenForm::MouseTimerTimer() { MouseMoveCount = kMouseMoveAllowance; }
+
+void TFullscreenForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // A show that the window system reports (un-minimising) is no new start.
+  if (!event->spontaneous()) FormShow();
+}
+
+void TFullscreenForm::FormShow() {
+  closed_ = false;
+  SetSaverRunning(true, !SaverSetting.ShowCursor);
+  if (!FRunner) {
+    FRunner = std::make_unique<TRunPlumescreen>(this, false);
+  } else if (FRunner->FSurface) {
+    FRunner->FSurface->Execute();
+  }
+  StartMusic();
+  if (FRunner && FRunner->FSurface) FRunner->FSurface->update();
+  activateWindow();
+  grabAttempts_ = 0;
+  GrabInput();
+}
+
+void TFullscreenForm::StartMusic() {
+  Mp3ThroughMediaPlayer = SaverSetting.MediaPlayerMp3;
+  ::StartMusic(SaverSetting.PlayMusic, MusicList, SaverSetting.RandomMusic, SaverSetting.LoopMusic);
+}
+
+void TFullscreenForm::GrabInput() {
+  QWindow* window = windowHandle();
+  if (window && isVisible()) {
+    if (!keyboardGrabbed_) keyboardGrabbed_ = window->setKeyboardGrabEnabled(true);
+    if (!pointerGrabbed_) pointerGrabbed_ = window->setMouseGrabEnabled(true);
+  }
+  const bool done = keyboardGrabbed_ && pointerGrabbed_;
+  if (done || ++grabAttempts_ >= kGrabAttempts || closed_)
+    grabRetry_.stop();
+  else if (!grabRetry_.isActive())
+    grabRetry_.start();
+}
+
+void TFullscreenForm::ReleaseInput() {
+  grabRetry_.stop();
+  if (QWindow* window = windowHandle()) {
+    if (keyboardGrabbed_) window->setKeyboardGrabEnabled(false);
+    if (pointerGrabbed_) window->setMouseGrabEnabled(false);
+  }
+  keyboardGrabbed_ = pointerGrabbed_ = false;
+}
+
+void TFullscreenForm::closeEvent(QCloseEvent* event) {
+  FormClose();
+  QWidget::closeEvent(event);
+}
+
+void TFullscreenForm::FormClose() {
+  if (closed_) return;
+  closed_ = true;
+  // The music goes first, so that nothing plays on while the show winds down.
+  EndMusic();
+  if (FRunner) {
+    if (FRunner->FSurface) FRunner->FSurface->Stop();
+    FRunner->FTimer.stop();
+  }
+  ReleaseInput();
+  SetSaverRunning(false, true);
+}
+
+bool TFullscreenForm::eventFilter(QObject* watched, QEvent* event) {
+  // Each input reaches the top-level window once before it is handed on to widgets (and
+  // again to each parent a widget passes it to), so only the window's copy is judged.
+  // Events the toolkit makes up itself are no user input.
+  if (watched->isWindowType() && event->spontaneous() && ApplicationEvents1Message(event)) return true;
+  return QWidget::eventFilter(watched, event);
+}
+
+bool TFullscreenForm::ApplicationEvents1Message(QEvent* event) {
+  if (!isVisible() || closed_) return false;
+  switch (DecideExit(exitSettings_, ClassifyInput(event))) {
+    case ExitAction::None:
+      return false;
+    case ExitAction::CountMouseMove:
+      if (SpendMouseMove(MouseMoveCount)) TryCloseSaver();
+      return false;
+    case ExitAction::TryClose:
+      TryCloseSaver();
+      return false;
+    case ExitAction::TryCloseSwallow:
+      TryCloseSaver();
+      return true;
+  }
+  return false;
+}
+
+void TFullscreenForm::TryCloseSaver() {
+  if (VerifySaverPassword(WindowId(), true, SystemPasswordServices())) close();
+  MouseMoveCount = kMouseMoveAllowance;
+}
+
+}  // namespace plume

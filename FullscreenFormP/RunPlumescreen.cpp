@@ -1,0 +1,245 @@
+#include "FullscreenFormP/RunPlumescreen.h"
+
+#include <QWidget>
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+
+#include "FullscreenFormP/SlideShowRules.h"
+#include "Plumescreen/loader/FileBytes.h"
+#include "Plumescreen/loader/PictureFile.h"
+#include "Plumescreen/loader/Prepare.h"
+#include "platform/Random.h"
+#include "settings/CaseFold.h"
+#include "settings/ContentList.h"
+#include "settings/SaverSetting.h"
+
+namespace plume {
+
+namespace {
+
+constexpr int kFirstTickMs = 100;
+constexpr const char* kCaptionSection = "captions";
+// Point sizes a caption may have; the settings file may hold anything.
+constexpr int kLargestCaptionPoints = 500;
+// A scrambled picture is read whole into memory; no picture file is larger than this.
+constexpr size_t kLargestScrambledFile = 256u << 20;
+
+bool IsFile(const std::string& path) {
+  std::error_code ec;
+  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+}
+
+// The caption table's entry for a file name, ignoring case; nullopt when it has none.
+std::optional<std::string> CaptionTableEntry(const std::string& fileName) {
+  for (const std::string& key : SettingsIni.ReadSection(kCaptionSection))
+    if (SameText(key, fileName)) return SettingsIni.ReadString(kCaptionSection, key, "");
+  return std::nullopt;
+}
+
+// Loads picture bytes into the surface as LoadFromFile loads a file: decoded by the
+// extension of `fileName`, prepared, and committed only when every step succeeded.
+void LoadPictureBytes(TPlumescreen& surface, const std::vector<uint8_t>& bytes, const std::string& fileName) {
+  TPrepareFields f;
+  f.Width = surface.width();
+  f.Height = surface.height();
+  f.Color = surface.Color();
+  f.ImageSize = surface.FImageSize;
+  f.PreviewMode = surface.FPreviewMode;
+  f.Caption = surface.FCaption;
+  f.CaptionFont = surface.FCaptionFont;
+  f.CaptionColor = surface.FCaptionColor;
+  f.CaptionPosition = surface.FCaptionPosition;
+  f.CaptionX = surface.FCaptionX;
+  f.CaptionY = surface.FCaptionY;
+  f.RandomPosition = surface.FRandomPosition;
+  f.BackMode = surface.FBackMode;
+  f.BackPicture = surface.FBackPicture ? &surface.FBackPicture->Graphic() : nullptr;
+  TDecodeOptions options;
+  options.FlattenColor = f.Color;
+  TDecoded decoded = DecodePicture(ByteSpan(bytes.data(), bytes.size()), UpperExtension(fileName), options);
+  TPrepareState state;
+  state.ImageRect = surface.FImageRect;
+  if (surface.FLastPicture && surface.FLastPicture->HasGraphic()) state.LastPicture = surface.FLastPicture->Graphic();
+  PreparePicture(decoded.Graphic, decoded.Fitted, f, state, ProgramRandom());
+  surface.FImageRect = state.ImageRect;
+  if (!surface.FLastPicture) surface.FLastPicture = std::make_unique<TPicture>();
+  if (state.LastPicture) surface.FLastPicture->MutableGraphic() = std::move(*state.LastPicture);
+  surface.Picture().Assign(std::move(decoded.Graphic));
+}
+
+}  // namespace
+
+TRunPlumescreen::TRunPlumescreen(QWidget* owner, bool preview) {
+  FTimer.setSingleShot(true);
+  QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] { TimerTick(); });
+  // A driver that could not be built whole still runs as far as it got.
+  try {
+    FSurface = new TPlumescreen(owner);
+    FSurface->SetColor(RGB(0, 0, 0));
+    FSurface->SetAlign(TAlign::alClient);
+    FSurface->SetAutoSize(false);
+    FSurface->SetBgMode(TBackgroundMode::bmNone);
+    FSurface->SetCenter(true);
+    FSurface->SetStretch(false);
+    FSurface->SetStretchFine(false);
+    FSurface->setMouseTracking(true);
+    FPreview = preview;
+    if (preview) FSurface->FPreviewMode = true;
+    ApplySettings();
+    FSurface->OnComplete = [this](TCustomPlumescreen*) { TransitionDone(); };
+    FSurface->show();
+    FCurrentFile.clear();
+    FCurrentIndex = -1;
+  } catch (...) {
+  }
+  FTimer.setInterval(kFirstTickMs);
+  FTimer.start();
+  FFirstTick = true;
+}
+
+TRunPlumescreen::~TRunPlumescreen() {
+  FTimer.stop();
+  if (FSurface) FSurface->OnComplete = nullptr;
+}
+
+void TRunPlumescreen::ApplySettings() {
+  const TSaverSetting& s = SaverSetting;
+  FSurface->FImageSize = s.ImageSize;
+  FSurface->SetColor(static_cast<TColor>(s.BackgroundColor));
+
+  if (const auto speed = SpeedForEffectSpeed(s.EffectSpeed2)) {
+    FSurface->SetStep(speed->Step);
+    FSurface->SetDelay(speed->Delay);
+  }
+
+  FSurface->FCaptionPosition = s.Position;
+  FSurface->FCaptionX = s.X;
+  FSurface->FCaptionY = s.Y;
+  QFont font;
+  font.setFamily(QString::fromStdString(s.FontName));
+  if (s.FontSize > 0) font.setPointSize(std::min(s.FontSize, kLargestCaptionPoints));
+  font.setBold(s.FontBold);
+  font.setItalic(s.FontItalic);
+  font.setUnderline(s.FontUnderline);
+  font.setStrikeOut(s.FontStrikeout);
+  FSurface->FCaptionFont = font;
+  FSurface->FCaptionColor = static_cast<TColor>(s.FontColor);
+
+  FSurface->FBackMode = 0;
+  if (!FPreview && !s.Back_Mode_UseColor && IsFile(s.Back_Image_Filename)) {
+    try {
+      if (!FSurface->FBackPicture) FSurface->FBackPicture = std::make_unique<TPicture>();
+      LoadPictureFile(*FSurface->FBackPicture, s.Back_Image_Filename, FSurface->Color());
+      FSurface->FBackMode = s.Back_Image_UseTiled ? 1 : 2;
+    } catch (...) {
+      FSurface->FBackMode = 0;
+    }
+  }
+
+  FSurface->FTransparentMode = s.TransparentMode;
+  FSurface->FTransparentColor = static_cast<TColor>(s.TransparentModeColor);
+}
+
+void TRunPlumescreen::TimerTick() {
+  FTimer.stop();
+  FTimer.setInterval(SlideIntervalMs(SaverSetting.ImageInterval));
+  NextPicture();
+  ShowPicture();
+}
+
+void TRunPlumescreen::Arm(int intervalMs) {
+  if (intervalMs <= 0) return;
+  FTimer.setInterval(intervalMs);
+  FTimer.start();
+}
+
+void TRunPlumescreen::TransitionDone() {
+  if (executing_) completedInExecute_ = true;
+  Arm(SlideIntervalMs(SaverSetting.ImageInterval));
+}
+
+bool TRunPlumescreen::SplashDue() {
+  return FFirstTick && SaverSetting.ShowSplash && ResolveEntry(SaverSetting.SplashImage);
+}
+
+void TRunPlumescreen::NextPicture() {
+  if (!FSurface) return;
+  try {
+    if (SplashDue()) {
+      FSurface->LoadFromFile(SaverSetting.SplashImage);
+    } else if (const int32_t count = static_cast<int32_t>(PictureList.size()); count >= 1) {
+      int32_t index;
+      if (SaverSetting.RandomImage) {
+        ProgramRandom().Randomize();
+        index = NextRandomIndex(FCurrentIndex, count, ProgramRandom());
+      } else {
+        index = NextListIndex(FCurrentIndex, count);
+      }
+      FCurrentIndex = index;
+      FCurrentFile = PictureList[static_cast<size_t>(index)];
+    }
+    if (IsFile(FCurrentFile)) {
+      // The caption comes first: loading paints it into the prepared picture.
+      UpdateCaption();
+      if (SaverSetting.ImageEncrypt)
+        LoadScrambled(FCurrentFile);
+      else
+        FSurface->LoadFromFile(FCurrentFile);
+    }
+  } catch (...) {
+  }
+}
+
+void TRunPlumescreen::ShowPicture() {
+  if (PictureList.empty() || !FSurface) return;
+  try {
+    if (FSurface->Animating()) FSurface->Stop();
+    if (SplashDue()) {
+      FSurface->Clear();
+      FSurface->repaint();
+      FSurface->SetStyle(0);
+      FSurface->SetReverse(false);
+    } else {
+      const int style = ChooseStyle(EnabledStyles, ProgramRandom());
+      FSurface->FRandomPosition = SaverSetting.RandomPosition;
+      FSurface->SetStyle(static_cast<TShowStyle>(style));
+      if (SaverSetting.ClearOldImage) {
+        FSurface->Clear();
+        FSurface->repaint();
+      }
+    }
+    completedInExecute_ = false;
+    executing_ = true;
+    try {
+      FSurface->Execute();
+    } catch (...) {
+    }
+    executing_ = false;
+    // No transition runs and none completed: nothing could be shown (no usable picture
+    // yet, or the transition failed). Without a completion the timer would never be armed
+    // again, so the next tick tries the next picture; soon while the screen is still
+    // empty, after the usual interval otherwise.
+    if (!FSurface->Animating() && !completedInExecute_ && !FTimer.isActive())
+      Arm(FSurface->Screen().IsEmpty() ? kFirstTickMs : SlideIntervalMs(SaverSetting.ImageInterval));
+  } catch (...) {
+  }
+  FFirstTick = false;
+}
+
+void TRunPlumescreen::UpdateCaption() {
+  FSurface->FCaption.clear();
+  const TSaverSetting& s = SaverSetting;
+  if (!CaptionsShown(s.ForceHide, s.Position, FPreview)) return;
+  FSurface->FCaption = CaptionFor(FCurrentFile, CaptionTableEntry, FileTitle);
+  if (!FSurface->FCaption.empty()) FSurface->update();
+}
+
+void TRunPlumescreen::LoadScrambled(const std::string& path) {
+  // The clear picture exists only in memory: nothing readable is left on disk.
+  std::vector<uint8_t> bytes = ReadFileBytes(path, kLargestScrambledFile);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
+  LoadPictureBytes(*FSurface, bytes, path);
+}
+
+}  // namespace plume

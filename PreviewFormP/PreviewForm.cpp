@@ -1,0 +1,70 @@
+#include "PreviewFormP/PreviewForm.h"
+
+#include <QShowEvent>
+#include <QWindow>
+
+#include "FullscreenFormP/RunPlumescreen.h"
+#include "PreviewFormP/ParentWindow.h"
+#include "startup/RunMode.h"
+
+namespace plume {
+
+namespace {
+// How often the parent is asked for its size and whether it still exists.
+constexpr int kParentWatchMs = 250;
+}  // namespace
+
+TPreviewForm::TPreviewForm(QWidget* parent) : QWidget(parent), parentWindow_(ParentHandle) {
+  setWindowTitle(QStringLiteral("PreviewForm"));
+  QPalette black = palette();
+  black.setColor(QPalette::Window, Qt::black);
+  setPalette(black);
+  setAutoFillBackground(true);
+  setGeometry(kPreviewLeft, kPreviewTop, kPreviewWidth, kPreviewHeight);
+  CreateParams();
+  FormCreate();
+}
+
+TPreviewForm::~TPreviewForm() = default;
+
+void TPreviewForm::CreateParams() {
+  if (parentWindow_ == 0) return;
+  // The form's own native window becomes a child of the foreign one: no frame, no
+  // taskbar entry, clipped to the parent by the X server.
+  QWindow* foreign = QWindow::fromWinId(static_cast<WId>(parentWindow_));
+  if (!foreign) return;
+  setAttribute(Qt::WA_NativeWindow);
+  winId();
+  if (QWindow* own = windowHandle()) own->setParent(foreign);
+}
+
+void TPreviewForm::FormCreate() {
+  if (parentWindow_ == 0) return;
+  // An X11 child window has no frame to push out of sight: it simply covers the parent.
+  if (const auto size = QueryWindowSize(parentWindow_)) setGeometry(0, 0, size->Width, size->Height);
+  parentWatch_.setInterval(kParentWatchMs);
+  connect(&parentWatch_, &QTimer::timeout, this, &TPreviewForm::WatchParent);
+  parentWatch_.start();
+}
+
+void TPreviewForm::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  if (!event->spontaneous()) FormShow();
+}
+
+void TPreviewForm::FormShow() {
+  if (!FRunner) FRunner = std::make_unique<TRunPlumescreen>(this, true);
+}
+
+void TPreviewForm::WatchParent() {
+  const auto size = QueryWindowSize(parentWindow_);
+  if (!size) {
+    // The window we were drawn into is gone, and with it the reason to run.
+    parentWatch_.stop();
+    close();
+    return;
+  }
+  if (size->Width != width() || size->Height != height()) setGeometry(0, 0, size->Width, size->Height);
+}
+
+}  // namespace plume
