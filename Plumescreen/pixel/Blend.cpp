@@ -7,15 +7,25 @@ namespace plume {
 
 namespace {
 
+inline uint8_t BlendOne(uint8_t dest, uint8_t src, uint16_t keep, uint16_t take) {
+  const auto oldPart = static_cast<uint16_t>(static_cast<uint16_t>(dest * keep) / 100);
+  const auto newPart = static_cast<uint16_t>(static_cast<uint16_t>(src * take) / 100);
+  return static_cast<uint8_t>(oldPart + newPart);
+}
+
 // Both products fit 16 bits (255 * 100), and an unsigned 16-bit division by the constant
-// 100 becomes a multiply-high, so this loop vectorises and stays exact.
+// 100 becomes a multiply-high, so the fixed-size inner loop vectorises (even at -O2, whose
+// cost model only takes loops that need no scalar remainder) and stays exact.
 void BlendBytes(uint8_t* __restrict dest, const uint8_t* __restrict src, size_t n, uint16_t keep,
                 uint16_t take) {
-  for (size_t i = 0; i < n; ++i) {
-    const auto oldPart = static_cast<uint16_t>(static_cast<uint16_t>(dest[i] * keep) / 100);
-    const auto newPart = static_cast<uint16_t>(static_cast<uint16_t>(src[i] * take) / 100);
-    dest[i] = static_cast<uint8_t>(oldPart + newPart);
+  constexpr size_t kChunk = 64;
+  size_t i = 0;
+  for (; i + kChunk <= n; i += kChunk) {
+    uint8_t* __restrict d = dest + i;
+    const uint8_t* __restrict s = src + i;
+    for (size_t j = 0; j < kChunk; ++j) d[j] = BlendOne(d[j], s[j], keep, take);
   }
+  for (; i < n; ++i) dest[i] = BlendOne(dest[i], src[i], keep, take);
 }
 
 }  // namespace

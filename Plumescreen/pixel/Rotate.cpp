@@ -25,15 +25,17 @@ constexpr int64_t kOne = int64_t{1} << 32;
 constexpr int64_t kHalf = kOne / 2;
 constexpr uint32_t kTieMargin = 1u << 16;  // 2^-16 of a pixel
 constexpr int32_t kMaxSteppedSide = 1 << 14;
+// Chunks of pixels stepped in 8.24 fixed point from an exact anchor.
+constexpr int32_t kChunk = 16;
+constexpr int32_t kTieMargin24 = 1 << 8;  // the same 2^-16 of a pixel
+constexpr int32_t kFrac24 = (1 << 24) - 1;
 
 int64_t ToFixed(long double value) { return static_cast<int64_t>(std::llrint(value * static_cast<long double>(kOne))); }
 
-// Nearest integer of a fixed-point value, or false when it is too close to a half to decide.
-inline bool RoundFixed(int64_t f, int64_t& out) {
-  const int64_t shifted = f + kHalf;
-  const auto frac = static_cast<uint32_t>(shifted);
-  out = shifted >> 32;  // floor
-  return static_cast<uint32_t>(frac + kTieMargin) >= 2 * kTieMargin;
+// For a fixed-point value already raised by a half: whether the original lies within
+// kTieMargin of a half, where rounding cannot be decided from the fixed-point value.
+inline bool NearHalf(int64_t raised) {
+  return static_cast<uint32_t>(static_cast<uint32_t>(raised) + kTieMargin) < 2 * kTieMargin;
 }
 
 // Range of x in [0, width) where the affine value a + x * step may round into [0, limit),
@@ -65,6 +67,7 @@ TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, in
 
   const int64_t stepX = ToFixed(cosA);  // d(sx)/dx
   const int64_t stepY = ToFixed(sinA);  // d(sy)/dx
+  const auto stepX24 = static_cast<int32_t>(stepX >> 8), stepY24 = static_cast<int32_t>(stepY >> 8);
   const size_t stride = src.Stride();
   const uint8_t* const srcBase = src.Row(0);
   TRect written;
@@ -72,33 +75,88 @@ TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, in
   for (int32_t y = 0; y < h; ++y) {
     const long double dy = static_cast<long double>(y) - cy;
     const long double dx0 = -static_cast<long double>(cx);
-    // Source coordinates relative to the pivot at x = 0, and their steps per pixel.
+    // Source coordinates relative to the pivot at x = 0; they grow by (cosA, sinA) per pixel.
     const long double ax = dx0 * cosA - dy * sinA, ay = dx0 * sinA + dy * cosA;
     int32_t lo = 0, hi = w;
     CandidateRange(ax + cx, cosA, w, w, lo, hi);
     CandidateRange(ay + cy, sinA, h, w, lo, hi);
     if (lo >= hi) continue;
 
-    uint8_t* out = dest.Row(y);
-    int32_t first = hi, last = lo - 1;
-    int64_t fx = ToFixed(ax + lo * cosA), fy = ToFixed(ay + lo * sinA);
-    for (int32_t x = lo; x < hi; ++x, fx += stepX, fy += stepY) {
-      int64_t sx, sy;
-      if (!stepped || !RoundFixed(fx, sx) || !RoundFixed(fy, sy)) {
-        const SourcePixel s = RotatedSource(x, y, cx, cy, sinA, cosA);
-        sx = s.x - cx;
-        sy = s.y - cy;
+    // Fixed-point source coordinates of pixel x, plus a half so that the floor rounds;
+    // falls back to the formula when either is too close to a half to decide.
+    const int64_t fx0 = ToFixed(ax + lo * cosA) + kHalf + (int64_t{cx} << 32);
+    const int64_t fy0 = ToFixed(ay + lo * sinA) + kHalf + (int64_t{cy} << 32);
+    auto sourceOf = [&](int32_t x, int64_t fx, int64_t fy, int64_t& sx, int64_t& sy) {
+      if (stepped && !NearHalf(fx) && !NearHalf(fy)) {
+        sx = fx >> 32;
+        sy = fy >> 32;
+        return;
       }
-      sx += cx;
-      sy += cy;
-      if (static_cast<uint64_t>(sx) >= static_cast<uint64_t>(w) ||
-          static_cast<uint64_t>(sy) >= static_cast<uint64_t>(h))
-        continue;
-      std::memcpy(out + 3 * static_cast<size_t>(x), srcBase + static_cast<size_t>(sy) * stride + 3 * static_cast<size_t>(sx), 3);
-      first = std::min(first, x);
-      last = x;
+      const SourcePixel s = RotatedSource(x, y, cx, cy, sinA, cosA);
+      sx = s.x;
+      sy = s.y;
+    };
+    auto inside = [&](int32_t x) {
+      int64_t sx, sy;
+      sourceOf(x, fx0 + (x - lo) * stepX, fy0 + (x - lo) * stepY, sx, sy);
+      return static_cast<uint64_t>(sx) < static_cast<uint64_t>(w) && static_cast<uint64_t>(sy) < static_cast<uint64_t>(h);
+    };
+    // The candidate range is a few pixels wide of the exact one at each end; both source
+    // coordinates are monotone along the row, so the pixels that map inside are one run.
+    int32_t first = lo, last = hi;
+    while (first < last && !inside(first)) ++first;
+    while (last > first && !inside(last - 1)) --last;
+    if (first >= last) continue;
+
+    uint8_t* const outRow = dest.Row(y);
+    auto rowOf = [&](int32_t x) {
+      int64_t sx, sy;
+      sourceOf(x, fx0 + (x - lo) * stepX, fy0 + (x - lo) * stepY, sx, sy);
+      return sy;
+    };
+    // 4-byte moves read one byte past a source pixel: unsafe only for the bitmap's very last
+    // pixel, when its row has no padding. The lowest source row of this run is at one end.
+    const bool wideReads = stride > 3 * static_cast<size_t>(w) || std::max(rowOf(first), rowOf(last - 1)) < h - 1;
+    // Pixel by pixel: the fixed-point value, or the formula near a half.
+    auto copyRun = [&](int32_t from, int32_t to) {
+      int64_t fx = fx0 + (from - lo) * stepX, fy = fy0 + (from - lo) * stepY;
+      for (int32_t x = from; x < to; ++x, fx += stepX, fy += stepY) {
+        int64_t sx, sy;
+        sourceOf(x, fx, fy, sx, sy);
+        std::memcpy(outRow + 3 * static_cast<size_t>(x), srcBase + static_cast<size_t>(sy) * stride + 3 * static_cast<size_t>(sx), 3);
+      }
+    };
+    // Whole chunks: offsets from the chunk's first pixel in 8.24 fixed point (one int64
+    // anchor per chunk keeps the drift negligible), in a loop with no branches so it
+    // vectorises; a chunk with any coordinate near a half is done pixel by pixel instead.
+    // A chunk is always followed by one more pixel of the run, so the fourth byte of each
+    // 4-byte move lands on a pixel that is written next.
+    int32_t x = first;
+    if (stepped && wideReads) {
+      const auto istride = static_cast<int32_t>(stride);
+      int32_t offsets[kChunk];
+      for (; x + kChunk < last; x += kChunk) {
+        const int64_t fx = fx0 + (x - lo) * stepX, fy = fy0 + (x - lo) * stepY;
+        const auto rx = static_cast<int32_t>(static_cast<uint32_t>(fx) >> 8);
+        const auto ry = static_cast<int32_t>(static_cast<uint32_t>(fy) >> 8);
+        int32_t near = 0;
+        for (int32_t j = 0; j < kChunk; ++j) {
+          const int32_t vx = rx + j * stepX24, vy = ry + j * stepY24;
+          near |= static_cast<int32_t>(((vx + kTieMargin24) & kFrac24) < 2 * kTieMargin24) |
+                  static_cast<int32_t>(((vy + kTieMargin24) & kFrac24) < 2 * kTieMargin24);
+          offsets[j] = (vy >> 24) * istride + (vx >> 24) * 3;
+        }
+        if (near != 0) {
+          copyRun(x, x + kChunk);
+          continue;
+        }
+        const uint8_t* const base = srcBase + static_cast<size_t>(fy >> 32) * stride + 3 * static_cast<size_t>(fx >> 32);
+        uint8_t* const out = outRow + 3 * static_cast<size_t>(x);
+        for (int32_t j = 0; j < kChunk; ++j) std::memcpy(out + 3 * j, base + offsets[j], 4);
+      }
     }
-    if (first <= last) written = Union(written, TRect{first, y, last + 1, y + 1});
+    copyRun(x, last);
+    written = Union(written, TRect{first, y, last, y + 1});
   }
   return written;
 }
