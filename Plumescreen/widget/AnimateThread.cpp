@@ -73,6 +73,15 @@ void TAnimateThread::Execute() {
   }
 }
 
-void TAnimateThread::NextFrame() { FOwner->SetProgress(FOwner->NextProgress()); }
+void TAnimateThread::NextFrame() {
+  FOwner->FServingThread = true;
+  try {
+    FOwner->SetProgress(FOwner->NextProgress());
+  } catch (...) {
+    FOwner->FServingThread = false;
+    throw;
+  }
+  FOwner->FServingThread = false;
+}
 
 }  // namespace plume

@@ -296,9 +296,10 @@ void TCustomPlumescreen::Execute() {
 }
 
 void TCustomPlumescreen::PrepareTransition() {
-  // The snapshot is taken from the last composed control image; compose it now if no
-  // paint has happened at the current size (a hidden or just-resized surface).
-  if (FBuffer.Width() != width() || FBuffer.Height() != height()) ComposeBuffer();
+  // The snapshot comes from the control image. Composing it afresh gives what the last
+  // paint showed, and also covers a surface that has not painted since it last changed
+  // (hidden, just resized, or with a repaint still pending).
+  ComposeBuffer();
 
   FScreen.ResizeKeeping(FPicture.Width(), FPicture.Height(), FColor);
   CalcPictureRect();
@@ -349,7 +350,7 @@ void TCustomPlumescreen::Animate() {
       } while (!(t - t0 > FDelay || !FAnimating || FManual || FStopping));
     }
   } while (!done && FAnimating && !FManual && !FStopping);
-  if (done) AnimationDone(nullptr);
+  if (done && FAnimating) AnimationDone(nullptr);  // a handler may have stopped it already
 }
 
 void TCustomPlumescreen::SetProgress(int Value) {
@@ -367,7 +368,18 @@ void TCustomPlumescreen::DrawFrame() {
   FrameOutcome outcome;
   {
     std::lock_guard lock(FScreenLock);
-    outcome = FComposer->DrawFrame(FStyle, FProgress, FStep, &sink, &FHooks, FReverse);
+    FInFrame = true;
+    try {
+      outcome = FComposer->DrawFrame(FStyle, FProgress, FStep, &sink, &FHooks, FReverse);
+    } catch (...) {
+      FInFrame = false;
+      throw;
+    }
+    FInFrame = false;
+  }
+  if (FReleasePending) {  // a handler stopped the transition during this frame
+    ReleaseTransition();
+    return;
   }
   FProgress = static_cast<uint8_t>(outcome.Progress);
   if (!outcome.Invalidated) return;  // not a style: the frame ends before its end step
@@ -375,6 +387,9 @@ void TCustomPlumescreen::DrawFrame() {
 }
 
 void TCustomPlumescreen::ReleaseTransition() {
+  // The frame on the stack still uses the bitmaps; DrawFrame frees them when it returns.
+  FReleasePending = FInFrame;
+  if (FInFrame) return;
   FComposer.reset();
   FNewPicture.reset();
   FOldScreen.reset();
@@ -382,9 +397,11 @@ void TCustomPlumescreen::ReleaseTransition() {
 
 void TCustomPlumescreen::AnimationDone(TAnimateThread* Sender) {
   if (Sender != nullptr) {
-    // A thread that was replaced ends without touching the transition.
+    // Join the ending thread once it has returned from this call.
+    if (!FDestroying)
+      QMetaObject::invokeMethod(this, [this] { ReapThreads(false); }, Qt::QueuedConnection);
+    // A thread that was replaced or let go ends without touching the transition.
     if (Sender != FThread) return;
-    if (!FDestroying) QMetaObject::invokeMethod(this, [this] { ReapThreads(false); }, Qt::QueuedConnection);
   }
   FThread = nullptr;
   if (!FStopping && FManual) return;  // held open for stepping through Progress
@@ -397,7 +414,14 @@ void TCustomPlumescreen::Stop() {
   if (!FAnimating || FStopping) return;
   FStopping = true;
   try {
-    if (FThread != nullptr) {
+    if (FThread != nullptr && FServingThread) {
+      // Called from inside a frame the thread is waiting for: waiting for the thread
+      // here could never end. Let it go (its end notification is then ignored) and
+      // close the transition now.
+      FThread->Terminate();
+      FThread = nullptr;
+      AnimationDone(nullptr);
+    } else if (FThread != nullptr) {
       TAnimateThread* thread = FThread;
       thread->Terminate();
       MainThreadCalls::Instance().ServeUntil([thread] { return thread->Done(); });

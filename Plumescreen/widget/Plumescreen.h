@@ -207,6 +207,9 @@ class TCustomPlumescreen : public QWidget {
   TColor FColor = 0;
   TAlign FAlign = TAlign::alNone;
   bool FDestroying = false;
+  bool FInFrame = false;          // a frame is being composed (handlers may call Stop)
+  bool FReleasePending = false;   // the transition ended inside a frame; free it after
+  bool FServingThread = false;    // running a call the animation thread waits for
   std::mutex FScreenLock;  // held while a frame is drawn into FScreen
   Random* FRandom;
   std::unique_ptr<FrameComposer> FComposer;
