@@ -5,6 +5,7 @@
 #include <new>
 #include <string_view>
 
+#include "Plumescreen/loader/BmpHeader.h"
 #include "Plumescreen/loader/FileBytes.h"
 #include "Plumescreen/loader/GifDecoder.h"
 #include "Plumescreen/loader/JpegDecoder.h"
@@ -53,7 +54,8 @@ bool KeepsOwnBackground(const std::string& upperExtension) {
   return std::find(kOwnBackground.begin(), kOwnBackground.end(), upperExtension) != kOwnBackground.end();
 }
 
-TDecoded DecodePicture(ByteSpan bytes, const std::string& upperExtension, const TDecodeOptions& options) {
+TDecoded DecodePicture(ByteSpan bytes, const std::string& extension, const TDecodeOptions& options) {
+  const std::string upperExtension = UpperExtension(extension);
   try {
     switch (DecoderFor(upperExtension)) {
       case Decoder::Jpeg:
@@ -61,6 +63,7 @@ TDecoded DecodePicture(ByteSpan bytes, const std::string& upperExtension, const 
       case Decoder::Gif:
         return DecodeGif(bytes);
       case Decoder::Qt:
+        if (upperExtension == ".BMP" && !BmpHeaderIsSound(bytes)) throw PictureLoadError("BMP header unsound");
         return DecodeWithQt(bytes, upperExtension.empty() ? "" : upperExtension.substr(1),
                             !KeepsOwnBackground(upperExtension), options.FlattenColor);
     }

@@ -16,8 +16,8 @@ std::string UpperExtension(const std::string& fileName);
 // Pictures of these extensions keep their own pixels; all others are drawn onto a colour.
 bool KeepsOwnBackground(const std::string& upperExtension);
 
-// Decodes bytes that came from a file with extension `upperExtension` (dot included).
-TDecoded DecodePicture(ByteSpan bytes, const std::string& upperExtension, const TDecodeOptions& options);
+// Decodes bytes that came from a file with `extension` (dot included, any case).
+TDecoded DecodePicture(ByteSpan bytes, const std::string& extension, const TDecodeOptions& options);
 
 // Reads and decodes a file.
 TDecoded DecodePictureFile(const std::string& fileName, const TDecodeOptions& options);

@@ -1,0 +1,26 @@
+// Captions need fonts, and fonts need a GUI application: every loader test program gets
+// one, on the offscreen platform unless the environment names another.
+#include <gtest/gtest.h>
+
+#include <QGuiApplication>
+
+namespace {
+
+class GuiEnvironment : public ::testing::Environment {
+ public:
+  void SetUp() override {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    app_ = new QGuiApplication(argc_, argv_);
+  }
+  void TearDown() override { delete app_; }
+
+ private:
+  int argc_ = 1;
+  char name_[16] = "loader_tests";
+  char* argv_[2] = {name_, nullptr};
+  QGuiApplication* app_ = nullptr;
+};
+
+const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
+
+}  // namespace
