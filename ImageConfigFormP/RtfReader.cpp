@@ -63,16 +63,13 @@ class TCodePageDecoder {
     if (codePage == codePage_) return;
     Close();
     codePage_ = codePage;
-    if (codePage == 1252 || codePage == 65001 || codePage <= 0) return;
-    const std::string name = "CP" + std::to_string(codePage);
+    if (codePage == 1252 || codePage <= 0) return;
+    // Through iconv even for UTF-8, so malformed sequences become replacements too.
+    const std::string name = codePage == 65001 ? "UTF-8" : "CP" + std::to_string(codePage);
     converter_ = iconv_open("UTF-8", name.c_str());
   }
 
   void Decode(std::string_view bytes, std::string& out) {
-    if (codePage_ == 65001) {  // already UTF-8; the view checks it when it reads the HTML
-      out.append(bytes);
-      return;
-    }
     if (converter_ == kNoConverter) {
       for (unsigned char b : bytes)
         AppendUtf8(out, b >= 0x80 && b < 0xA0 ? char32_t{kCp1252High[b - 0x80]} : char32_t{b});
@@ -299,9 +296,11 @@ class TConverter {
 
   // ---- control words and symbols
   void ReadControl() {
-    FlushBytes();
     if (pos_ >= in_.size()) return;
     const char c = in_[pos_];
+    // Code-page bytes collect until something else comes: a double-byte character arrives
+    // as two escapes in a row.
+    if (c != '\'') FlushBytes();
     if (!IsLetter(c)) {
       ++pos_;
       OnSymbol(c);
@@ -523,6 +522,7 @@ class TConverter {
     if (paragraphOpen_) return;
     paragraphOpen_ = true;
     paragraphHasText_ = false;
+    paragraphStyleAt_ = html_.size() + 10;  // just inside the style attribute
     html_ += "<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap; text-align:";
     html_ += AlignName(state_.Align);
     html_ += ";\">";
@@ -569,8 +569,12 @@ class TConverter {
     DropLoneSurrogate();
     OpenParagraph();
     CloseSpan();
-    // The view drops a paragraph with nothing in it; a break keeps the blank line.
-    if (!paragraphHasText_) html_ += "<br />";
+    // The view drops a paragraph with nothing in it unless it is marked as deliberately
+    // empty (its own marker); the break gives the blank line its height.
+    if (!paragraphHasText_) {
+      html_.insert(paragraphStyleAt_, "-qt-paragraph-type:empty; ");
+      html_ += "<br />";
+    }
     html_ += "</p>\n";
     paragraphOpen_ = false;
     CheckSize();
@@ -602,6 +606,7 @@ class TConverter {
 
   std::string html_;
   bool paragraphOpen_ = false, paragraphHasText_ = false, spanOpen_ = false;
+  std::size_t paragraphStyleAt_ = 0;
   TSpanFormat spanFormat_;
 };
 
