@@ -34,9 +34,7 @@ constexpr std::array<OpTruth, 4> kOps = {{
 }};
 
 void CopySpans(BandWriter& w, const Span* s, size_t n, int32_t top, int32_t bottom) {
-  w.BeginRow();
-  for (size_t k = 0; k < n; ++k) w.Push(s[k].Left, s[k].Right);
-  w.EndRow(top, bottom);
+  w.AppendRow(s, n, top, bottom);
 }
 
 // The band function of the sweep: both operands hold rows top .. bottom; walks the span
@@ -88,6 +86,29 @@ void BandWriter::EndRow(int32_t top, int32_t bottom) {
       return;
     }
   }
+  if (bands_.empty()) {
+    bounds_ = TRect{row[0].Left, top, row[count - 1].Right, bottom};
+  } else {
+    bounds_.Left = std::min(bounds_.Left, row[0].Left);
+    bounds_.Right = std::max(bounds_.Right, row[count - 1].Right);
+    bounds_.Bottom = bottom;
+  }
+  bands_.push_back(Band{top, bottom, static_cast<uint32_t>(rowStart_), static_cast<uint32_t>(count)});
+}
+
+void BandWriter::AppendRow(const Span* row, size_t count, int32_t top, int32_t bottom) {
+  if (count == 0 || top >= bottom) return;
+  if (!bands_.empty()) {
+    Band& last = bands_.back();
+    assert(top >= last.Bottom);
+    if (last.Bottom == top && last.Count == count && SameSpans(spans_.data() + last.First, row, count)) {
+      last.Bottom = bottom;
+      bounds_.Bottom = bottom;
+      return;
+    }
+  }
+  rowStart_ = spans_.size();
+  spans_.insert(spans_.end(), row, row + count);
   if (bands_.empty()) {
     bounds_ = TRect{row[0].Left, top, row[count - 1].Right, bottom};
   } else {

@@ -53,6 +53,9 @@ class BandWriter {
   }
   // Closes the row as the rows top .. bottom; rows must come in order, top >= last bottom.
   void EndRow(int32_t top, int32_t bottom);
+  // Appends a whole row of sorted spans that neither overlap nor touch, as the rows
+  // top .. bottom. Not to be mixed with an open BeginRow.
+  void AppendRow(const Span* row, size_t count, int32_t top, int32_t bottom);
 
  private:
   std::vector<Band>& bands_;

@@ -84,33 +84,54 @@ void RectUnion::BuildInto(Region& out) {
   size_t next = 0;
   int32_t y = rects_[0].Top;
   for (;;) {
-    // Rectangles that end at y leave; those that start at y join, in order of left edge.
-    std::erase_if(active_, [y](const Active& a) { return a.Bottom <= y; });
+    // Rectangles that start at y join the active list in order of left edge: a few are
+    // inserted in place, many are merged in one pass.
     if (next < n && rects_[next].Top == y) {
       size_t end = next;
       while (end < n && rects_[end].Top == y) ++end;
-      merged_.clear();
-      size_t k = 0;
-      for (size_t r = next; r < end; ++r) {
-        while (k < active_.size() && active_[k].Left <= rects_[r].Left) merged_.push_back(active_[k++]);
-        merged_.push_back(Active{rects_[r].Left, rects_[r].Right, rects_[r].Bottom});
+      if (end - next <= 8) {
+        for (size_t r = next; r < end; ++r) {
+          const Active a{rects_[r].Left, rects_[r].Right, rects_[r].Bottom};
+          auto at = std::upper_bound(active_.begin(), active_.end(), a.Left,
+                                     [](int32_t left, const Active& b) { return left < b.Left; });
+          active_.insert(at, a);
+        }
+      } else {
+        merged_.clear();
+        size_t k = 0;
+        for (size_t r = next; r < end; ++r) {
+          while (k < active_.size() && active_[k].Left <= rects_[r].Left) merged_.push_back(active_[k++]);
+          merged_.push_back(Active{rects_[r].Left, rects_[r].Right, rects_[r].Bottom});
+        }
+        merged_.insert(merged_.end(), active_.begin() + static_cast<std::ptrdiff_t>(k), active_.end());
+        active_.swap(merged_);
       }
-      merged_.insert(merged_.end(), active_.begin() + static_cast<std::ptrdiff_t>(k), active_.end());
-      active_.swap(merged_);
       next = end;
     }
-    if (active_.empty()) {
+    // One pass drops finished rectangles, joins the rest into the stretch's spans and finds
+    // where the stretch ends.
+    if (row_.size() < active_.size()) row_.resize(2 * active_.size());
+    Span* row = row_.data();
+    size_t spans = 0, kept = 0;
+    int32_t stop = next < n ? rects_[next].Top : std::numeric_limits<int32_t>::max();
+    for (size_t k = 0; k < active_.size(); ++k) {
+      const Active a = active_[k];
+      if (a.Bottom <= y) continue;
+      active_[kept++] = a;
+      stop = std::min(stop, a.Bottom);
+      if (spans > 0 && a.Left <= row[spans - 1].Right) {
+        row[spans - 1].Right = std::max(row[spans - 1].Right, a.Right);
+      } else {
+        row[spans++] = Span{a.Left, a.Right};
+      }
+    }
+    active_.resize(kept);
+    if (kept == 0) {
       if (next >= n) break;
       y = rects_[next].Top;
       continue;
     }
-    int32_t stop = next < n ? rects_[next].Top : std::numeric_limits<int32_t>::max();
-    w.BeginRow();
-    for (const Active& a : active_) {
-      stop = std::min(stop, a.Bottom);
-      w.Push(a.Left, a.Right);
-    }
-    w.EndRow(y, stop);
+    w.AppendRow(row, spans, y, stop);
     y = stop;
   }
   out.FinishBuild();

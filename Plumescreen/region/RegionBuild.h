@@ -46,6 +46,7 @@ class RectUnion {
   std::vector<uint32_t> counts_;
   std::vector<Active> active_;
   std::vector<Active> merged_;
+  std::vector<Span> row_;  // only grows, so a frame never pays for initialising it
 };
 
 // Polygons filled by the non-zero winding rule; the region is the union of the polygons

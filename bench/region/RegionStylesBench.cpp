@@ -1,11 +1,11 @@
 // One frame of each region style at full-HD and 4K: build the frame's region and paint the
 // incoming picture through it, on one core. Each iteration draws the frames at progress
-// 1, 2, ..., 99; the "median_ms" counter is the median single-frame time over all frames
-// drawn, "max_ms" the slowest frame.
+// 1, 2, ..., 99; the "median_ms" counter is the median single-frame processor time over all
+// frames drawn, "max_ms" the slowest frame. BM_RegionStyleBuild times the region alone.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <vector>
 
 #include "Plumescreen/engine/FrameContext.h"
@@ -40,7 +40,16 @@ const Pictures& PicturesOf(int32_t w, int32_t h) {
   return w == 1920 ? hd : uhd;
 }
 
-void BM_RegionStyleFrame(benchmark::State& state) {
+// Processor time of this thread: the machine is shared, and a frame is judged by the time
+// it costs one core, not by how long it waited for one.
+double ThreadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
+
+// paint = false times the region building alone.
+void RunFrames(benchmark::State& state, bool paint) {
   const int style = static_cast<int>(state.range(0));
   const auto w = static_cast<int32_t>(state.range(1)), h = static_cast<int32_t>(state.range(2));
   const Pictures& pictures = PicturesOf(w, h);
@@ -52,14 +61,14 @@ void BM_RegionStyleFrame(benchmark::State& state) {
   frameMs.reserve(99 * 64);
   for (auto _ : state) {
     for (int p = 1; p <= 99; ++p) {
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = ThreadMs();
       FrameContext ctx{screen, pictures.old, pictures.pic, rng, rgn, nullptr};
       ctx.Style = style;
       testing::SetFrameQuantities(ctx, w, h, p, 4);
       ComposeRegionStyle(ctx);
-      PaintThroughRegion(ctx);
+      if (paint) PaintThroughRegion(ctx);
       benchmark::DoNotOptimize(screen.Row(0));
-      frameMs.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+      frameMs.push_back(ThreadMs() - t0);
     }
   }
   std::sort(frameMs.begin(), frameMs.end());
@@ -68,13 +77,17 @@ void BM_RegionStyleFrame(benchmark::State& state) {
   state.counters["boxes_last"] = static_cast<double>(rgn.BoxCount());
 }
 
+void BM_RegionStyleFrame(benchmark::State& state) { RunFrames(state, true); }
+void BM_RegionStyleBuild(benchmark::State& state) { RunFrames(state, false); }
+
 void AllRegionStyles(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
     for (int style = kFirstRegionStyle; style <= kLastRegionStyle; ++style)
       if (IsRegionStyle(style)) b->Args({style, w, h});
 }
 
-BENCHMARK(BM_RegionStyleFrame)->Apply(AllRegionStyles)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RegionStyleFrame)->Apply(AllRegionStyles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_RegionStyleBuild)->Apply(AllRegionStyles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
 }  // namespace plume
