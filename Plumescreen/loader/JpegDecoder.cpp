@@ -106,6 +106,9 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, TSiz
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
   cinfo.dct_method = JDCT_ISLOW;
+  // When shrinking anyway, merged chroma upsampling costs less and the difference is
+  // averaged away by the resample.
+  if (scaled) cinfo.do_fancy_upsampling = FALSE;
   jpeg_start_decompress(&cinfo);
 
   bool allocated = true;

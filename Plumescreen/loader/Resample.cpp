@@ -12,16 +12,17 @@ namespace {
 constexpr int kOne = 256;
 
 // The source positions and weights that make up each output position along one axis.
+// Every position has the same number of taps (zero weights pad the short ones) and its
+// taps are consecutive, so the inner loops run a fixed count without indirection.
 struct AxisTaps {
-  std::vector<int32_t> first;   // per output: index into index/weight
-  std::vector<int32_t> count;   // per output: number of taps
-  std::vector<int32_t> index;   // source position of each tap
-  std::vector<int32_t> weight;  // weight of each tap
+  int32_t taps = 1;
+  std::vector<int32_t> first;   // per output: first source position
+  std::vector<int32_t> weight;  // per output: `taps` weights
 };
 
 // Rounds the running total rather than each weight, so weights never go negative and
 // always sum to exactly kOne however many taps there are.
-void Normalise(AxisTaps& taps, size_t begin, const std::vector<double>& raw) {
+void Normalise(const std::vector<double>& raw, int32_t* out) {
   double total = 0;
   for (double w : raw) total += w;
   if (total <= 0) total = 1;
@@ -30,19 +31,18 @@ void Normalise(AxisTaps& taps, size_t begin, const std::vector<double>& raw) {
   for (size_t i = 0; i < raw.size(); ++i) {
     running += raw[i];
     const int upTo = i + 1 == raw.size() ? kOne : static_cast<int>(std::lround(running / total * kOne));
-    taps.weight[begin + i] = upTo - given;
+    out[i] = upTo - given;
     given = upTo;
   }
 }
 
 AxisTaps MakeTaps(int32_t srcLen, int32_t dstLen) {
-  AxisTaps taps;
-  taps.first.resize(static_cast<size_t>(dstLen));
-  taps.count.resize(static_cast<size_t>(dstLen));
   const double scale = static_cast<double>(srcLen) / dstLen;
-  std::vector<double> raw;
+  std::vector<std::vector<double>> raws(static_cast<size_t>(dstLen));
+  std::vector<int32_t> lows(static_cast<size_t>(dstLen));
+  AxisTaps taps;
   for (int32_t d = 0; d < dstLen; ++d) {
-    raw.clear();
+    std::vector<double>& raw = raws[static_cast<size_t>(d)];
     int32_t lo = 0;
     if (scale >= 1.0) {
       // Shrinking: the share of each source pixel inside [d*scale, (d+1)*scale).
@@ -63,31 +63,71 @@ AxisTaps MakeTaps(int32_t srcLen, int32_t dstLen) {
       if (lo + 1 < srcLen) raw.push_back(frac);
     }
     if (raw.empty()) raw.push_back(1.0);
-    taps.first[static_cast<size_t>(d)] = static_cast<int32_t>(taps.index.size());
-    taps.count[static_cast<size_t>(d)] = static_cast<int32_t>(raw.size());
-    const size_t begin = taps.index.size();
-    for (size_t i = 0; i < raw.size(); ++i) taps.index.push_back(lo + static_cast<int32_t>(i));
-    taps.weight.resize(taps.index.size());
-    Normalise(taps, begin, raw);
+    lows[static_cast<size_t>(d)] = lo;
+    taps.taps = std::max(taps.taps, static_cast<int32_t>(raw.size()));
+  }
+  taps.first.resize(static_cast<size_t>(dstLen));
+  taps.weight.assign(static_cast<size_t>(dstLen) * static_cast<size_t>(taps.taps), 0);
+  std::vector<int32_t> w;
+  for (int32_t d = 0; d < dstLen; ++d) {
+    const auto& raw = raws[static_cast<size_t>(d)];
+    w.assign(raw.size(), 0);
+    Normalise(raw, w.data());
+    // Keep the window inside the source: slide it left and the weights right.
+    const int32_t lo = lows[static_cast<size_t>(d)];
+    const int32_t first = std::min(lo, srcLen - taps.taps);
+    taps.first[static_cast<size_t>(d)] = first;
+    int32_t* dst = &taps.weight[static_cast<size_t>(d) * static_cast<size_t>(taps.taps)];
+    for (size_t i = 0; i < w.size(); ++i) dst[static_cast<size_t>(lo - first) + i] = w[i];
   }
   return taps;
 }
 
 // One source row resampled horizontally, each sample scaled by 256.
-void ResampleRow(const uint8_t* src, const AxisTaps& taps, uint16_t* out, int32_t width) {
-  for (int32_t x = 0; x < width; ++x) {
-    const int32_t* idx = &taps.index[static_cast<size_t>(taps.first[static_cast<size_t>(x)])];
-    const int32_t* w = &taps.weight[static_cast<size_t>(taps.first[static_cast<size_t>(x)])];
+template <int Taps>
+void ResampleRowFixed(const uint8_t* src, const AxisTaps& taps, uint16_t* out, int32_t width) {
+  const int32_t* w = taps.weight.data();
+  for (int32_t x = 0; x < width; ++x, w += Taps) {
+    const uint8_t* p = src + 3 * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
     uint32_t b = 0, g = 0, r = 0;
-    for (int32_t k = 0; k < taps.count[static_cast<size_t>(x)]; ++k) {
-      const uint8_t* p = src + 3 * static_cast<size_t>(idx[k]);
-      b += p[0] * static_cast<uint32_t>(w[k]);
-      g += p[1] * static_cast<uint32_t>(w[k]);
-      r += p[2] * static_cast<uint32_t>(w[k]);
+    for (int k = 0; k < Taps; ++k, p += 3) {
+      const auto wk = static_cast<uint32_t>(w[k]);
+      b += p[0] * wk;
+      g += p[1] * wk;
+      r += p[2] * wk;
     }
     out[3 * x] = static_cast<uint16_t>(b);
     out[3 * x + 1] = static_cast<uint16_t>(g);
     out[3 * x + 2] = static_cast<uint16_t>(r);
+  }
+}
+
+void ResampleRowAny(const uint8_t* src, const AxisTaps& taps, uint16_t* out, int32_t width) {
+  const int32_t* w = taps.weight.data();
+  for (int32_t x = 0; x < width; ++x, w += taps.taps) {
+    const uint8_t* p = src + 3 * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
+    uint32_t b = 0, g = 0, r = 0;
+    for (int k = 0; k < taps.taps; ++k, p += 3) {
+      const auto wk = static_cast<uint32_t>(w[k]);
+      b += p[0] * wk;
+      g += p[1] * wk;
+      r += p[2] * wk;
+    }
+    out[3 * x] = static_cast<uint16_t>(b);
+    out[3 * x + 1] = static_cast<uint16_t>(g);
+    out[3 * x + 2] = static_cast<uint16_t>(r);
+  }
+}
+
+using RowResampler = void (*)(const uint8_t*, const AxisTaps&, uint16_t*, int32_t);
+
+RowResampler RowResamplerFor(int32_t taps) {
+  switch (taps) {
+    case 1: return ResampleRowFixed<1>;
+    case 2: return ResampleRowFixed<2>;
+    case 3: return ResampleRowFixed<3>;
+    case 4: return ResampleRowFixed<4>;
+    default: return ResampleRowAny;
   }
 }
 
@@ -106,23 +146,24 @@ Bitmap Resample(const Bitmap& src, int32_t width, int32_t height) {
 
   // Horizontally resampled source rows, computed once each; consecutive output rows
   // share source rows, so a small ring keyed by source row keeps them.
-  int32_t maxTaps = 1;
-  for (int32_t c : down.count) maxTaps = std::max(maxTaps, c);
-  const size_t ring = static_cast<size_t>(maxTaps) + 1;
+  const RowResampler resampleRow = RowResamplerFor(across.taps);
+  const size_t ring = static_cast<size_t>(down.taps) + 1;
   std::vector<uint16_t> rows(ring * samples);
   std::vector<int32_t> rowOf(ring, -1);
   std::vector<uint32_t> acc(samples);
 
   for (int32_t y = 0; y < height; ++y) {
     std::fill(acc.begin(), acc.end(), 0u);
-    const size_t first = static_cast<size_t>(down.first[static_cast<size_t>(y)]);
-    for (int32_t k = 0; k < down.count[static_cast<size_t>(y)]; ++k) {
-      const int32_t sy = down.index[first + static_cast<size_t>(k)];
-      const auto wy = static_cast<uint32_t>(down.weight[first + static_cast<size_t>(k)]);
+    const int32_t first = down.first[static_cast<size_t>(y)];
+    const int32_t* weights = &down.weight[static_cast<size_t>(y) * static_cast<size_t>(down.taps)];
+    for (int32_t k = 0; k < down.taps; ++k) {
+      const auto wy = static_cast<uint32_t>(weights[k]);
+      if (wy == 0) continue;
+      const int32_t sy = first + k;
       const size_t slot = static_cast<size_t>(sy) % ring;
       uint16_t* h = rows.data() + slot * samples;
       if (rowOf[slot] != sy) {
-        ResampleRow(src.Row(sy), across, h, width);
+        resampleRow(src.Row(sy), across, h, width);
         rowOf[slot] = sy;
       }
       for (size_t i = 0; i < samples; ++i) acc[i] += wy * h[i];

@@ -1,8 +1,106 @@
+// `plumescreen-render --load FILE --control WxH [--image-size M] [--color C]
+//  [--caption TEXT --caption-position N] [--out OUT.bmp]`: loads FILE into a fresh surface
+// of the given size exactly as the slide show does and reports the result and its time.
 #include "tools/plumescreen-render/LoadCommand.h"
 
-#include <cstdio>
+#include <QApplication>
 
-int RunLoadCommand(int, char**) {
-  std::fputs("not available\n", stderr);
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "Plumescreen/engine/BmpFile.h"
+#include "Plumescreen/widget/Plumescreen.h"
+#include "tools/plumescreen-render/Options.h"
+
+namespace {
+
+constexpr const char* kLoadUsage =
+    "usage: plumescreen-render --load FILE --control WxH [--image-size M] [--color C]\n"
+    "                          [--caption TEXT --caption-position N] [--out OUT.bmp]\n"
+    "  C is 0x00BBGGRR, decimal or 0x-hexadecimal\n";
+
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "plumescreen-render: %s\n", message.c_str());
+  std::fputs(kLoadUsage, stderr);
   return 2;
+}
+
+// "WxH" with both sides from 1 to 16384.
+std::optional<std::pair<int, int>> ParseSize(const std::string& text) {
+  int w = 0, h = 0;
+  char tail = 0;
+  if (std::sscanf(text.c_str(), "%dx%d%c", &w, &h, &tail) != 2) return std::nullopt;
+  if (w < 1 || h < 1 || w > 16384 || h > 16384) return std::nullopt;
+  return std::make_pair(w, h);
+}
+
+std::optional<plume::TColor> ParseColour(const std::string& text) {
+  const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
+  const char* digits = text.c_str() + (hex ? 2 : 0);
+  char* end = nullptr;
+  errno = 0;
+  const unsigned long long value = std::strtoull(digits, &end, hex ? 16 : 10);
+  if (errno != 0 || end == digits || *end != '\0' || text[0] == '-' || value > 0xFFFFFFFFull) return std::nullopt;
+  return static_cast<plume::TColor>(value);
+}
+
+}  // namespace
+
+int RunLoadCommand(int argc, char** argv) {
+  if (argc < 2 || std::string(argv[1]).rfind("--", 0) == 0) return Fail("--load wants a FILE first");
+  const std::string file = argv[1];
+  plume::render::Options options;
+  std::string error;
+  if (!options.Parse(argc, argv, 2, error)) return Fail(error);
+
+  const auto control = ParseSize(options.Text("--control").value_or(""));
+  if (!control) return Fail("--control wants WxH");
+  const auto imageSize = options.Integer("--image-size", 0, 255, 0, error);
+  const auto position = options.Integer("--caption-position", 0, 255, 0, error);
+  if (!imageSize || !position) return Fail(error);
+  std::optional<plume::TColor> colour = plume::TColor{0};
+  if (const auto text = options.Text("--color")) colour = ParseColour(*text);
+  if (!colour) return Fail("--color wants 0x00BBGGRR, decimal or 0x-hexadecimal");
+
+  // The surface is a widget and needs an application; none of it is ever shown.
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  std::unique_ptr<QApplication> app;
+  if (!QApplication::instance()) {
+    static int appArgc = 1;
+    app = std::make_unique<QApplication>(appArgc, argv);
+  }
+
+  plume::TPlumescreen surface;
+  surface.resize(control->first, control->second);
+  surface.SetColor(*colour);
+  surface.FImageSize = static_cast<uint8_t>(*imageSize);
+  surface.FCaption = options.Text("--caption").value_or("");
+  surface.FCaptionPosition = static_cast<uint8_t>(*position);
+
+  const auto start = std::chrono::steady_clock::now();
+  surface.LoadFromFile(file);
+  const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
+
+  const plume::TPicture& picture = surface.Picture();
+  if (picture.HasGraphic()) {
+    const plume::TRect r = surface.FImageRect;
+    std::printf("picture %d %d\nimage_rect %d %d %d %d\n", picture.Width(), picture.Height(), r.Left, r.Top, r.Right,
+                r.Bottom);
+  } else {
+    std::printf("picture none\n");
+  }
+  std::printf("ms %.1f\n", took.count());
+
+  if (const auto out = options.Text("--out"); out && picture.HasGraphic()) {
+    if (!plume::WriteBmpFile(*out, picture.Graphic(), error)) {
+      std::fprintf(stderr, "plumescreen-render: %s\n", error.c_str());
+      return 1;
+    }
+  }
+  return 0;
 }
