@@ -12,13 +12,18 @@ namespace {
 // rectangle was given right-to-left (or bottom-to-top).
 struct Span {
   int32_t lo;
-  int32_t len;
+  int64_t len;
   bool reversed;
 };
 
 Span SpanOf(int32_t a, int32_t b) {
-  return a <= b ? Span{a, b - a, false} : Span{b, a - b, true};
+  const int64_t len = static_cast<int64_t>(b) - a;
+  return len >= 0 ? Span{a, len, false} : Span{b, -len, true};
 }
+
+// Longer spans than any bitmap can have draw nothing; this keeps every product below
+// within 64 bits.
+constexpr int64_t kMaxSpan = int64_t{1} << 30;
 
 // The part of one destination axis that gets drawn, and the source coordinate of each of
 // its pixels. Destination pixel i of a span of length dl takes source pixel
@@ -30,13 +35,13 @@ struct AxisMap {
   int32_t begin = 0;  // first destination coordinate drawn
   int32_t end = 0;    // one past the last
   bool identity = false;  // source coordinate = destination coordinate + shift
-  int32_t shift = 0;
+  int64_t shift = 0;
 };
 
 AxisMap MapAxis(const Span& d, const Span& s, bool mirror, int32_t dstSize, int32_t srcSize,
                 std::vector<int32_t>& table) {
   AxisMap m;
-  if (d.len <= 0 || s.len <= 0) return m;
+  if (d.len <= 0 || s.len <= 0 || d.len > kMaxSpan || s.len > kMaxSpan) return m;
   int32_t begin = std::max(d.lo, 0);
   int32_t end = std::min<int64_t>(static_cast<int64_t>(d.lo) + d.len, dstSize);
   if (begin >= end) return m;
@@ -44,12 +49,12 @@ AxisMap MapAxis(const Span& d, const Span& s, bool mirror, int32_t dstSize, int3
   if (!mirror && d.len == s.len) {
     // Unscaled: clip against the source directly, no table needed.
     m.identity = true;
-    m.shift = s.lo - d.lo;
-    begin = std::max<int64_t>(begin, static_cast<int64_t>(0) - m.shift);
-    end = std::min<int64_t>(end, static_cast<int64_t>(srcSize) - m.shift);
-    if (begin >= end) return m;
-    m.begin = begin;
-    m.end = end;
+    m.shift = static_cast<int64_t>(s.lo) - d.lo;
+    const int64_t b = std::max<int64_t>(begin, -m.shift);
+    const int64_t e = std::min<int64_t>(end, srcSize - m.shift);
+    if (b >= e) return m;
+    m.begin = static_cast<int32_t>(b);
+    m.end = static_cast<int32_t>(e);
     return m;
   }
 
@@ -63,9 +68,11 @@ AxisMap MapAxis(const Span& d, const Span& s, bool mirror, int32_t dstSize, int3
 
   const size_t n = static_cast<size_t>(end - begin);
   if (table.size() < n) table.resize(n);
-  const int32_t last = s.len - 1;
+  const int64_t last = s.len - 1;
   for (size_t i = 0; i < n; ++i) {
-    table[i] = s.lo + (mirror ? last - static_cast<int32_t>(q) : static_cast<int32_t>(q));
+    // Source coordinates outside int32 are outside the bitmap either way.
+    const int64_t sc = s.lo + (mirror ? last - q : q);
+    table[i] = static_cast<int32_t>(std::clamp<int64_t>(sc, -1, srcSize));
     q += stepQ;
     r += stepR;
     if (r >= den) {
@@ -150,13 +157,13 @@ TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s
   const uint8_t* prevDstRow = nullptr;
   const int32_t lastSrcRow = src.Height() - 1;
   for (int32_t y = my.begin; y < my.end; ++y) {
-    const int32_t srcRow = my.identity ? y + my.shift : scratch.rows[static_cast<size_t>(y - my.begin)];
+    const auto srcRow = static_cast<int32_t>(my.identity ? y + my.shift : scratch.rows[static_cast<size_t>(y - my.begin)]);
     uint8_t* out = dst.Pixel(mx.begin, y);
     if (srcRow == prevSrcRow) {
       // A magnified picture repeats source rows: repeat the finished destination row.
       std::memcpy(out, prevDstRow, rowBytes);
     } else if (mx.identity) {
-      std::memcpy(out, src.Pixel(mx.begin + mx.shift, srcRow), rowBytes);
+      std::memcpy(out, src.Pixel(static_cast<int32_t>(mx.begin + mx.shift), srcRow), rowBytes);
     } else {
       // Only the last bytes of the bitmap are unsafe to over-read, and only in its last
       // row when that row has no padding.

@@ -113,7 +113,11 @@ TEST(StretchCopy, EmptyRectanglesWriteNothing) {
   for (const auto& [d, s] : {std::pair{Rect(0, 0, 0, 10), Rect(0, 0, 10, 10)},
                              std::pair{Rect(0, 0, 10, 10), Rect(3, 0, 3, 10)},
                              std::pair{Rect(20, 0, 30, 10), Rect(0, 0, 10, 10)},
-                             std::pair{Rect(0, 0, 10, 10), Rect(10, 10, 20, 20)}}) {
+                             std::pair{Rect(0, 0, 10, 10), Rect(10, 10, 20, 20)},
+                             // Absurd extents: nothing drawn, no overflow.
+                             std::pair{Rect(INT32_MIN, 0, INT32_MAX, 10), Rect(0, 0, 10, 10)},
+                             std::pair{Rect(0, 0, 10, 10), Rect(INT32_MAX, 0, INT32_MIN, 10)},
+                             std::pair{Rect(0, 0, 10, 10), Rect(INT32_MIN, 0, INT32_MIN + 10, 10)}}) {
     Bitmap dst = Filled(10, 10, kBackground);
     EXPECT_TRUE(StretchCopy(dst, d, src, s).IsEmpty());
     EXPECT_TRUE(dst == Filled(10, 10, kBackground));

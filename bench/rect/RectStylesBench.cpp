@@ -1,0 +1,73 @@
+// One frame of each rectangle and pixel style at full-HD and 4K sizes, as the surface
+// draws it: restore what the previous frame wrote, compose the style, run the end step.
+// Each iteration is a whole forward run (progress 4, 8, ..., 100); the "median_ms" counter
+// is the median time of a single frame across all frames drawn.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <vector>
+
+#include "Plumescreen/engine/DrawFrame.h"
+#include "Plumescreen/engine/StyleTable.h"
+
+namespace plume {
+namespace {
+
+// Two busy pictures, so no copy can profit from uniform content.
+Bitmap Pattern(int32_t w, int32_t h, uint32_t seed) {
+  Bitmap b(w, h);
+  uint32_t x = seed;
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = b.Row(y);
+    for (int32_t i = 0; i < 3 * w; ++i) {
+      x = x * 1664525u + 1013904223u;
+      row[i] = static_cast<uint8_t>(x >> 24);
+    }
+  }
+  return b;
+}
+
+void BM_StyleFrame(benchmark::State& state) {
+  const int style = static_cast<int>(state.range(0));
+  const auto w = static_cast<int32_t>(state.range(1)), h = static_cast<int32_t>(state.range(2));
+  static Bitmap old, pic;
+  if (old.Width() != w || old.Height() != h) {
+    old = Pattern(w, h, 1);
+    pic = Pattern(w, h, 2);
+  }
+  Bitmap screen = old;
+  Random rng(7);
+  FrameComposer composer(screen, old, pic, rng);
+  composer.DrawFrame(style, 100, 4, nullptr);  // start as after a finished run
+
+  std::vector<double> frameMs;
+  frameMs.reserve(4096);
+  for (auto _ : state) {
+    for (int p = 0; p <= 100; p += 4) {
+      const auto t0 = std::chrono::steady_clock::now();
+      composer.DrawFrame(style, p, 4, nullptr);
+      const auto t1 = std::chrono::steady_clock::now();
+      frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    benchmark::DoNotOptimize(screen.Row(0));
+  }
+  std::nth_element(frameMs.begin(), frameMs.begin() + frameMs.size() / 2, frameMs.end());
+  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+  state.SetLabel(FindStyle(style)->Name);
+}
+
+void Styles(benchmark::internal::Benchmark* b) {
+  for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
+    for (int s = 1; s <= 57; ++s) b->Args({s, w, h});
+    for (int s = 118; s <= 122; ++s) b->Args({s, w, h});
+  }
+}
+
+BENCHMARK(BM_StyleFrame)->Apply(Styles)->ArgNames({"style", "w", "h"})->Iterations(3)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace plume
+
+BENCHMARK_MAIN();
