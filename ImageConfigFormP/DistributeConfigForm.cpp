@@ -1,6 +1,7 @@
 #include "ImageConfigFormP/DistributeConfigForm.h"
 
 #include <QDesktopServices>
+#include <QFontDatabase>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
@@ -30,9 +31,12 @@ const QColor kGrey(0x80, 0x80, 0x80);
 
 QString FromUtf8(const std::string& text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
 
+// The form's fonts by name. Where the named face is not installed its stand-in is drawn
+// condensed, so the texts still fit the places the form gives them.
 QFont Font(const QString& family, int pixelSize) {
   QFont font(family);
   font.setPixelSize(pixelSize);
+  if (!QFontDatabase::hasFamily(family)) font.setStretch(QFont::Condensed);
   return font;
 }
 
@@ -71,7 +75,6 @@ TDistributeConfigForm::TDistributeConfigForm(QWidget* parent)
   setPalette(palette);
   setAutoFillBackground(true);
   setFixedSize(kClientSize);
-  setStyleSheet(FlatStyleSheet());
 
   Image1 = new TBackgroundPicture(QPixmap(QStringLiteral(":/dialog/dialog-background.png")), this);
   Image1->setObjectName(QStringLiteral("Image1"));
@@ -80,9 +83,15 @@ TDistributeConfigForm::TDistributeConfigForm(QWidget* parent)
   CreateTitleArea();
   CreatePages();
   CreateFooter();
+  // Applied last, when every control has its font: the sheet's own font propagation then
+  // starts from those fonts.
+  setStyleSheet(FlatStyleSheet());
 
-  if (const QScreen* screen = QGuiApplication::primaryScreen())
-    move(screen->geometry().center() - QPoint(kClientSize.width() / 2, kClientSize.height() / 2));
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    const QRect desktop = screen->geometry();
+    move(desktop.left() + (desktop.width() - kClientSize.width()) / 2,
+         desktop.top() + (desktop.height() - kClientSize.height()) / 2);
+  }
 }
 
 void TDistributeConfigForm::CreateTitleArea() {
@@ -121,12 +130,18 @@ void TDistributeConfigForm::CreatePages() {
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
   PageControl1->setGeometry(29, 95, 397, 201);
-  OptionsPage = new TOptionsPage;
-  ExitConditionsPage = new TExitConditionsPage;
-  ReadmePage = new TReadmePage;
+  // Made inside the page control, so their texts are measured in the form's font.
+  OptionsPage = new TOptionsPage(PageControl1);
+  ExitConditionsPage = new TExitConditionsPage(PageControl1);
+  ReadmePage = new TReadmePage(PageControl1);
   PageControl1->insertTab(kOptionsPage, OptionsPage, tr("Options"));
   PageControl1->insertTab(kExitPage, ExitConditionsPage, tr("Exit Conditions"));
   PageControl1->insertTab(kReadmePage, ReadmePage, tr("Readme"));
+  // Under a style sheet a font does not pass through the page control's own inner widget,
+  // so each page is given the form's font outright.
+  for (QWidget* page : {static_cast<QWidget*>(OptionsPage), static_cast<QWidget*>(ExitConditionsPage),
+                        static_cast<QWidget*>(ReadmePage)})
+    page->setFont(font());
 }
 
 void TDistributeConfigForm::CreateFooter() {
