@@ -194,11 +194,18 @@ std::vector<std::string> ProfileText::KeyNames(std::string_view section) const {
 }
 
 void ProfileText::Set(std::string_view section, std::string_view key, std::string_view value) {
-  std::string v(value);
-  for (char& c : v)
-    if (c == '\r' || c == '\n') c = ' ';
-  const std::string_view k = Trim(key);
-  const std::string_view sec = Trim(section);
+  // A line break in anything written would start a line of its own: a new key or section.
+  auto oneLine = [](std::string_view text) {
+    std::string out(text);
+    for (char& c : out)
+      if (c == '\r' || c == '\n') c = ' ';
+    return out;
+  };
+  const std::string v = oneLine(value);
+  const std::string keyText = oneLine(key);
+  const std::string sectionText = oneLine(section);
+  const std::string_view k = Trim(keyText);
+  const std::string_view sec = Trim(sectionText);
 
   Section* s = FindSection(sec);
   if (!s) {

@@ -1,0 +1,52 @@
+#pragma once
+// A private folder for one test, removed with everything in it afterwards.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+namespace plume::test {
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string tmpl = (std::filesystem::temp_directory_path() / "plume-settings-XXXXXX").string();
+    if (!::mkdtemp(tmpl.data())) std::abort();
+    root_ = tmpl + "/";
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::permissions(root_, std::filesystem::perms::owner_all, ec);
+    std::filesystem::remove_all(root_, ec);
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+
+  // The folder's path, ending in "/".
+  const std::string& Path() const { return root_; }
+  std::string operator/(const std::string& relative) const { return root_ + relative; }
+
+  // Writes a file (creating its folders), returning its full path.
+  std::string Write(const std::string& relative, const std::string& bytes = "") const {
+    const std::string path = root_ + relative;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  std::string MakeFolder(const std::string& relative) const {
+    std::filesystem::create_directories(root_ + relative);
+    return root_ + relative + (relative.empty() || relative.back() == '/' ? "" : "/");
+  }
+  std::string Read(const std::string& relative) const {
+    std::ifstream in(root_ + relative, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  }
+
+ private:
+  std::string root_;
+};
+
+}  // namespace plume::test
