@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <string>
 
 #include "platform/Xdg.h"
 
@@ -44,9 +45,12 @@ void InstanceLock::Release() {
 
 std::string InstanceLockPath() {
   std::string dir = XdgRuntimeDir();
-  if (dir.empty()) dir = TempDir();
+  if (!dir.empty()) return dir + (dir.back() == '/' ? "" : "/") + kInstanceLockName;
+  // The temp dir is shared by every user: a lock file there is per user, so another
+  // user's saver (or its left-over file, which we could not open) never blocks ours.
+  dir = TempDir();
   if (dir.back() != '/') dir += '/';
-  return dir + kInstanceLockName;
+  return dir + kInstanceLockName + "-" + std::to_string(::getuid());
 }
 
 bool AcquireSingleInstance() {
