@@ -1,5 +1,6 @@
 #include "PreviewFormP/PreviewForm.h"
 
+#include <QCoreApplication>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -59,9 +60,12 @@ void TPreviewForm::FormShow() {
 void TPreviewForm::WatchParent() {
   const auto size = QueryWindowSize(parentWindow_);
   if (!size) {
-    // The window we were drawn into is gone, and with it the reason to run.
+    // The window we were drawn into is gone, and with it the reason to run. The X server
+    // has destroyed our own window with it, so closing the form alone may not be seen as
+    // the last window closing: the run is ended outright.
     parentWatch_.stop();
     close();
+    QCoreApplication::quit();
     return;
   }
   if (size->Width != width() || size->Height != height()) setGeometry(0, 0, size->Width, size->Height);

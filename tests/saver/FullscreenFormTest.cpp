@@ -110,7 +110,9 @@ TEST_F(FullscreenFormTest, ClicksEndTheSaverAndNeverReachTheWindowBelow) {
     EXPECT_EQ(form->isVisible(), !r.closes);
     EXPECT_EQ(probe->presses > 0, r.reachesWindow);
     EXPECT_EQ(asked, r.password ? 1 : 0);
-    if (r.mousePress) EXPECT_EQ(MouseMoveCount, kMouseMoveAllowance) << "a close attempt resets the allowance";
+    if (r.mousePress) {
+      EXPECT_EQ(MouseMoveCount, kMouseMoveAllowance) << "a close attempt resets the allowance";
+    }
     InstallPasswordService(nullptr);
     std::filesystem::remove(config_ / "plumeworks" / "registry.ini");
   }
