@@ -1,8 +1,8 @@
-// Captions need fonts, and fonts need a GUI application: every loader test program gets
-// one, on the offscreen platform unless the environment names another.
+// Captions need fonts and the surface is a widget: every loader test program gets an
+// application object, on the offscreen platform unless the environment names another.
 #include <gtest/gtest.h>
 
-#include <QGuiApplication>
+#include <QApplication>
 
 namespace {
 
@@ -10,7 +10,7 @@ class GuiEnvironment : public ::testing::Environment {
  public:
   void SetUp() override {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    app_ = new QGuiApplication(argc_, argv_);
+    app_ = new QApplication(argc_, argv_);
   }
   void TearDown() override { delete app_; }
 
@@ -18,7 +18,7 @@ class GuiEnvironment : public ::testing::Environment {
   int argc_ = 1;
   char name_[16] = "loader_tests";
   char* argv_[2] = {name_, nullptr};
-  QGuiApplication* app_ = nullptr;
+  QApplication* app_ = nullptr;
 };
 
 const auto* const kRegistered = ::testing::AddGlobalTestEnvironment(new GuiEnvironment);
