@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <thread>
 
 #include "tests/saver/e2e/TestBed.h"
@@ -86,6 +87,26 @@ TEST_F(SaverE2E, ShowsPicturesInOrderWithTheIntervalBetween) {
   EXPECT_GE(gap, 800) << "the second picture came before the interval";
   ASSERT_TRUE(CentreShows(kRed, milliseconds(4000))) << "the list starts again after its last entry";
   EXPECT_TRUE(saver->Running());
+}
+
+TEST_F(SaverE2E, SplashComesFirstThenTheList) {
+  const std::string splash = folder_->AddPicture("splash.bmp", 200, 150, kBlue);
+  const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed);
+  folder_->WriteSettings(QuickShow({{"Set", {{"ShowSplash", "1"}, {"SplashImage", splash}}}}), {red});
+  auto saver = Start();
+  ASSERT_TRUE(CentreShows(kBlue, milliseconds(5000))) << "no splash";
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(4000))) << "the list did not follow the splash";
+}
+
+TEST_F(SaverE2E, AnUnusableFirstPictureDoesNotStopTheShow) {
+  // The first entry exists but is no picture: nothing can be shown for it, and the show
+  // goes on with the next entry instead of staying black.
+  const std::string broken = folder_->Dir() + "/pics/broken.bmp";
+  std::ofstream(broken) << "BM this is not a bitmap";
+  const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed);
+  folder_->WriteSettings(QuickShow(), {broken, red});
+  auto saver = Start();
+  EXPECT_TRUE(CentreShows(kRed, milliseconds(4000)));
 }
 
 TEST_F(SaverE2E, CaptionSitsCentredAtTheBottom) {
