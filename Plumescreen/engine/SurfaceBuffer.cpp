@@ -39,4 +39,15 @@ void ComposeSurfaceBuffer(Bitmap& buffer, const SurfaceLook& look) {
     StretchCopy(buffer, DisplayRect(look.Layout), screen, screen.Bounds());
 }
 
+bool RefreshSurfaceBuffer(Bitmap& buffer, const SurfaceLook& look, const TRect& area) {
+  if (look.Layout.Stretch) return false;
+  if (look.Screen == nullptr || look.Screen->IsEmpty()) return true;
+  // Outside the frame nothing changed; inside, the frame covers the background wholly.
+  const TRect& pic = look.Layout.PicRect;
+  const TRect r = Intersect(Intersect(area, pic), buffer.Bounds());
+  if (r.IsEmpty()) return true;
+  StretchCopy(buffer, r, *look.Screen, Offset(r, -pic.Left, -pic.Top));
+  return true;
+}
+
 }  // namespace plume

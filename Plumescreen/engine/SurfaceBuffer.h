@@ -19,4 +19,9 @@ struct SurfaceLook {
 // Sizes `buffer` to the client and composes the control image into it.
 void ComposeSurfaceBuffer(Bitmap& buffer, const SurfaceLook& look);
 
+// Brings `area` of a buffer composed for `look` up to date after only the frame's pixels
+// changed there. Gives the same pixels as composing the whole buffer again, at the cost
+// of the area alone. Returns false when it cannot (a stretched frame): compose it all.
+bool RefreshSurfaceBuffer(Bitmap& buffer, const SurfaceLook& look, const TRect& area);
+
 }  // namespace plume

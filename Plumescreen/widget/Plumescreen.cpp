@@ -4,6 +4,7 @@
 #include <QEnterEvent>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QResizeEvent>
@@ -149,6 +150,7 @@ void TCustomPlumescreen::PictureChanged() {
 }
 
 void TCustomPlumescreen::BgPictureChanged() {
+  ++FBgGeneration;
   if (FBgMode != TBackgroundMode::bmNone && !FPainting) update();
 }
 
@@ -196,39 +198,64 @@ void TCustomPlumescreen::Clear() {
 
 // ---- painting ------------------------------------------------------------------------
 
-void TCustomPlumescreen::ComposeBuffer() {
+SurfaceLook TCustomPlumescreen::Look() const {
   SurfaceLook look;
   look.Color = FColor;
   look.BgPicture = &FBgPicture.Graphic();
   look.BgMode = FBgMode;
   look.Screen = &FScreen;
   look.Layout = Layout();
+  return look;
+}
+
+TCustomPlumescreen::BufferKey TCustomPlumescreen::KeyOf(const SurfaceLook& look) const {
+  BufferKey key;
+  key.Color = look.Color;
+  key.BgMode = look.BgMode;
+  key.BgGeneration = FBgGeneration;
+  key.Layout = look.Layout;
+  key.ScreenWidth = FScreen.Width();
+  key.ScreenHeight = FScreen.Height();
+  return key;
+}
+
+void TCustomPlumescreen::ComposeBuffer() {
+  const SurfaceLook look = Look();
   ComposeSurfaceBuffer(FBuffer, look);
+  FBufferKey = KeyOf(look);
+  FBufferValid = true;
 }
 
 void TCustomPlumescreen::Paint() {
-  ComposeBuffer();
+  const SurfaceLook look = Look();
+  if (!FBufferValid || !(KeyOf(look) == FBufferKey) ||
+      !RefreshSurfaceBuffer(FBuffer, look, FPaintArea))
+    ComposeBuffer();
   if (FBuffer.IsEmpty()) return;
-  QImage image(FBuffer.Row(0), FBuffer.Width(), FBuffer.Height(),
-               static_cast<qsizetype>(FBuffer.Stride()), QImage::Format_BGR888);
+  const QRect area = ToQRect(Intersect(FPaintArea, FBuffer.Bounds()));
+  if (area.isEmpty()) return;
+  const QImage image(FBuffer.Row(0), FBuffer.Width(), FBuffer.Height(),
+                     static_cast<qsizetype>(FBuffer.Stride()), QImage::Format_BGR888);
   QPainter painter(this);
   if (!FTransparentMode) {
-    painter.drawImage(0, 0, image);
+    painter.drawImage(area.topLeft(), image, area);
     return;
   }
   // Pixels of the transparent colour are left undrawn: the parent shows through.
-  QImage keyed = image.convertToFormat(QImage::Format_ARGB32);
+  QImage keyed = image.copy(area).convertToFormat(QImage::Format_ARGB32);
   const QRgb key = qRgb(RedOf(FTransparentColor), GreenOf(FTransparentColor), BlueOf(FTransparentColor));
   for (int y = 0; y < keyed.height(); ++y) {
     auto* line = reinterpret_cast<QRgb*>(keyed.scanLine(y));
     for (int x = 0; x < keyed.width(); ++x)
       if ((line[x] & 0x00FFFFFFu) == (key & 0x00FFFFFFu)) line[x] = 0;
   }
-  painter.drawImage(0, 0, keyed);
+  painter.drawImage(area.topLeft(), keyed);
 }
 
-void TCustomPlumescreen::paintEvent(QPaintEvent*) {
+void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
   if (FPainting || !MainThreadCalls::OnMainThread()) return;
+  const QRect r = event->rect();
+  FPaintArea = TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
   FPainting = true;
   try {
     Paint();

@@ -172,6 +172,7 @@ class TCustomPlumescreen : public QWidget {
   void ReleaseTransition();
   void RepaintPending();
   void ComposeBuffer();
+  SurfaceLook Look() const;
   PictureLayout Layout() const;
   void ReapThreads(bool wait);
   void FollowParent();
@@ -215,6 +216,27 @@ class TCustomPlumescreen : public QWidget {
   std::unique_ptr<FrameComposer> FComposer;
   FrameHooks FHooks;
   QRegion FPendingRepaint;
+  // What the control image in FBuffer was composed from, apart from the frame's pixels
+  // (frames report their changes by invalidation). While it matches, a paint recomposes
+  // only the area it repaints.
+  struct BufferKey {
+    TColor Color = 0;
+    TBackgroundMode BgMode = TBackgroundMode::bmNone;
+    uint64_t BgGeneration = 0;
+    PictureLayout Layout;
+    int32_t ScreenWidth = 0, ScreenHeight = 0;
+    bool operator==(const BufferKey& o) const {
+      return Color == o.Color && BgMode == o.BgMode && BgGeneration == o.BgGeneration &&
+             Layout.PicRect == o.Layout.PicRect && Layout.Client == o.Layout.Client &&
+             Layout.Stretch == o.Layout.Stretch && Layout.StretchFine == o.Layout.StretchFine &&
+             ScreenWidth == o.ScreenWidth && ScreenHeight == o.ScreenHeight;
+    }
+  };
+  BufferKey KeyOf(const SurfaceLook& look) const;
+  BufferKey FBufferKey;
+  bool FBufferValid = false;
+  uint64_t FBgGeneration = 0;
+  TRect FPaintArea{};  // the area the paint in progress repaints
   // Threads not yet joined: the running one (FThread) and any that are ending.
   std::vector<std::unique_ptr<TAnimateThread>> FThreads;
 };

@@ -74,5 +74,45 @@ TEST(SurfaceBufferTest, UnscaledFrameSitsAtThePictureRectangle) {
   EXPECT_EQ(buffer.PixelColor(99, 99), screen.PixelColor(100, 100));
 }
 
+TEST(SurfaceBufferTest, RefreshingAnAreaEqualsComposingAfresh) {
+  struct Case {
+    const char* Name;
+    TRect PicRect, Area;
+  };
+  const Case cases[] = {
+      {"top_left", Rect(0, 0, 40, 30), Rect(5, 5, 20, 25)},
+      {"offset", Rect(20, 10, 60, 40), Rect(25, 15, 45, 35)},
+      {"area_beyond_frame", Rect(20, 10, 60, 40), Rect(0, 0, 100, 100)},
+      {"frame_beyond_client", Rect(-7, -5, 33, 25), Rect(0, 0, 30, 20)},
+  };
+  const Bitmap bg = MakeSamplePicture(16, 16, 0);
+  for (const Case& c : cases) {
+    Bitmap screen = MakeSamplePicture(40, 30, 1);
+    SurfaceLook look = LookOf(80, 60);
+    look.BgPicture = &bg;
+    look.Screen = &screen;
+    look.Layout.PicRect = c.PicRect;
+    Bitmap buffer;
+    ComposeSurfaceBuffer(buffer, look);
+    // The frame changes only under the area (in picture coordinates), as a frame does.
+    screen.FillRect(Offset(c.Area, -c.PicRect.Left, -c.PicRect.Top), RGB(1, 2, 3));
+    ASSERT_TRUE(RefreshSurfaceBuffer(buffer, look, c.Area)) << c.Name;
+    Bitmap fresh;
+    ComposeSurfaceBuffer(fresh, look);
+    EXPECT_TRUE(buffer == fresh) << c.Name;
+  }
+}
+
+TEST(SurfaceBufferTest, StretchedFramesAreNotRefreshedInPart) {
+  const Bitmap screen = MakeSamplePicture(40, 30, 1);
+  SurfaceLook look = LookOf(80, 60);
+  look.Screen = &screen;
+  look.Layout.PicRect = Rect(0, 0, 40, 30);
+  look.Layout.Stretch = true;
+  Bitmap buffer;
+  ComposeSurfaceBuffer(buffer, look);
+  EXPECT_FALSE(RefreshSurfaceBuffer(buffer, look, Rect(0, 0, 10, 10)));
+}
+
 }  // namespace
 }  // namespace plume

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QWindow>
 
 #include "tests/widget/SurfaceFixture.h"
 
@@ -167,6 +168,36 @@ TEST_F(SurfacePaintTest, SnapshotIsWhatWasOnDisplay) {
   EXPECT_TRUE(*surface->OldScreen() == A);
   EXPECT_TRUE(*surface->NewPicture() == B);
   surface->Stop();
+}
+
+TEST_F(SurfacePaintTest, OnScreenImageFollowsEveryFrameThroughPartialRepaints) {
+  host->show();
+  ASSERT_TRUE(testing_support::PumpUntil(
+      [&] { return host->windowHandle() != nullptr && host->windowHandle()->isExposed(); }));
+  surface->resize(60, 50);
+  surface->SetCenter(true);
+  surface->SetStep(7);
+  for (int style : {5, 12, 57, 60, 118}) {
+    std::vector<Bitmap> frames;
+    std::vector<Bitmap> buffers;
+    surface->OnAfterNewFrame = [&](TCustomPlumescreen*, const Bitmap&, Bitmap&) {};
+    surface->OnProgress = [&](TCustomPlumescreen* s) {
+      // After the frame's immediate repaint, the frame area of the control image must
+      // equal the frame just drawn.
+      const TRect pic = s->PicRect();
+      Bitmap shown(pic.Width(), pic.Height());
+      for (int32_t y = 0; y < pic.Height(); ++y)
+        for (int32_t x = 0; x < pic.Width(); ++x)
+          shown.SetPixelColor(x, y, s->Buffer().PixelColor(x + pic.Left, y + pic.Top));
+      frames.push_back(s->Screen());
+      buffers.push_back(std::move(shown));
+    };
+    RunTo(style % 2 ? A : B, style);
+    ASSERT_FALSE(frames.empty()) << style;
+    for (size_t i = 0; i < frames.size(); ++i)
+      ASSERT_TRUE(frames[i] == buffers[i]) << "style " << style << " frame " << i;
+  }
+  host->hide();
 }
 
 }  // namespace
