@@ -28,8 +28,6 @@ void InsertionSort(std::vector<T>& v, Less less) {
   }
 }
 
-int32_t PixelFromEdge(double x) { return static_cast<int32_t>(std::ceil(x - 0.5)); }
-
 __extension__ typedef __int128 int128;
 
 // Largest r with r * r <= n.
@@ -152,8 +150,12 @@ void PolygonFill::AddPolygon(const PolyPoint* points, size_t count) {
     if (a.Y == b.Y) continue;                      // level edges cross no pixel centre row
     const bool down = a.Y < b.Y;
     const PolyPoint top = down ? a : b, bottom = down ? b : a;
-    edges_.push_back(Edge{static_cast<double>(top.X), static_cast<double>(top.Y), static_cast<double>(bottom.X),
-                          static_cast<double>(bottom.Y), down ? 1 : -1});
+    // The edge meets the centre line of row y at x = X0 + (y + 0.5 - Y0) dx / dy, and the
+    // first pixel whose centre is at or right of it is ceil(x - 0.5); doubled and over the
+    // common denominator 2 dy that is ceil(((2 X0 - 1) dy + (2 y + 1 - 2 Y0) dx) / (2 dy)).
+    const int64_t dx = int64_t{bottom.X} - top.X, dy = int64_t{bottom.Y} - top.Y;
+    edges_.push_back(Edge{(2 * int64_t{top.X} - 1) * dy + (1 - 2 * int64_t{top.Y}) * dx, 2 * dx, 2 * dy, top.Y,
+                          bottom.Y, down ? 1 : -1});
     // Rows y with top.Y <= y + 0.5 < bottom.Y, for whole-number corners.
     poly.RowTop = std::min(poly.RowTop, top.Y);
     poly.RowBottom = std::max(poly.RowBottom, bottom.Y);
@@ -167,7 +169,11 @@ void PolygonFill::BuildInto(Region& out, const TRect& clip) {
   BandWriter w = out.BeginBuild();
   order_.clear();
   for (uint32_t i = 0; i < polys_.size(); ++i) order_.push_back(i);
-  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) { return polys_[a].RowTop < polys_[b].RowTop; });
+  // Polygons added left to right stay in that order among equals, so a row's spans arrive
+  // nearly sorted and the insertion sort below has little to do.
+  std::sort(order_.begin(), order_.end(), [this](uint32_t a, uint32_t b) {
+    return polys_[a].RowTop != polys_[b].RowTop ? polys_[a].RowTop < polys_[b].RowTop : a < b;
+  });
   active_.clear();
   size_t next = 0;
   int32_t y = clip.Top;
@@ -178,27 +184,27 @@ void PolygonFill::BuildInto(Region& out, const TRect& clip) {
     std::erase_if(active_, [this, y](uint32_t p) { return polys_[p].RowBottom <= y; });
     if (active_.empty()) continue;
 
-    const double yc = y + 0.5;
     row_.clear();
     for (uint32_t p : active_) {
       const Poly& poly = polys_[p];
       crossings_.clear();
       for (uint32_t e = poly.FirstEdge; e < poly.FirstEdge + poly.EdgeCount; ++e) {
         const Edge& edge = edges_[e];
-        if (yc < edge.Y0 || yc >= edge.Y1) continue;
-        const double x = edge.X0 + (yc - edge.Y0) * (edge.X1 - edge.X0) / (edge.Y1 - edge.Y0);
-        crossings_.push_back(Crossing{x, edge.Dir});
+        if (y < edge.Top || y >= edge.Bottom) continue;
+        const int64_t num = edge.Base + edge.TwoDx * y;
+        const int64_t x = num / edge.Den + (num % edge.Den > 0 ? 1 : 0);  // ceiling, Den > 0
+        crossings_.push_back(Crossing{static_cast<int32_t>(std::clamp<int64_t>(x, kNoClip.Left, kNoClip.Right)), edge.Dir});
       }
       InsertionSort(crossings_, [](const Crossing& a, const Crossing& b) { return a.X < b.X; });
       int winding = 0;
-      double start = 0;
+      int32_t start = 0;
       for (const Crossing& c : crossings_) {
         const int before = winding;
         winding += c.Dir;
         if (before == 0 && winding != 0) start = c.X;
         if (before != 0 && winding == 0) {
-          const int32_t left = std::max(PixelFromEdge(start), clip.Left);
-          const int32_t right = std::min(PixelFromEdge(c.X), clip.Right);
+          const int32_t left = std::max(start, clip.Left);
+          const int32_t right = std::min(c.X, clip.Right);
           if (left < right) row_.push_back(Span{left, right});
         }
       }

@@ -50,7 +50,8 @@ class RectUnion {
 };
 
 // Polygons filled by the non-zero winding rule; the region is the union of the polygons
-// added (each with its own winding count).
+// added (each with its own winding count). Edge crossings are computed in exact integer
+// arithmetic, for corners within +-2^28.
 class PolygonFill {
  public:
   void Clear();
@@ -63,16 +64,19 @@ class PolygonFill {
   void BuildInto(Region& out, const TRect& clip = kNoClip);
 
  private:
+  // An edge crossing the centres of rows Top .. Bottom - 1. On row y, the first pixel whose
+  // centre lies at or right of the edge is ceil((Base + TwoDx * y) / Den), exactly.
   struct Edge {
-    double X0, Y0, X1, Y1;  // Y0 < Y1
-    int Dir;                // +1 downward in the polygon's order, -1 upward
+    int64_t Base, TwoDx, Den;
+    int32_t Top, Bottom;
+    int Dir;  // +1 downward in the polygon's order, -1 upward
   };
   struct Poly {
     uint32_t FirstEdge, EdgeCount;
     int32_t RowTop, RowBottom;  // pixel rows whose centres the polygon may hold
   };
   struct Crossing {
-    double X;
+    int32_t X;  // first pixel at or right of the edge
     int Dir;
   };
 

@@ -44,23 +44,29 @@ inline void CopyBytes(uint8_t* dst, const uint8_t* src, size_t n) {
 TRect PaintThrough(Bitmap& dst, const Bitmap& src, const Region& rgn) {
   const TRect clip = Intersect(Intersect(dst.Bounds(), src.Bounds()), rgn.Bounds());
   if (rgn.IsEmpty() || clip.IsEmpty()) return TRect{};
+  // The spans of a band are clipped once and turned into byte ranges, a chunk at a time,
+  // so the per-row loop does nothing but copy.
+  constexpr size_t kChunk = 256;
+  size_t offsets[kChunk], lengths[kChunk];
   for (const Band& band : rgn.Bands()) {
     if (band.Bottom <= clip.Top) continue;
     if (band.Top >= clip.Bottom) break;
     const int32_t top = std::max(band.Top, clip.Top), bottom = std::min(band.Bottom, clip.Bottom);
     auto spans = rgn.SpansOf(band);
-    // Leave out the spans wholly outside the clip; only the two ends may need cutting.
-    size_t first = 0, last = spans.size();
-    while (first < last && spans[first].Right <= clip.Left) ++first;
-    while (last > first && spans[last - 1].Left >= clip.Right) --last;
-    if (first == last) continue;
-    for (int32_t y = top; y < bottom; ++y) {
-      uint8_t* d = dst.Row(y);
-      const uint8_t* s = src.Row(y);
-      for (size_t k = first; k < last; ++k) {
+    size_t k = 0;
+    while (k < spans.size()) {
+      size_t count = 0;
+      for (; k < spans.size() && count < kChunk; ++k) {
         const int32_t l = std::max(spans[k].Left, clip.Left), r = std::min(spans[k].Right, clip.Right);
-        const size_t off = 3 * static_cast<size_t>(l);
-        CopyBytes(d + off, s + off, 3 * static_cast<size_t>(r - l));
+        if (l >= r) continue;
+        offsets[count] = 3 * static_cast<size_t>(l);
+        lengths[count] = 3 * static_cast<size_t>(r - l);
+        ++count;
+      }
+      for (int32_t y = top; y < bottom; ++y) {
+        uint8_t* d = dst.Row(y);
+        const uint8_t* s = src.Row(y);
+        for (size_t i = 0; i < count; ++i) CopyBytes(d + offsets[i], s + offsets[i], lengths[i]);
       }
     }
   }
