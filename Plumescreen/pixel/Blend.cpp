@@ -15,8 +15,9 @@ inline uint8_t BlendOne(uint8_t dest, uint8_t src, uint16_t keep, uint16_t take)
 
 // Both products fit 16 bits (255 * 100), and an unsigned 16-bit division by the constant
 // 100 becomes a multiply-high, so the fixed-size inner loop vectorises (even at -O2, whose
-// cost model only takes loops that need no scalar remainder) and stays exact.
-void BlendBytes(uint8_t* __restrict dest, const uint8_t* __restrict src, size_t n, uint16_t keep,
+// cost model only takes loops that need no scalar remainder) and stays exact. Built twice,
+// the wider vectors chosen at run time where the processor has them.
+__attribute__((target_clones("avx2", "default"))) void BlendBytes(uint8_t* __restrict dest, const uint8_t* __restrict src, size_t n, uint16_t keep,
                 uint16_t take) {
   constexpr size_t kChunk = 64;
   size_t i = 0;

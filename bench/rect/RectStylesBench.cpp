@@ -2,6 +2,7 @@
 // draws it: restore what the previous frame wrote, compose the style, run the end step.
 // Each iteration is a whole forward run (progress 4, 8, ..., 100); the "median_ms" counter
 // is the median time of a single frame across all frames drawn.
+//   rect_styles_bench --benchmark_filter=BM_StyleFrame/style:5/
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -9,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "Plumescreen/engine/Blit.h"
 #include "Plumescreen/engine/DrawFrame.h"
 #include "Plumescreen/engine/StyleTable.h"
+#include "Plumescreen/region/Region.h"
 
 namespace plume {
 namespace {
@@ -58,6 +61,43 @@ void BM_StyleFrame(benchmark::State& state) {
   state.SetLabel(FindStyle(style)->Name);
 }
 
+// The style's own work alone: composition and end step over a screen that already holds
+// the old display, without restoring what the previous frame wrote. The difference from
+// BM_StyleFrame is the cost of the restore.
+void BM_StyleComposeOnly(benchmark::State& state) {
+  const int style = static_cast<int>(state.range(0));
+  const auto w = static_cast<int32_t>(state.range(1)), h = static_cast<int32_t>(state.range(2));
+  const Bitmap old = Pattern(w, h, 1), pic = Pattern(w, h, 2);
+  Bitmap screen = old;
+  Random rng(7);
+  Region rgn;
+  std::vector<double> frameMs;
+  frameMs.reserve(4096);
+  for (auto _ : state) {
+    for (int p = 4; p < 100; p += 4) {
+      const auto t0 = std::chrono::steady_clock::now();
+      FrameContext ctx{screen, old, pic, rng, rgn, nullptr};
+      ctx.Style = style;
+      ctx.Progress = p;
+      const FrameQuantities q = ComputeFrameQuantities(w, h, p, 4);
+      ctx.W = q.W, ctx.H = q.H, ctx.h = q.h, ctx.v = q.v, ctx.N = q.N;
+      ctx.D = ctx.S = screen.Bounds();
+      if (style <= 57) {
+        ComposeRectangleStyle(ctx);
+        StretchCopy(screen, ctx.D, pic, ctx.S);
+      } else {
+        ComposePixelStyle(ctx);
+      }
+      const auto t1 = std::chrono::steady_clock::now();
+      frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+    }
+    benchmark::DoNotOptimize(screen.Row(0));
+  }
+  std::nth_element(frameMs.begin(), frameMs.begin() + frameMs.size() / 2, frameMs.end());
+  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+  state.SetLabel(FindStyle(style)->Name);
+}
+
 void Styles(benchmark::internal::Benchmark* b) {
   for (const auto& [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}}) {
     for (int s = 1; s <= 57; ++s) b->Args({s, w, h});
@@ -66,6 +106,7 @@ void Styles(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_StyleFrame)->Apply(Styles)->ArgNames({"style", "w", "h"})->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StyleComposeOnly)->Apply(Styles)->ArgNames({"style", "w", "h"})->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plume
