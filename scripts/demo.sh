@@ -79,9 +79,9 @@ frames=$demo/frames
 rm -rf "$frames"; mkdir -p "$frames"
 scratch=$(mktemp -d)
 cleanup() {
-  [ -n "${saver_pid:-}" ] && kill "$saver_pid" 2>/dev/null || true
-  [ -n "${xvfb_pid:-}" ] && kill "$xvfb_pid" 2>/dev/null || true
-  wait 2>/dev/null || true
+  # The saver goes before its X server, so that it ends cleanly.
+  if [ -n "${saver_pid:-}" ]; then kill "$saver_pid" 2>/dev/null || true; wait "$saver_pid" 2>/dev/null || true; fi
+  if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
   rm -rf "$scratch"
 }
 trap cleanup EXIT

@@ -1,0 +1,59 @@
+#!/usr/bin/env bash
+# CPU time and peak memory of a slide show at 1920x1080 with the default speed, and the
+# CPU the saver uses while one picture stands (it should sleep between transitions).
+#   bench/saver/measure-show.sh [SECONDS]     (default 60; the build in $PLUME_BUILD or build/)
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${PLUME_BUILD:-$root/build}
+runtime=$build/bin/plumesaver
+seconds=${1:-60}
+[ -x "$runtime" ] || { echo "measure: $runtime is missing" >&2; exit 1; }
+for tool in Xvfb convert /usr/bin/time; do
+  command -v $tool >/dev/null || { echo "measure: $tool is missing" >&2; exit 1; }
+done
+
+work=$(mktemp -d)
+cleanup() {
+  # The saver goes before its X server, so that it ends cleanly.
+  if [ -n "${saver_pid:-}" ]; then kill "$saver_pid" 2>/dev/null || true; wait "$saver_pid" 2>/dev/null || true; fi
+  if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Pictures of the screen's size, made here.
+mkdir -p "$work/pics" "$work/run"
+chmod 700 "$work/run"
+i=0
+for spec in 'gradient:#1d2b64-#f8cdda' 'gradient:#2193b0-#6dd5ed' 'plasma:#134e5e-#71b280' \
+            'radial-gradient:#f12711-#f5af19' 'gradient:#0f2027-#2c5364'; do
+  convert -size 1920x1080 "$spec" -quality 90 "$work/pics/p$i.jpg"
+  i=$((i + 1))
+done
+ln -s "$runtime" "$work/Measure"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -br -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$work/display")
+export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
+
+# 1. A whole show with the default settings (random order, 3 s interval, speed 3, every style).
+printf '[Set]\nPlayMusic=0\n[Pictures]\n%s/=1\n' "$work/pics" > "$work/Measure.002"
+echo "== ${seconds}s show at 1920x1080, default settings"
+/usr/bin/time -v timeout -s TERM "$seconds" "$work/Measure" /s 2> "$work/time.txt" || true
+grep -E 'User time|System time|Percent of CPU|Maximum resident|Elapsed' "$work/time.txt"
+
+# 2. One picture standing: a 30 s interval, CPU sampled after the first transition.
+printf '[Set]\nPlayMusic=0\nImageInterval=30\n[Pictures]\n%s/p0.jpg=1\n' "$work/pics" > "$work/Measure.002"
+"$work/Measure" /s &
+saver_pid=$!
+sleep 4
+ticks() { awk '{print $14 + $15}' "/proc/$saver_pid/stat"; }
+before=$(ticks)
+sleep 10
+after=$(ticks)
+hz=$(getconf CLK_TCK)
+echo "== picture standing: $(( (after - before) * 1000 / hz )) ms CPU in 10 s"
