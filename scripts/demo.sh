@@ -96,13 +96,16 @@ mkdir -m 700 "$scratch/run"
 XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb "$demo/$name" /s >/dev/null 2>&1 &
 saver_pid=$!
 echo "demo: recording the show on a private X server ($DISPLAY) for ${seconds}s..."
+start_ms=$(date +%s%3N)
 end=$((SECONDS + seconds))
 n=0
 while [ $SECONDS -lt $end ] && kill -0 "$saver_pid" 2>/dev/null; do
-  import -silent -window root "$frames/$(printf '%04d' $n).png" 2>/dev/null || true
-  n=$((n + 1))
-  sleep 0.15
+  import -silent -window root "$frames/$(printf '%04d' $n).png" 2>/dev/null && n=$((n + 1))
+  sleep 0.05
 done
 [ $n -gt 0 ] || { echo "demo: nothing was recorded" >&2; exit 1; }
-convert -delay 20 -loop 0 "$frames"/*.png -resize 640x -layers Optimize "$demo/demo.gif"
+# Each frame stands for the time one capture took, so the GIF plays at the show's pace.
+delay=$(( ($(date +%s%3N) - start_ms) / n / 10 ))
+convert -delay "$delay" -loop 0 "$frames"/*.png -resize 640x -layers Optimize "$demo/demo.gif"
+rm -rf "$frames"
 echo "demo: $n frames saved as $demo/demo.gif"
