@@ -134,9 +134,9 @@ struct ShapeCase {
   int64_t area;  // -1: compare with the reference only
 };
 
-class PolygonShapeTest : public ::testing::TestWithParam<ShapeCase> {};
+class RegionPolygonTest : public ::testing::TestWithParam<ShapeCase> {};
 
-TEST_P(PolygonShapeTest, MatchesTheReference) {
+TEST_P(RegionPolygonTest, MatchesTheReference) {
   const ShapeCase& c = GetParam();
   Region r;
   PolygonFill fill;
@@ -154,7 +154,7 @@ TEST_P(PolygonShapeTest, MatchesTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, PolygonShapeTest,
+    Cases, RegionPolygonTest,
     ::testing::Values(
         ShapeCase{"AxisSquare", {{0, 0}, {10, 0}, {10, 10}, {0, 10}}, 100},
         ShapeCase{"SquareTurnedTheOtherWay", {{0, 0}, {0, 10}, {10, 10}, {10, 0}}, 100},
@@ -168,7 +168,7 @@ INSTANTIATE_TEST_SUITE_P(
         ShapeCase{"DoubleWoundSquare", {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}, {10, 0}, {10, 10}, {0, 10}}, 100}),
     [](const ::testing::TestParamInfo<ShapeCase>& row) { return std::string(row.param.name); });
 
-TEST(PolygonFill, StarCentreIsInside) {
+TEST(RegionPolygonFill, StarCentreIsInside) {
   const std::vector<PolyPoint> star{{20, 0}, {32, 38}, {0, 14}, {40, 14}, {8, 38}};
   Region r;
   PolygonFill fill;
@@ -177,7 +177,7 @@ TEST(PolygonFill, StarCentreIsInside) {
   EXPECT_TRUE(r.Contains(20, 20));
 }
 
-TEST(PolygonFill, UnionOfOppositeWindingsKeepsTheOverlap) {
+TEST(RegionPolygonFill, UnionOfOppositeWindingsKeepsTheOverlap) {
   // Each polygon counts its own winding: a clockwise and an anticlockwise square that
   // overlap do not cancel where they meet.
   Region r;
@@ -196,9 +196,9 @@ struct RoundCase {
   int32_t ew, eh;
 };
 
-class RoundRectTest : public ::testing::TestWithParam<RoundCase> {};
+class RegionRoundRectTest : public ::testing::TestWithParam<RoundCase> {};
 
-TEST_P(RoundRectTest, MatchesTheReference) {
+TEST_P(RegionRoundRectTest, MatchesTheReference) {
   const RoundCase& c = GetParam();
   Region r;
   RoundRectRegion(r, c.r, c.ew, c.eh);
@@ -210,7 +210,7 @@ TEST_P(RoundRectTest, MatchesTheReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, RoundRectTest,
+    Cases, RegionRoundRectTest,
     ::testing::Values(RoundCase{"SquareCorners", {0, 0, 50, 40}, 0, 0},
                       RoundCase{"SmallCorners", {0, 0, 50, 40}, 10, 6},
                       RoundCase{"OddEllipse", {3, 7, 58, 48}, 17, 11},
@@ -222,14 +222,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RoundCase{"OnePixel", {5, 5, 6, 6}, 1, 1}),
     [](const ::testing::TestParamInfo<RoundCase>& row) { return std::string(row.param.name); });
 
-TEST(RoundRect, CappedEllipseEqualsTheBoxSizedOne) {
+TEST(RegionRoundRect, CappedEllipseEqualsTheBoxSizedOne) {
   Region capped, exact;
   RoundRectRegion(capped, {0, 0, 40, 100}, 4000, 30);
   RoundRectRegion(exact, {0, 0, 40, 100}, 40, 30);
   EXPECT_EQ(capped, exact);
 }
 
-TEST(RoundRect, ClipLeavesOutRowsAndColumns) {
+TEST(RegionRoundRect, ClipLeavesOutRowsAndColumns) {
   Region clipped, whole;
   const TRect clip{0, 0, 30, 20};
   RoundRectRegion(clipped, {-100, -100, 100, 100}, 120, 80, clip);
@@ -301,7 +301,7 @@ TEST(RegionAgainstReference, RandomRoundRectsAndTriangles) {
   }
 }
 
-TEST(RectUnion, ManyRectanglesTakeTheLinearSortAndStillMatch) {
+TEST(RegionRectUnion, ManyRectanglesTakeTheLinearSortAndStillMatch) {
   // Enough rectangles for the counting sort, placed as a dissolve places its squares.
   const TRect area{-8, -8, 208, 108};
   Random rng(5);

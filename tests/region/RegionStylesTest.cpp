@@ -44,9 +44,9 @@ struct StripFrame {
   int32_t secondSetLeft;  // rows 5-9, 15-19, ...; 400 when not yet entered
 };
 
-class Style60Test : public ::testing::TestWithParam<StripFrame> {};
+class RegionStyle60Test : public ::testing::TestWithParam<StripFrame> {};
 
-TEST_P(Style60Test, RowsCoverTheWorkedExtents) {
+TEST_P(RegionStyle60Test, RowsCoverTheWorkedExtents) {
   const StripFrame f = GetParam();
   RegionFrame frame(400, 300);
   const FrameContext& ctx = frame.Compose(60, f.p);
@@ -60,7 +60,7 @@ TEST_P(Style60Test, RowsCoverTheWorkedExtents) {
   EXPECT_EQ(got, want) << want.FirstDifference(got);
 }
 
-INSTANTIATE_TEST_SUITE_P(WorkedFrames, Style60Test,
+INSTANTIATE_TEST_SUITE_P(WorkedFrames, RegionStyle60Test,
                          ::testing::Values(StripFrame{25, 200, 400},   // A = 200
                                            StripFrame{44, 48, 400},    // A = 352, 352 + 18 <= 400
                                            StripFrame{48, 0, 400},     // A = 384, within the lead: complete
@@ -193,9 +193,9 @@ struct FrontCase {
   std::function<int32_t(const FrameContext&)> solidDepth, reachDepth;  // distances from the entry side
 };
 
-class RandomFrontTest : public ::testing::TestWithParam<FrontCase> {};
+class RegionRandomFrontTest : public ::testing::TestWithParam<FrontCase> {};
 
-TEST_P(RandomFrontTest, CoverageStaysWithinTheBounds) {
+TEST_P(RegionRandomFrontTest, CoverageStaysWithinTheBounds) {
   const FrontCase& c = GetParam();
   for (int p : {4, 20, 50, 80, 96}) {
     for (uint64_t seed : {1u, 2u, 3u}) {
@@ -227,7 +227,7 @@ int32_t FringeReach(int32_t len) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Bounds, RandomFrontTest,
+    Bounds, RegionRandomFrontTest,
     ::testing::Values(
         FrontCase{65, false, true, [](const FrameContext& c) { return c.h - (350 / 7 - 1); },
                   [](const FrameContext& c) { return c.h + 350 / 7 - 1; }},
