@@ -14,7 +14,7 @@
 namespace plume {
 namespace {
 
-constexpr std::string_view kBlanks = " \t";
+constexpr std::string_view kBlanks = " \t\r";  // a stray CR counts as a blank
 
 std::string_view Trim(std::string_view s) {
   const size_t first = s.find_first_not_of(kBlanks);
@@ -98,6 +98,7 @@ std::optional<int32_t> ParseProfileInteger(std::string_view text) {
 
 void ProfileText::Parse(std::string_view bytes) {
   sections_.assign(1, Section{});
+  sectionsIndexed_ = false;
   eol_ = "\n";
   bom_ = bytes.substr(0, 3) == "\xEF\xBB\xBF";  // given back on a rewrite
   if (bom_) bytes.remove_prefix(3);
@@ -105,15 +106,23 @@ void ProfileText::Parse(std::string_view bytes) {
   size_t pos = 0;
   while (pos < bytes.size()) {
     size_t end = bytes.find('\n', pos);
-    const bool lastLine = end == std::string_view::npos;
-    if (lastLine) end = bytes.size();
-    std::string_view raw = bytes.substr(pos, end - pos);
-    if (!raw.empty() && raw.back() == '\r') {
-      raw.remove_suffix(1);
-      if (!eolDecided) eol_ = "\r\n";
+    std::string_view raw;
+    std::string eol;
+    if (end == std::string_view::npos) {  // the last line, without a line end
+      raw = bytes.substr(pos);
+      pos = bytes.size();
+    } else {
+      raw = bytes.substr(pos, end - pos);
+      pos = end + 1;
+      eol = "\n";
+      if (!raw.empty() && raw.back() == '\r') {
+        raw.remove_suffix(1);
+        eol = "\r\n";
+      }
+      // New lines follow the first line's ending.
+      if (!eolDecided) eol_ = eol;
+      eolDecided = true;
     }
-    if (!lastLine) eolDecided = true;
-    pos = lastLine ? bytes.size() : end + 1;
 
     const std::string_view t = Trim(raw);
     if (!t.empty() && t.front() == '[') {
@@ -124,11 +133,11 @@ void ProfileText::Parse(std::string_view bytes) {
       Section s;
       s.name = std::string(name);
       s.folded = FoldCase(name);
-      s.header.push_back(Line{std::string(raw), {}, {}, {}});
+      s.header.push_back(Line{std::string(raw), {}, {}, {}, std::move(eol)});
       sections_.push_back(std::move(s));
       continue;
     }
-    Line line{std::string(raw), {}, {}, {}};
+    Line line{std::string(raw), {}, {}, {}, std::move(eol)};
     const bool comment = !t.empty() && (t.front() == ';' || t.front() == '#');
     const size_t eq = t.find('=');
     if (!comment && eq != std::string_view::npos) {
@@ -146,22 +155,32 @@ void ProfileText::Parse(std::string_view bytes) {
 std::string ProfileText::Serialize() const {
   std::string out;
   if (bom_) out = "\xEF\xBB\xBF";
+  bool open = false;  // the previous line had no line end of its own
   auto put = [&](const Line& line) {
+    if (open) out += eol_;
     out += line.text;
-    out += eol_;
+    out += line.eol;
+    open = line.eol.empty();
   };
   for (const Section& s : sections_) {
     for (const Line& l : s.header) put(l);
     for (const Line& l : s.body) put(l);
   }
+  // Lines this object added end like the rest of the file; a last line read without a
+  // line end keeps it that way.
   return out;
 }
 
+// Sections and keys are found through indexes of their folded names (first one wins), so
+// a file of a million lines answers every lookup in constant time.
 const ProfileText::Section* ProfileText::FindSection(std::string_view section) const {
-  const std::string folded = FoldCase(Trim(section));
-  for (size_t i = 1; i < sections_.size(); ++i)
-    if (sections_[i].folded == folded) return &sections_[i];
-  return nullptr;
+  if (!sectionsIndexed_) {
+    sectionIndex_.clear();
+    for (size_t i = 1; i < sections_.size(); ++i) sectionIndex_.emplace(sections_[i].folded, i);
+    sectionsIndexed_ = true;
+  }
+  const auto found = sectionIndex_.find(FoldCase(Trim(section)));
+  return found == sectionIndex_.end() ? nullptr : &sections_[found->second];
 }
 
 ProfileText::Section* ProfileText::FindSection(std::string_view section) {
@@ -173,10 +192,15 @@ bool ProfileText::SectionExists(std::string_view section) const { return FindSec
 std::optional<std::string> ProfileText::Find(std::string_view section, std::string_view key) const {
   const Section* s = FindSection(section);
   if (!s) return std::nullopt;
-  const std::string folded = FoldCase(Trim(key));
-  for (const Line& l : s->body)
-    if (!l.key.empty() && l.folded == folded) return l.value;
-  return std::nullopt;
+  if (!s->keysIndexed) {
+    s->keyIndex.clear();
+    for (size_t i = 0; i < s->body.size(); ++i)
+      if (!s->body[i].key.empty()) s->keyIndex.emplace(s->body[i].folded, i);
+    s->keysIndexed = true;
+  }
+  const auto found = s->keyIndex.find(FoldCase(Trim(key)));
+  if (found == s->keyIndex.end()) return std::nullopt;
+  return s->body[found->second].value;
 }
 
 std::vector<std::string> ProfileText::KeyNames(std::string_view section) const {
@@ -211,13 +235,15 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
   if (!s) {
     // A blank line between sections keeps a fresh file readable.
     const Section& last = sections_.back();
-    if (!last.body.empty() || !last.header.empty())
-      if (last.body.empty() || !Trim(last.body.back().text).empty()) sections_.back().body.push_back(Line{});
+    const bool fileHasText = !last.body.empty() || !last.header.empty();
+    const bool endsInBlank = !last.body.empty() && Trim(last.body.back().text).empty();
+    if (fileHasText && !endsInBlank) sections_.back().body.push_back(Line{{}, {}, {}, {}, eol_});
     Section fresh;
     fresh.name = std::string(sec);
     fresh.folded = FoldCase(sec);
-    fresh.header.push_back(Line{"[" + fresh.name + "]", {}, {}, {}});
+    fresh.header.push_back(Line{"[" + fresh.name + "]", {}, {}, {}, eol_});
     sections_.push_back(std::move(fresh));
+    sectionsIndexed_ = false;
     s = &sections_.back();
   }
   const std::string folded = FoldCase(k);
@@ -227,6 +253,7 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
     if (l.key.empty()) continue;
     if (l.folded == folded) {
       l.text = l.key + "=" + v;
+      if (l.eol.empty()) l.eol = eol_;  // a replaced last line gets its line end
       l.value = ReadableValue(v);
       return;
     }
@@ -238,8 +265,9 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
     insert = s->body.size();
     while (insert > 0 && Trim(s->body[insert - 1].text).empty()) --insert;
   }
+  s->keysIndexed = false;  // the lines after the new one moved
   s->body.insert(s->body.begin() + static_cast<std::ptrdiff_t>(insert),
-                 Line{std::string(k) + "=" + v, std::string(k), folded, ReadableValue(v)});
+                 Line{std::string(k) + "=" + v, std::string(k), folded, ReadableValue(v), eol_});
 }
 
 // ---------------------------------------------------------------- ProfileFile

@@ -38,6 +38,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace plume {
@@ -72,12 +73,15 @@ class ProfileText {
     std::string key;   // empty unless this line is a key line
     std::string folded;  // the key folded for comparisons
     std::string value; // the value as read
+    std::string eol;   // "\n", "\r\n", or empty for a last line without one
   };
   struct Section {
     std::string name;          // as written in the header (empty for the preamble)
     std::string folded;        // for comparisons
     std::vector<Line> header;  // the header line (none for the preamble)
     std::vector<Line> body;
+    mutable std::unordered_map<std::string, size_t> keyIndex;  // folded key -> first line
+    mutable bool keysIndexed = false;
   };
   const Section* FindSection(std::string_view section) const;
   Section* FindSection(std::string_view section);
@@ -85,6 +89,8 @@ class ProfileText {
   std::vector<Section> sections_{Section{}};  // sections_[0] is the text before any header
   std::string eol_ = "\n";
   bool bom_ = false;
+  mutable std::unordered_map<std::string, size_t> sectionIndex_;  // folded name -> first section
+  mutable bool sectionsIndexed_ = false;
 };
 
 // A profile file on disk, read once on first use and written by UpdateFile().
