@@ -24,11 +24,16 @@ namespace {
 using soundtest::Pcm;
 using soundtest::TempDir;
 
-// Playing into a file runs as fast as decoding; the guard only keeps a broken build from hanging.
-bool WaitForEnd(volatile uint8_t& flag) {
-  for (int i = 0; i < 3000 && flag == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  return flag != 0;
-}
+// The end flag the library sets from its playback thread; read here as an atomic byte.
+struct EndFlag {
+  std::atomic<uint8_t> value{0};
+  volatile uint8_t* Address() { return reinterpret_cast<volatile uint8_t*>(&value); }
+  // Playing into a file runs as fast as decoding; the guard only keeps a broken build from hanging.
+  bool Wait() {
+    for (int i = 0; i < 3000 && value.load() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return value.load() != 0;
+  }
+};
 
 struct ToneCase {
   const char* name;
@@ -60,9 +65,9 @@ TEST_P(DecodeTone, PlaysTheWholeToneIntoAWavFile) {
 
   SetOutputDevice(mpeg::kDevicePcmFile, wav.c_str());
   ASSERT_LE(LastError(), 0);
-  volatile uint8_t ended = 0;
-  ASSERT_EQ(Play(0, 0, &ended), 0);
-  ASSERT_TRUE(WaitForEnd(ended));
+  EndFlag ended;
+  ASSERT_EQ(Play(0, 0, ended.Address()), 0);
+  ASSERT_TRUE(ended.Wait());
   EXPECT_EQ(GetPlayerMode(), mpeg::kModeEnded);
   EXPECT_NEAR(GetCurrentPos(), GetLength(), 1);
   Close();
@@ -96,9 +101,9 @@ TEST(MpegDll, PlaysAPartBetweenStartAndEndPositions) {
   init();
   Open(mp3.c_str(), mpeg::kFileMode, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   SetOutputDevice(mpeg::kDevicePcmFile, wav.c_str());
-  volatile uint8_t ended = 0;
-  ASSERT_EQ(Play(500, 1250, &ended), 0);
-  ASSERT_TRUE(WaitForEnd(ended));
+  EndFlag ended;
+  ASSERT_EQ(Play(500, 1250, ended.Address()), 0);
+  ASSERT_TRUE(ended.Wait());
   EXPECT_EQ(GetCurrentPos(), 1250);
   Close();
   const std::optional<Pcm> out = soundtest::ReadWav(wav);
@@ -112,18 +117,18 @@ TEST(MpegDll, RestartAndPlayAfterTheEndPlayTheStreamAgain) {
   ASSERT_TRUE(soundtest::MakeToneMp3(mp3, 44100, 1, 440.0, 0.5));
   init();
   Open(mp3.c_str(), mpeg::kFileMode, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
-  volatile uint8_t ended = 0;
+  EndFlag ended;
   const std::vector<std::pair<const char*, std::function<int32_t()>>> again = {
-      {"first play", [&] { return Play(0, 0, &ended); }},
+      {"first play", [&] { return Play(0, 0, ended.Address()); }},
       {"restart", [] { return Restart(); }},
-      {"play after the end", [&] { return Play(0, 0, &ended); }},
+      {"play after the end", [&] { return Play(0, 0, ended.Address()); }},
   };
   for (size_t i = 0; i < again.size(); ++i) {
     const std::string wav = dir.File("run" + std::to_string(i) + ".wav");
     SetOutputDevice(mpeg::kDevicePcmFile, wav.c_str());
     EXPECT_EQ(again[i].second(), 0) << again[i].first;
     EXPECT_LE(LastError(), 0) << again[i].first;
-    ASSERT_TRUE(WaitForEnd(ended)) << again[i].first;
+    ASSERT_TRUE(ended.Wait()) << again[i].first;
     const std::optional<Pcm> out = soundtest::ReadWav(wav);
     ASSERT_TRUE(out.has_value()) << again[i].first;
     EXPECT_NEAR(static_cast<double>(out->Frames()), 0.5 * 44100, 2) << again[i].first;
@@ -164,7 +169,7 @@ TEST_P(MpegDllErrors, ReportsTheCodeOfTheFailure) {
   EXPECT_LE(LastError(), 0);
 }
 
-volatile uint8_t gIgnoredFlag = 0;
+std::atomic<uint8_t> gIgnoredFlag{0};
 
 int32_t OpenFile(const std::string& path) {
   return Open(path.c_str(), mpeg::kFileMode, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -173,7 +178,7 @@ int32_t OpenFile(const std::string& path) {
 INSTANTIATE_TEST_SUITE_P(
     MpegDllStates, MpegDllErrors,
     ::testing::Values(
-        ErrorCase{"PlayWithoutStream", false, [](auto&) { return Play(0, 0, &gIgnoredFlag); }, true, mpeg::kIncorrectMode},
+        ErrorCase{"PlayWithoutStream", false, [](auto&) { return Play(0, 0, reinterpret_cast<volatile uint8_t*>(&gIgnoredFlag)); }, true, mpeg::kIncorrectMode},
         ErrorCase{"OpenMissingFile", false, [](auto& d) { return OpenFile(d + "/missing.mp3"); }, false,
                   mpeg::kInputStreamError},
         ErrorCase{"OpenNotAnMp3", false,
@@ -202,16 +207,16 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"PcmFileWithoutName", true,
                   [](auto&) {
                     SetOutputDevice(mpeg::kDevicePcmFile, "");
-                    return Play(0, 0, &gIgnoredFlag);
+                    return Play(0, 0, reinterpret_cast<volatile uint8_t*>(&gIgnoredFlag));
                   },
                   true, mpeg::kOutputDeviceFailure},
         ErrorCase{"PcmFileInMissingFolder", true,
                   [](auto& d) {
                     SetOutputDevice(mpeg::kDevicePcmFile, (d + "/no/such/folder/out.wav").c_str());
-                    return Play(0, 0, &gIgnoredFlag);
+                    return Play(0, 0, reinterpret_cast<volatile uint8_t*>(&gIgnoredFlag));
                   },
                   true, mpeg::kOutputDeviceFailure},
-        ErrorCase{"EndBeforeStart", true, [](auto&) { return Play(300, 200, &gIgnoredFlag); }, true,
+        ErrorCase{"EndBeforeStart", true, [](auto&) { return Play(300, 200, reinterpret_cast<volatile uint8_t*>(&gIgnoredFlag)); }, true,
                   mpeg::kIncorrectMode},
         ErrorCase{"StopWhenNotPlaying", true, [](auto&) { return Stop(); }, false, mpeg::kIncorrectMode},
         ErrorCase{"PauseWhenNotPlaying", true, [](auto&) { return Pause(0); }, false, mpeg::kIncorrectMode},
@@ -273,11 +278,11 @@ TEST_P(StreamMode, DecodesTheSameSamplesAsFileMode) {
   const std::string mp3 = dir.File("tone.mp3");
   ASSERT_TRUE(soundtest::MakeToneMp3(mp3, 44100, 2, 660.0, 0.6));
   init();
-  volatile uint8_t ended = 0;
+  EndFlag ended;
   OpenFile(mp3);
   SetOutputDevice(mpeg::kDevicePcmFile, dir.File("file.wav").c_str());
-  ASSERT_EQ(Play(0, 0, &ended), 0);
-  ASSERT_TRUE(WaitForEnd(ended));
+  ASSERT_EQ(Play(0, 0, ended.Address()), 0);
+  ASSERT_TRUE(ended.Wait());
   Close();
 
   MemoryStream stream;
@@ -290,8 +295,8 @@ TEST_P(StreamMode, DecodesTheSameSamplesAsFileMode) {
   ASSERT_LE(LastError(), 0);
   EXPECT_EQ(stream.opens, 1);
   SetOutputDevice(mpeg::kDevicePcmFile, dir.File("stream.wav").c_str());
-  ASSERT_EQ(Play(0, 0, &ended), 0);
-  ASSERT_TRUE(WaitForEnd(ended));
+  ASSERT_EQ(Play(0, 0, ended.Address()), 0);
+  ASSERT_TRUE(ended.Wait());
   Close();
   EXPECT_EQ(stream.closes, 1);
 
@@ -322,11 +327,11 @@ TEST(MpegDll, PlayWithoutASoundDeviceFailsWithOutputDeviceFailure) {
   init();
   OpenFile(dir.File("tone.mp3"));
   SetOutputDevice(mpeg::kDeviceSoundOutput, "");
-  volatile uint8_t ended = 0;
-  EXPECT_NE(Play(0, 0, &ended), 0);
+  EndFlag ended;
+  EXPECT_NE(Play(0, 0, ended.Address()), 0);
   EXPECT_EQ(LastError(), mpeg::kOutputDeviceFailure);
   EXPECT_EQ(GetPlayerMode(), mpeg::kModeStopped);
-  EXPECT_EQ(ended, 0);
+  EXPECT_EQ(ended.value.load(), 0);
   Close();
 }
 
