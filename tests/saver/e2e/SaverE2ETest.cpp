@@ -217,6 +217,31 @@ TEST_F(SaverE2E, PreviewDrawsInsideItsParentOnlyAndEndsWithIt) {
   EXPECT_TRUE(saver->WaitExit(milliseconds(3000)).has_value()) << "the preview outlived its parent";
 }
 
+TEST_F(SaverE2E, PreviewWithoutAParentIsAnOrdinaryWindow) {
+  const std::string red = folder_->AddPicture("red.bmp", 400, 300, kRed);
+  folder_->WriteSettings(QuickShow(), {red});
+  auto saver = Start({"/p", "0"});
+  // The design place and size: 517 x 392 at (235, 129); no window manager moves it here.
+  ASSERT_TRUE(WaitUntil([&] { return Near(x_->Pixel(235 + 517 / 2, 129 + 392 / 2), kRed); }, milliseconds(5000)));
+  const auto box = x_->BoundsNotOf(kBlack, 0, 0, kW, kH);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_GE(box->x0, 235);
+  EXPECT_GE(box->y0, 129);
+  EXPECT_LE(box->x1, std::min(kW, 235 + 517));
+  EXPECT_LE(box->y1, std::min(kH, 129 + 392));
+  EXPECT_TRUE(saver->Running());
+}
+
+TEST_F(SaverE2E, PreviewOfAWindowThatDoesNotExistEnds) {
+  const std::string red = folder_->AddPicture("red.bmp", 400, 300, kRed);
+  folder_->WriteSettings(QuickShow(), {red});
+  const unsigned long gone = x_->CreateWindow(10, 10, 50, 50, kBlue);
+  x_->DestroyWindow(gone);
+  auto saver = Start({"/p", std::to_string(gone)});
+  EXPECT_TRUE(saver->WaitExit(milliseconds(4000)).has_value());
+  EXPECT_FALSE(x_->BoundsNotOf(kBlack, 0, 0, kW, kH).has_value()) << "drew although it had no window to draw in";
+}
+
 TEST_F(SaverE2E, ByteComplementedPicturesShowWithoutAClearCopyOnDisk) {
   const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed, true);
   const std::string green = folder_->AddPicture("green.bmp", 200, 150, kGreen, true);
