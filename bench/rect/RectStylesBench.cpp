@@ -1,12 +1,14 @@
 // One frame of each rectangle and pixel style at full-HD and 4K sizes, as the surface
 // draws it: restore what the previous frame wrote, compose the style, run the end step.
 // Each iteration is a whole forward run (progress 4, 8, ..., 100); the "median_ms" counter
-// is the median time of a single frame across all frames drawn.
+// is the median time of a single frame across all frames drawn, in processor time of the
+// benchmark's thread, so a busy machine inflates it less than wall-clock time.
 //   rect_styles_bench --benchmark_filter=BM_StyleFrame/style:5/
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
-#include <chrono>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,12 @@
 
 namespace plume {
 namespace {
+
+double ThreadMs() {
+  timespec ts{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
+}
 
 // Two busy pictures, so no copy can profit from uniform content.
 Bitmap Pattern(int32_t w, int32_t h, uint32_t seed) {
@@ -49,10 +57,9 @@ void BM_StyleFrame(benchmark::State& state) {
   frameMs.reserve(4096);
   for (auto _ : state) {
     for (int p = 0; p <= 100; p += 4) {
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = ThreadMs();
       composer.DrawFrame(style, p, 4, nullptr);
-      const auto t1 = std::chrono::steady_clock::now();
-      frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      frameMs.push_back(ThreadMs() - t0);
     }
     benchmark::DoNotOptimize(screen.Row(0));
   }
@@ -75,7 +82,7 @@ void BM_StyleComposeOnly(benchmark::State& state) {
   frameMs.reserve(4096);
   for (auto _ : state) {
     for (int p = 4; p < 100; p += 4) {
-      const auto t0 = std::chrono::steady_clock::now();
+      const double t0 = ThreadMs();
       FrameContext ctx{screen, old, pic, rng, rgn, nullptr};
       ctx.Style = style;
       ctx.Progress = p;
@@ -88,8 +95,7 @@ void BM_StyleComposeOnly(benchmark::State& state) {
       } else {
         ComposePixelStyle(ctx);
       }
-      const auto t1 = std::chrono::steady_clock::now();
-      frameMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+      frameMs.push_back(ThreadMs() - t0);
     }
     benchmark::DoNotOptimize(screen.Row(0));
   }
