@@ -89,6 +89,44 @@ TEST(RegionStyles, Style84IsTheCentredRoundedBox) {
   for (auto [x, y] : Points{{200, 0}, {0, 150}, {399, 150}, {200, 299}}) EXPECT_TRUE(ctx.Rgn.Contains(x, y));
 }
 
+// The curved fronts at p = 50 on 400 x 300 (h = 200, v = 150), worked out by hand.
+struct RoundFrame {
+  int style;
+  TRect box;
+  int32_t ew, eh;
+};
+
+class RegionRoundStyleTest : public ::testing::TestWithParam<RoundFrame> {};
+
+TEST_P(RegionRoundStyleTest, BuildsTheWorkedBox) {
+  const RoundFrame& f = GetParam();
+  RegionFrame frame(400, 300);
+  Region want;
+  RoundRectRegion(want, f.box, f.ew, f.eh);
+  EXPECT_EQ(OnPicture(frame.Compose(f.style, 50).Rgn, 400, 300), OnPicture(want, 400, 300));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    HalfWay, RegionRoundStyleTest,
+    ::testing::Values(RoundFrame{58, {-800, -5, 400, 305}, 800, 800}, RoundFrame{59, {0, -5, 1200, 305}, 800, 800},
+                      RoundFrame{69, {-5, -600, 405, 300}, 600, 600}, RoundFrame{70, {-5, 0, 405, 900}, 600, 600},
+                      RoundFrame{80, {-800, -600, 400, 300}, 800, 600}, RoundFrame{81, {0, -600, 1200, 300}, 800, 600},
+                      RoundFrame{82, {-800, 0, 400, 900}, 800, 600},
+                      // 83 alone takes a 2H by 2H ellipse.
+                      RoundFrame{83, {0, 0, 1200, 900}, 600, 600}),
+    [](const ::testing::TestParamInfo<RoundFrame>& row) { return "Style" + std::to_string(row.param.style); });
+
+TEST(RegionStyles, Style83CornerIsNotTheMirrorOf80) {
+  // With W != H the 2H by 2H ellipse makes 83's front a circle arc, unlike 80's ellipse.
+  RegionFrame frame(400, 300);
+  const Mask topLeft = OnPicture(frame.Compose(80, 50).Rgn, 400, 300);
+  const Mask bottomRight = OnPicture(frame.Compose(83, 50).Rgn, 400, 300);
+  Mask mirrored(TRect{0, 0, 400, 300});
+  for (int32_t y = 0; y < 300; ++y)
+    for (int32_t x = 0; x < 400; ++x) mirrored.Set(399 - x, 299 - y, topLeft.Get(x, y));
+  EXPECT_NE(bottomRight, mirrored);
+}
+
 TEST(RegionStyles, Style85IsThePictureOutsideTheShrinkingBox) {
   // At p = 50 the box of 85 is the box of 84, so 85 leaves exactly its four corners.
   RegionFrame frame(400, 300);
