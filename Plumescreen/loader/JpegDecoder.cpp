@@ -1,7 +1,9 @@
 #include "Plumescreen/loader/JpegDecoder.h"
 
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <new>
 
 #include <jpeglib.h>
@@ -63,7 +65,10 @@ enum class Outcome { Ok, Failed, TooLarge };
 
 // Holds only trivially destructible locals, so the library's longjmp skips no destructor.
 // `out` lives in the caller's frame.
-Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, TSize& target, bool& scaled) {
+// Holds only trivially destructible locals, so the library's longjmp skips no destructor.
+// `out` and `stream` live in the caller's frame. Unscaled pictures are decoded straight
+// into `out`; scaled ones pass through `stream` strip by strip and never exist whole.
+Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, StreamResampler& stream, bool& scaled) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   jpeg_progress_mgr progress;
@@ -86,21 +91,20 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, TSiz
   }
 
   const TSize original{static_cast<int32_t>(cinfo.image_width), static_cast<int32_t>(cinfo.image_height)};
+  TSize target;
   scaled = false;
   if (shrink) {
-    bool wanted = false;
     try {
       if (auto t = shrink(original.Width, original.Height)) {
         target = *t;
-        wanted = target.Width > 0 && target.Height > 0;
+        scaled = target.Width > 0 && target.Height > 0;
       }
     } catch (...) {
-      wanted = false;
+      scaled = false;
     }
-    if (wanted) {
+    if (scaled) {
       cinfo.scale_num = static_cast<unsigned>(JpegScaleNumerator(original, target));
       cinfo.scale_denom = 8;
-      scaled = true;
     }
   }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
@@ -113,7 +117,11 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, TSiz
 
   bool allocated = true;
   try {
-    out.Resize(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height));
+    if (scaled)
+      stream.Start(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height), target.Width,
+                   target.Height);
+    else
+      out.Resize(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height));
   } catch (const std::bad_alloc&) {
     allocated = false;
   }
@@ -122,20 +130,28 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, TSiz
     return Outcome::TooLarge;
   }
 
-  JSAMPARRAY cmykRow =
-      cmyk ? (*cinfo.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo), JPOOL_IMAGE, cinfo.output_width * 4, 1)
-           : nullptr;
+  // Strips come from the library's own pool, released with the decompressor.
+  const auto pool = reinterpret_cast<j_common_ptr>(&cinfo);
+  constexpr JDIMENSION kStrip = 8;
+  JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(pool, JPOOL_IMAGE, cinfo.output_width * 4, 1) : nullptr;
+  JSAMPARRAY strip = scaled || cmyk ? (*cinfo.mem->alloc_sarray)(pool, JPOOL_IMAGE, cinfo.output_width * 3, kStrip) : nullptr;
   while (cinfo.output_scanline < cinfo.output_height) {
     const auto y = static_cast<int32_t>(cinfo.output_scanline);
+    JDIMENSION got = 0;
     if (cmyk) {
-      jpeg_read_scanlines(&cinfo, cmykRow, 1);
-      CmykRowToBgr(cmykRow[0], out.Row(y), cinfo.output_width);
-      continue;
+      got = jpeg_read_scanlines(&cinfo, cmykRow, 1);
+      CmykRowToBgr(cmykRow[0], strip[0], cinfo.output_width);
+      if (!scaled && got == 1) std::memcpy(out.Row(y), strip[0], 3 * static_cast<size_t>(cinfo.output_width));
+    } else if (scaled) {
+      got = jpeg_read_scanlines(&cinfo, strip, kStrip);
+    } else {
+      JSAMPROW rows[kStrip];
+      const auto n = std::min<JDIMENSION>(kStrip, cinfo.output_height - cinfo.output_scanline);
+      for (JDIMENSION i = 0; i < n; ++i) rows[i] = out.Row(y + static_cast<int32_t>(i));
+      got = jpeg_read_scanlines(&cinfo, rows, n);
     }
-    JSAMPROW rows[8];
-    const int32_t n = std::min<int32_t>(8, out.Height() - y);
-    for (int32_t i = 0; i < n; ++i) rows[i] = out.Row(y + i);
-    jpeg_read_scanlines(&cinfo, rows, static_cast<JDIMENSION>(n));
+    if (scaled)
+      for (JDIMENSION i = 0; i < got; ++i) stream.PushRow(strip[i]);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -156,9 +172,9 @@ int JpegScaleNumerator(TSize original, TSize target) {
 TDecoded DecodeJpeg(ByteSpan bytes, const ShrinkTarget& shrink) {
   if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) throw PictureLoadError("not a JPEG file");
   TDecoded result;
-  TSize target;
+  StreamResampler stream;
   bool scaled = false;
-  switch (DecodeInto(bytes, shrink, result.Graphic, target, scaled)) {
+  switch (DecodeInto(bytes, shrink, result.Graphic, stream, scaled)) {
     case Outcome::Ok:
       break;
     case Outcome::TooLarge:
@@ -167,8 +183,8 @@ TDecoded DecodeJpeg(ByteSpan bytes, const ShrinkTarget& shrink) {
       throw PictureLoadError("JPEG data is corrupt");
   }
   if (scaled) {
-    if (result.Graphic.Width() != target.Width || result.Graphic.Height() != target.Height)
-      result.Graphic = Resample(result.Graphic, target.Width, target.Height);
+    if (!stream.Done()) throw PictureLoadError("JPEG ended early");
+    result.Graphic = stream.TakeResult();
     result.Fitted = true;
   }
   return result;

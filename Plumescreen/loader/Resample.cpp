@@ -83,95 +83,119 @@ AxisTaps MakeTaps(int32_t srcLen, int32_t dstLen) {
   return taps;
 }
 
-// One source row resampled horizontally, each sample scaled by 256.
+// One vertically accumulated row (samples scaled by 256) resampled horizontally into
+// output pixels.
 template <int Taps>
-void ResampleRowFixed(const uint8_t* src, const AxisTaps& taps, uint16_t* out, int32_t width) {
+void FinishRowFixed(const uint32_t* acc, const AxisTaps& taps, uint8_t* out, int32_t width) {
   const int32_t* w = taps.weight.data();
   for (int32_t x = 0; x < width; ++x, w += Taps) {
-    const uint8_t* p = src + 3 * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
-    uint32_t b = 0, g = 0, r = 0;
+    const uint32_t* p = acc + 3 * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
+    uint32_t b = 32768, g = 32768, r = 32768;
     for (int k = 0; k < Taps; ++k, p += 3) {
       const auto wk = static_cast<uint32_t>(w[k]);
       b += p[0] * wk;
       g += p[1] * wk;
       r += p[2] * wk;
     }
-    out[3 * x] = static_cast<uint16_t>(b);
-    out[3 * x + 1] = static_cast<uint16_t>(g);
-    out[3 * x + 2] = static_cast<uint16_t>(r);
+    out[3 * x] = static_cast<uint8_t>(b >> 16);
+    out[3 * x + 1] = static_cast<uint8_t>(g >> 16);
+    out[3 * x + 2] = static_cast<uint8_t>(r >> 16);
   }
 }
 
-void ResampleRowAny(const uint8_t* src, const AxisTaps& taps, uint16_t* out, int32_t width) {
+void FinishRowAny(const uint32_t* acc, const AxisTaps& taps, uint8_t* out, int32_t width) {
   const int32_t* w = taps.weight.data();
   for (int32_t x = 0; x < width; ++x, w += taps.taps) {
-    const uint8_t* p = src + 3 * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
-    uint32_t b = 0, g = 0, r = 0;
+    const uint32_t* p = acc + 3 * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
+    uint32_t b = 32768, g = 32768, r = 32768;
     for (int k = 0; k < taps.taps; ++k, p += 3) {
       const auto wk = static_cast<uint32_t>(w[k]);
       b += p[0] * wk;
       g += p[1] * wk;
       r += p[2] * wk;
     }
-    out[3 * x] = static_cast<uint16_t>(b);
-    out[3 * x + 1] = static_cast<uint16_t>(g);
-    out[3 * x + 2] = static_cast<uint16_t>(r);
-  }
-}
-
-using RowResampler = void (*)(const uint8_t*, const AxisTaps&, uint16_t*, int32_t);
-
-RowResampler RowResamplerFor(int32_t taps) {
-  switch (taps) {
-    case 1: return ResampleRowFixed<1>;
-    case 2: return ResampleRowFixed<2>;
-    case 3: return ResampleRowFixed<3>;
-    case 4: return ResampleRowFixed<4>;
-    default: return ResampleRowAny;
+    out[3 * x] = static_cast<uint8_t>(b >> 16);
+    out[3 * x + 1] = static_cast<uint8_t>(g >> 16);
+    out[3 * x + 2] = static_cast<uint8_t>(r >> 16);
   }
 }
 
 }  // namespace
 
+struct StreamResampler::Plan {
+  AxisTaps Across;
+  AxisTaps Down;
+  void (*FinishRow)(const uint32_t*, const AxisTaps&, uint8_t*, int32_t) = FinishRowAny;
+};
+
+StreamResampler::StreamResampler() = default;
+StreamResampler::~StreamResampler() = default;
+
+void StreamResampler::Start(int32_t srcWidth, int32_t srcHeight, int32_t width, int32_t height) {
+  plan_ = std::make_unique<Plan>();
+  plan_->Across = MakeTaps(srcWidth, width);
+  plan_->Down = MakeTaps(srcHeight, height);
+  switch (plan_->Across.taps) {
+    case 1: plan_->FinishRow = FinishRowFixed<1>; break;
+    case 2: plan_->FinishRow = FinishRowFixed<2>; break;
+    case 3: plan_->FinishRow = FinishRowFixed<3>; break;
+    case 4: plan_->FinishRow = FinishRowFixed<4>; break;
+    default: plan_->FinishRow = FinishRowAny; break;
+  }
+  srcWidth_ = srcWidth;
+  srcRows_ = 0;
+  nextOpen_ = nextDone_ = 0;
+  // The most output rows whose source windows overlap: that many accumulators suffice.
+  const AxisTaps& down = plan_->Down;
+  int32_t open = 1;
+  for (int32_t y = 0, z = 0; y < height; ++y) {
+    const int32_t last = down.first[static_cast<size_t>(y)] + down.taps - 1;
+    z = std::max(z, y);
+    while (z < height && down.first[static_cast<size_t>(z)] <= last) ++z;
+    open = std::max(open, z - y);
+  }
+  ring_ = open;
+  acc_.assign(static_cast<size_t>(ring_) * 3 * static_cast<size_t>(srcWidth), 0u);
+  result_.Resize(width, height);
+}
+
+void StreamResampler::PushRow(const uint8_t* row) {
+  const AxisTaps& down = plan_->Down;
+  const int32_t height = result_.Height();
+  const int32_t sy = srcRows_++;
+  const size_t samples = 3 * static_cast<size_t>(srcWidth_);
+  // Output rows whose window starts at or before this source row are open now.
+  while (nextOpen_ < height && down.first[static_cast<size_t>(nextOpen_)] <= sy) {
+    uint32_t* acc = &acc_[static_cast<size_t>(nextOpen_ % ring_) * samples];
+    std::fill(acc, acc + samples, 0u);
+    ++nextOpen_;
+  }
+  for (int32_t y = nextDone_; y < nextOpen_; ++y) {
+    const int32_t k = sy - down.first[static_cast<size_t>(y)];
+    if (k < 0 || k >= down.taps) continue;
+    const auto w = static_cast<uint32_t>(down.weight[static_cast<size_t>(y) * static_cast<size_t>(down.taps) + static_cast<size_t>(k)]);
+    if (w == 0) continue;
+    uint32_t* acc = &acc_[static_cast<size_t>(y % ring_) * samples];
+    for (size_t i = 0; i < samples; ++i) acc[i] += w * row[i];
+  }
+  // Rows whose whole window has arrived are finished.
+  while (nextDone_ < nextOpen_ && down.first[static_cast<size_t>(nextDone_)] + down.taps - 1 <= sy) {
+    plan_->FinishRow(&acc_[static_cast<size_t>(nextDone_ % ring_) * samples], plan_->Across, result_.Row(nextDone_),
+                     result_.Width());
+    ++nextDone_;
+  }
+}
+
+bool StreamResampler::Done() const { return plan_ && nextDone_ == result_.Height(); }
+
+Bitmap StreamResampler::TakeResult() { return std::move(result_); }
+
 Bitmap Resample(const Bitmap& src, int32_t width, int32_t height) {
   if (src.IsEmpty() || width <= 0 || height <= 0) return Bitmap();
-  Bitmap dst(width, height);
-  if (width == src.Width() && height == src.Height()) {
-    for (int32_t y = 0; y < height; ++y) std::memcpy(dst.Row(y), src.Row(y), 3 * static_cast<size_t>(width));
-    return dst;
-  }
-  const AxisTaps across = MakeTaps(src.Width(), width);
-  const AxisTaps down = MakeTaps(src.Height(), height);
-  const size_t samples = 3 * static_cast<size_t>(width);
-
-  // Horizontally resampled source rows, computed once each; consecutive output rows
-  // share source rows, so a small ring keyed by source row keeps them.
-  const RowResampler resampleRow = RowResamplerFor(across.taps);
-  const size_t ring = static_cast<size_t>(down.taps) + 1;
-  std::vector<uint16_t> rows(ring * samples);
-  std::vector<int32_t> rowOf(ring, -1);
-  std::vector<uint32_t> acc(samples);
-
-  for (int32_t y = 0; y < height; ++y) {
-    std::fill(acc.begin(), acc.end(), 0u);
-    const int32_t first = down.first[static_cast<size_t>(y)];
-    const int32_t* weights = &down.weight[static_cast<size_t>(y) * static_cast<size_t>(down.taps)];
-    for (int32_t k = 0; k < down.taps; ++k) {
-      const auto wy = static_cast<uint32_t>(weights[k]);
-      if (wy == 0) continue;
-      const int32_t sy = first + k;
-      const size_t slot = static_cast<size_t>(sy) % ring;
-      uint16_t* h = rows.data() + slot * samples;
-      if (rowOf[slot] != sy) {
-        resampleRow(src.Row(sy), across, h, width);
-        rowOf[slot] = sy;
-      }
-      for (size_t i = 0; i < samples; ++i) acc[i] += wy * h[i];
-    }
-    uint8_t* out = dst.Row(y);
-    for (size_t i = 0; i < samples; ++i) out[i] = static_cast<uint8_t>((acc[i] + 32768u) >> 16);
-  }
-  return dst;
+  StreamResampler stream;
+  stream.Start(src.Width(), src.Height(), width, height);
+  for (int32_t y = 0; y < src.Height(); ++y) stream.PushRow(src.Row(y));
+  return stream.TakeResult();
 }
 
 }  // namespace plume
