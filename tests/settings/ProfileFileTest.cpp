@@ -191,8 +191,31 @@ TEST(ProfileWrite, ReplacesInPlaceAppendsKeysAndSections) {
 }
 
 TEST(ProfileWrite, UntouchedTextRoundTripsByteForByte) {
-  const std::string bytes = "\xEF\xBB\xBF junk line\n[A]\n  k =  v  \n#c\n[B]\nx=\"q\"\n";
-  EXPECT_EQ(ProfileText(bytes).Serialize(), bytes);
+  const std::string cases[] = {
+      "\xEF\xBB\xBF junk line\n[A]\n  k =  v  \n#c\n[B]\nx=\"q\"\n",
+      "[A]\nk=v",                     // no final line end
+      "[A]\r\nk=v\nl=w\r\n",           // mixed line ends
+      "[A]\nk=v\r\r\n[B\r\r\n",         // a stray CR before the line end
+      "[A]\nk=v\r",                   // a CR that ends the file
+      std::string("[\0]\n\0=\0\n", 8),
+      "",
+  };
+  for (const std::string& bytes : cases) {
+    SCOPED_TRACE(testing::PrintToString(bytes));
+    EXPECT_EQ(ProfileText(bytes).Serialize(), bytes);
+  }
+  EXPECT_EQ(ProfileText("[A]\nk=v\r\r\n").Find("A", "k"), "v") << "a stray CR is a blank";
+}
+
+TEST(ProfileWrite, AddsLinesAfterALastLineWithoutLineEnd) {
+  ProfileText text("[A]\r\nk=v");
+  text.Set("A", "n", "1");
+  text.Set("B", "m", "2");
+  EXPECT_EQ(text.Serialize(), "[A]\r\nk=v\r\nn=1\r\n\r\n[B]\r\nm=2\r\n");
+  // Names with line breaks cannot add lines either.
+  text.Set("C\n[D]", "x\r\ny", "z");
+  EXPECT_FALSE(text.SectionExists("D"));
+  EXPECT_EQ(text.Find("C [D]", "x  y"), "z");
 }
 
 TEST(ProfileFileOnDisk, WritesCollectUntilUpdateFileThenLandWhole) {
