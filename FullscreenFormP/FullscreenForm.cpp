@@ -125,6 +125,8 @@ void TFullscreenForm::StartMusic() {
 }
 
 void TFullscreenForm::GrabInput() {
+  // Only a real window system has input to take; the offscreen platform has none.
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
   QWindow* window = windowHandle();
   if (window && isVisible()) {
     if (!keyboardGrabbed_) keyboardGrabbed_ = window->setKeyboardGrabEnabled(true);

@@ -30,6 +30,15 @@ TPreviewForm::~TPreviewForm() = default;
 
 void TPreviewForm::CreateParams() {
   if (parentWindow_ == 0) return;
+  if (!QueryWindowSize(parentWindow_)) {
+    // No such window (or an id X11 cannot hold): there is nowhere to draw, and embedding
+    // a cut-down id could land in somebody else's window. Show nothing and end.
+    parentWindow_ = 0;
+    parentMissing_ = true;
+    setAttribute(Qt::WA_DontShowOnScreen);
+    QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    return;
+  }
   // The form's own native window becomes a child of the foreign one: no frame, no
   // taskbar entry, clipped to the parent by the X server.
   QWindow* foreign = QWindow::fromWinId(static_cast<WId>(parentWindow_));
@@ -54,7 +63,7 @@ void TPreviewForm::showEvent(QShowEvent* event) {
 }
 
 void TPreviewForm::FormShow() {
-  if (!FRunner) FRunner = std::make_unique<TRunPlumescreen>(this, true);
+  if (!FRunner && !parentMissing_) FRunner = std::make_unique<TRunPlumescreen>(this, true);
 }
 
 void TPreviewForm::WatchParent() {

@@ -32,6 +32,7 @@ class TPreviewForm : public QWidget {
   void WatchParent();
 
   uint64_t parentWindow_ = 0;
+  bool parentMissing_ = false;  // a parent id was given but names no window
   std::unique_ptr<TRunPlumescreen> FRunner;
   QTimer parentWatch_;
 };
