@@ -1,6 +1,8 @@
 #include "Plumescreen/widget/AnimateThread.h"
 
-#include <array>
+#include <pthread.h>
+#include <sched.h>
+
 #include <chrono>
 
 #include "Plumescreen/widget/Plumescreen.h"
@@ -11,22 +13,29 @@ namespace plume {
 
 namespace {
 
-// Indexed by TThreadPriority.
-constexpr std::array<QThread::Priority, 7> kPriorities{
-    QThread::IdlePriority,   QThread::LowestPriority,  QThread::LowPriority,
-    QThread::NormalPriority, QThread::HighPriority,    QThread::HighestPriority,
-    QThread::TimeCriticalPriority};
+// Ordinary threads share one scheduling class here; only the idle priority has a
+// class of its own (runs when nothing else wants the processor).
+void ApplyPriority(std::thread& thread, TThreadPriority priority) {
+  if (priority != tpIdle) return;
+  sched_param param{};
+  param.sched_priority = 0;
+  pthread_setschedparam(thread.native_handle(), SCHED_IDLE, &param);
+}
 
 }  // namespace
 
 TAnimateThread::TAnimateThread(TCustomPlumescreen* Owner) : FOwner(Owner) {
-  const size_t p = static_cast<size_t>(Owner->ThreadPriority());
-  start(p < kPriorities.size() ? kPriorities[p] : QThread::NormalPriority);
+  FThread = std::thread([this] { Run(); });
+  ApplyPriority(FThread, Owner->ThreadPriority());
 }
 
 TAnimateThread::~TAnimateThread() {
   Terminate();
-  wait();
+  Join();
+}
+
+void TAnimateThread::Join() {
+  if (FThread.joinable()) FThread.join();
 }
 
 void TAnimateThread::Terminate() {
@@ -43,7 +52,7 @@ bool TAnimateThread::ShouldStop() const {
   return FTerminated.load() || FOwner->FManual.load() || FOwner->FStopping.load();
 }
 
-void TAnimateThread::run() {
+void TAnimateThread::Run() {
   MainThreadCalls& calls = MainThreadCalls::Instance();
   try {
     Execute();

@@ -36,6 +36,7 @@ class SurfaceSink final : public InvalidateSink {
 TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), FRandom(&ProgramRandom()) {
   // A plain child widget: it paints into its parent's window, with no native window.
   setAttribute(Qt::WA_NoSystemBackground);
+  MainThreadCalls::Instance().AttachToEventLoop();
   FPicture.OnChange = [this] { PictureChanged(); };
   FBgPicture.OnChange = [this] { BgPictureChanged(); };
   resize(100, 100);
@@ -484,7 +485,7 @@ void TCustomPlumescreen::ReapThreads(bool wait) {
   // A thread marked done has made its last call; joining it is brief.
   std::erase_if(FThreads, [](const auto& t) {
     if (!t->Done()) return false;
-    t->wait();
+    t->Join();
     return true;
   });
 }

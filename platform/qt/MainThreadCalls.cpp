@@ -1,8 +1,12 @@
 #include "platform/qt/MainThreadCalls.h"
 
+#include <sys/eventfd.h>
+#include <unistd.h>
+
 #include <QCoreApplication>
-#include <QMetaObject>
+#include <QSocketNotifier>
 #include <QThread>
+#include <cstdint>
 
 namespace plume {
 
@@ -11,9 +15,30 @@ MainThreadCalls& MainThreadCalls::Instance() {
   return queue;
 }
 
+MainThreadCalls::MainThreadCalls() : wakeFd_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
+
+MainThreadCalls::~MainThreadCalls() {
+  if (wakeFd_ >= 0) close(wakeFd_);
+}
+
 bool MainThreadCalls::OnMainThread() {
   const QCoreApplication* app = QCoreApplication::instance();
   return app != nullptr && QThread::currentThread() == app->thread();
+}
+
+void MainThreadCalls::AttachToEventLoop() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (attached_ || wakeFd_ < 0 || app == nullptr || !OnMainThread()) return;
+  attached_ = true;
+  // Owned by the application object, so it goes when the event loop does.
+  auto* notifier = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, app);
+  QObject::connect(notifier, &QSocketNotifier::activated, app, [this] {
+    uint64_t count;
+    while (read(wakeFd_, &count, sizeof count) == static_cast<ssize_t>(sizeof count)) {
+    }
+    ServePending();
+  });
+  QObject::connect(app, &QObject::destroyed, [this] { attached_ = false; });
 }
 
 void MainThreadCalls::CallAndWait(const std::function<void()>& fn) {
@@ -27,10 +52,11 @@ void MainThreadCalls::CallAndWait(const std::function<void()>& fn) {
     std::lock_guard lock(mutex_);
     pending_.push_back(&call);
   }
-  arrived_.notify_all();
-  // Let an idle event loop know; a ServeUntil already waiting hears `arrived_`.
-  if (QCoreApplication* app = QCoreApplication::instance())
-    QMetaObject::invokeMethod(app, [this] { ServePending(); }, Qt::QueuedConnection);
+  arrived_.notify_all();  // a ServeUntil waiting now
+  if (wakeFd_ >= 0) {     // an idle event loop
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
+  }
   std::unique_lock lock(mutex_);
   done_.wait(lock, [&] { return call.Done; });
   if (call.Error) std::rethrow_exception(call.Error);

@@ -32,6 +32,16 @@ class MainThreadCalls {
 
   static bool OnMainThread();
 
+  // Main thread, once an application object exists: lets the event loop serve calls
+  // as they arrive. Workers only write to a wake-up descriptor, so nothing else is
+  // shared between the threads than the queue under its mutex.
+  void AttachToEventLoop();
+
+  MainThreadCalls();
+  ~MainThreadCalls();
+  MainThreadCalls(const MainThreadCalls&) = delete;
+  MainThreadCalls& operator=(const MainThreadCalls&) = delete;
+
  private:
   struct Call {
     const std::function<void()>* Fn = nullptr;
@@ -43,6 +53,8 @@ class MainThreadCalls {
   std::condition_variable arrived_;  // a call was queued, or Wake()
   std::condition_variable done_;     // a call has run
   std::deque<Call*> pending_;
+  int wakeFd_ = -1;          // readable while calls may be waiting
+  bool attached_ = false;    // main thread only
 };
 
 }  // namespace plume
