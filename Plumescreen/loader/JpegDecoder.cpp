@@ -12,6 +12,7 @@
 #include "Plumescreen/loader/PictureError.h"
 #include "Plumescreen/loader/PictureLimits.h"
 #include "Plumescreen/loader/Resample.h"
+#include "Plumescreen/loader/StripPipe.h"
 
 namespace plume {
 namespace {
@@ -66,9 +67,11 @@ enum class Outcome { Ok, Failed, TooLarge };
 // Holds only trivially destructible locals, so the library's longjmp skips no destructor.
 // `out` lives in the caller's frame.
 // Holds only trivially destructible locals, so the library's longjmp skips no destructor.
-// `out` and `stream` live in the caller's frame. Unscaled pictures are decoded straight
-// into `out`; scaled ones pass through `stream` strip by strip and never exist whole.
-Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, StreamResampler& stream, bool& scaled) {
+// `out`, `stream` and `pipe` live in the caller's frame. Unscaled pictures are decoded
+// straight into `out`; scaled ones go strip by strip through `pipe` to `stream`, which
+// shrinks them on a second thread, and never exist whole.
+Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, StreamResampler& stream, StripPipe& pipe,
+                   bool& scaled) {
   jpeg_decompress_struct cinfo;
   ErrorManager err;
   jpeg_progress_mgr progress;
@@ -115,14 +118,17 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, Stre
   if (scaled) cinfo.do_fancy_upsampling = FALSE;
   jpeg_start_decompress(&cinfo);
 
+  constexpr JDIMENSION kStrip = 8;
   bool allocated = true;
   try {
-    if (scaled)
+    if (scaled) {
       stream.Start(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height), target.Width,
                    target.Height);
-    else
+      pipe.Begin(3 * static_cast<size_t>(cinfo.output_width), kStrip, 4);
+    } else {
       out.Resize(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height));
-  } catch (const std::bad_alloc&) {
+    }
+  } catch (const std::exception&) {  // no memory, or no thread
     allocated = false;
   }
   if (!allocated) {
@@ -130,28 +136,28 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, Stre
     return Outcome::TooLarge;
   }
 
-  // Strips come from the library's own pool, released with the decompressor.
   const auto pool = reinterpret_cast<j_common_ptr>(&cinfo);
-  constexpr JDIMENSION kStrip = 8;
   JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(pool, JPOOL_IMAGE, cinfo.output_width * 4, 1) : nullptr;
-  JSAMPARRAY strip = scaled || cmyk ? (*cinfo.mem->alloc_sarray)(pool, JPOOL_IMAGE, cinfo.output_width * 3, kStrip) : nullptr;
   while (cinfo.output_scanline < cinfo.output_height) {
     const auto y = static_cast<int32_t>(cinfo.output_scanline);
-    JDIMENSION got = 0;
-    if (cmyk) {
-      got = jpeg_read_scanlines(&cinfo, cmykRow, 1);
-      CmykRowToBgr(cmykRow[0], strip[0], cinfo.output_width);
-      if (!scaled && got == 1) std::memcpy(out.Row(y), strip[0], 3 * static_cast<size_t>(cinfo.output_width));
-    } else if (scaled) {
-      got = jpeg_read_scanlines(&cinfo, strip, kStrip);
+    if (scaled) {
+      JSAMPARRAY strip = pipe.Acquire();
+      JDIMENSION got = 0;
+      if (cmyk) {
+        got = jpeg_read_scanlines(&cinfo, cmykRow, 1);
+        CmykRowToBgr(cmykRow[0], strip[0], cinfo.output_width);
+      } else {
+        got = jpeg_read_scanlines(&cinfo, strip, kStrip);
+      }
+      pipe.Submit(static_cast<int>(got));
+    } else if (cmyk) {
+      if (jpeg_read_scanlines(&cinfo, cmykRow, 1) == 1) CmykRowToBgr(cmykRow[0], out.Row(y), cinfo.output_width);
     } else {
       JSAMPROW rows[kStrip];
       const auto n = std::min<JDIMENSION>(kStrip, cinfo.output_height - cinfo.output_scanline);
       for (JDIMENSION i = 0; i < n; ++i) rows[i] = out.Row(y + static_cast<int32_t>(i));
-      got = jpeg_read_scanlines(&cinfo, rows, n);
+      jpeg_read_scanlines(&cinfo, rows, n);
     }
-    if (scaled)
-      for (JDIMENSION i = 0; i < got; ++i) stream.PushRow(strip[i]);
   }
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
@@ -173,8 +179,11 @@ TDecoded DecodeJpeg(ByteSpan bytes, const ShrinkTarget& shrink) {
   if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) throw PictureLoadError("not a JPEG file");
   TDecoded result;
   StreamResampler stream;
+  StripPipe pipe(stream);
   bool scaled = false;
-  switch (DecodeInto(bytes, shrink, result.Graphic, stream, scaled)) {
+  const Outcome outcome = DecodeInto(bytes, shrink, result.Graphic, stream, pipe, scaled);
+  pipe.Finish();  // the resampler has every submitted row once this returns
+  switch (outcome) {
     case Outcome::Ok:
       break;
     case Outcome::TooLarge:
