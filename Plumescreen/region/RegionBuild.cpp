@@ -195,7 +195,12 @@ void PolygonFill::BuildInto(Region& out, const TRect& clip) {
         const int64_t x = num / edge.Den + (num % edge.Den > 0 ? 1 : 0);  // ceiling, Den > 0
         crossings_.push_back(Crossing{static_cast<int32_t>(std::clamp<int64_t>(x, kNoClip.Left, kNoClip.Right)), edge.Dir});
       }
-      InsertionSort(crossings_, [](const Crossing& a, const Crossing& b) { return a.X < b.X; });
+      auto byX = [](const Crossing& a, const Crossing& b) { return a.X < b.X; };
+      if (crossings_.size() <= 16) {
+        InsertionSort(crossings_, byX);
+      } else {
+        std::sort(crossings_.begin(), crossings_.end(), byX);
+      }
       int winding = 0;
       int32_t start = 0;
       for (const Crossing& c : crossings_) {
@@ -209,7 +214,12 @@ void PolygonFill::BuildInto(Region& out, const TRect& clip) {
         }
       }
     }
-    InsertionSort(row_, [](const Span& a, const Span& b) { return a.Left < b.Left; });
+    auto byLeft = [](const Span& a, const Span& b) { return a.Left < b.Left; };
+    if (row_.size() <= 32) {
+      InsertionSort(row_, byLeft);  // nearly sorted already, see above
+    } else {
+      std::sort(row_.begin(), row_.end(), byLeft);
+    }
     w.BeginRow();
     for (const Span& s : row_) w.Push(s.Left, s.Right);
     w.EndRow(y, y + 1);
