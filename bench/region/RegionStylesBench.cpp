@@ -1,13 +1,16 @@
 // One frame of each region style at full-HD and 4K: build the frame's region and paint the
 // incoming picture through it, on one core. Each iteration draws the frames at progress
 // 1, 2, ..., 99; the "median_ms" counter is the median single-frame processor time over all
-// frames drawn, "max_ms" the slowest frame. BM_RegionStyleBuild times the region alone.
+// frames drawn, "max_ms" the slowest frame. BM_RegionStyleBuild times the region alone;
+// BM_RegionStyleDrawFrame times the whole frame as the surface draws it (restoring the
+// previous frame's area from the old display, composing, the end step).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <ctime>
 #include <vector>
 
+#include "Plumescreen/engine/DrawFrame.h"
 #include "Plumescreen/engine/FrameContext.h"
 #include "Plumescreen/region/Region.h"
 #include "Plumescreen/region/RegionStyleTable.h"
@@ -78,6 +81,27 @@ void RunFrames(benchmark::State& state, bool paint) {
 }
 
 void BM_RegionStyleFrame(benchmark::State& state) { RunFrames(state, true); }
+
+void BM_RegionStyleDrawFrame(benchmark::State& state) {
+  const int style = static_cast<int>(state.range(0));
+  const auto w = static_cast<int32_t>(state.range(1)), h = static_cast<int32_t>(state.range(2));
+  const Pictures& pictures = PicturesOf(w, h);
+  Bitmap screen = pictures.old;
+  Random rng(7);
+  FrameComposer composer(screen, pictures.old, pictures.pic, rng);
+  std::vector<double> frameMs;
+  frameMs.reserve(99 * 64);
+  for (auto _ : state) {
+    for (int p = 1; p <= 99; ++p) {
+      const double t0 = ThreadMs();
+      composer.DrawFrame(style, p, 4, nullptr);
+      frameMs.push_back(ThreadMs() - t0);
+    }
+  }
+  std::sort(frameMs.begin(), frameMs.end());
+  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+  state.counters["max_ms"] = frameMs.back();
+}
 void BM_RegionStyleBuild(benchmark::State& state) { RunFrames(state, false); }
 
 void AllRegionStyles(benchmark::internal::Benchmark* b) {
@@ -87,6 +111,7 @@ void AllRegionStyles(benchmark::internal::Benchmark* b) {
 }
 
 BENCHMARK(BM_RegionStyleFrame)->Apply(AllRegionStyles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
+BENCHMARK(BM_RegionStyleDrawFrame)->Apply(AllRegionStyles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 BENCHMARK(BM_RegionStyleBuild)->Apply(AllRegionStyles)->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 }  // namespace
