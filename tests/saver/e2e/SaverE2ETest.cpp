@@ -89,6 +89,16 @@ TEST_F(SaverE2E, ShowsPicturesInOrderWithTheIntervalBetween) {
   EXPECT_TRUE(saver->Running());
 }
 
+TEST_F(SaverE2E, IntervalZeroKeepsTheFirstPicture) {
+  const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed);
+  const std::string green = folder_->AddPicture("green.bmp", 200, 150, kGreen);
+  folder_->WriteSettings(QuickShow({{"Set", {{"ImageInterval", "0"}}}}), {red, green});
+  auto saver = Start();
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(5000)));
+  EXPECT_FALSE(CentreShows(kGreen, milliseconds(2000))) << "an interval of 0 still changed the picture";
+  EXPECT_TRUE(saver->Running());
+}
+
 TEST_F(SaverE2E, SplashComesFirstThenTheList) {
   const std::string splash = folder_->AddPicture("splash.bmp", 200, 150, kBlue);
   const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed);
