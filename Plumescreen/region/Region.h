@@ -1,7 +1,8 @@
 #pragma once
 // A set of pixels kept as y-x banded spans, the form every region of the frame engine takes.
 //
-// Invariant (Region::isValid checks it; debug builds assert it after every change):
+// Invariant (Region::isValid checks it; debug builds assert it after every build and on
+// both operands and the result of every Combine):
 //  - bands are sorted by Top and never overlap: band[i].Bottom <= band[i + 1].Top;
 //  - every band has Top < Bottom and at least one span;
 //  - the spans of a band are sorted by Left, each has Left < Right, and neighbours neither
