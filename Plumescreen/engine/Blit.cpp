@@ -108,7 +108,7 @@ StretchScratch& Scratch() {
 void GatherRow(uint8_t* dst, const uint8_t* src, const int32_t* offsets, int32_t n,
                bool srcTail) {
   if (n <= 0) return;
-  int32_t wide = n - 1;
+  const int32_t wide = n - 1;
   if (srcTail) {
     for (int32_t i = 0; i < n; ++i) {
       const uint8_t* p = src + offsets[i];
@@ -119,13 +119,26 @@ void GatherRow(uint8_t* dst, const uint8_t* src, const int32_t* offsets, int32_t
     }
     return;
   }
-  for (int32_t i = 0; i < wide; ++i) {
+  int32_t i = 0;
+  uint8_t* q = dst;
+  for (; i + 4 <= wide; i += 4, q += 12) {
+    uint32_t a, b, c, d;
+    std::memcpy(&a, src + offsets[i], 4);
+    std::memcpy(&b, src + offsets[i + 1], 4);
+    std::memcpy(&c, src + offsets[i + 2], 4);
+    std::memcpy(&d, src + offsets[i + 3], 4);
+    std::memcpy(q, &a, 4);
+    std::memcpy(q + 3, &b, 4);
+    std::memcpy(q + 6, &c, 4);
+    std::memcpy(q + 9, &d, 4);
+  }
+  for (; i < wide; ++i, q += 3) {
     uint32_t px;
     std::memcpy(&px, src + offsets[i], 4);
-    std::memcpy(dst + 3 * static_cast<size_t>(i), &px, 4);
+    std::memcpy(q, &px, 4);
   }
+  // The last pixel of the row: exactly three bytes, nothing beyond it is ours to write.
   const uint8_t* p = src + offsets[wide];
-  uint8_t* q = dst + 3 * static_cast<size_t>(wide);
   q[0] = p[0];
   q[1] = p[1];
   q[2] = p[2];
