@@ -25,7 +25,8 @@
 // Writing
 //   - An existing key is replaced in place (its spelling kept), a new key goes after the
 //     last key of its section, a new section to the end of the file. Other lines, comments
-//     included, are kept byte for byte; new lines use the file's line ends.
+//     and each line's own line end included, are kept byte for byte; new lines end like
+//     the file's first line.
 //   - Line breaks in a written section, key or value become blanks, so a write cannot add lines.
 //   - Writes collect in memory until UpdateFile(), which puts the whole file on disk at once:
 //     a temporary file plus a rename in the same directory when that directory is writable
