@@ -130,13 +130,15 @@ extern std::string SaverBaseName;     // the program's file name without folder 
 extern std::string InstallDir;        // the builder's install directory, ending in "/"
 extern TStringList TransitionKeys;    // key names of "Transitions", filled while reading
 
-// The lists and the style set under their own names; they are the record's fields.
+// The lists, the style set and the temporary-file prefix under their own names; they are
+// the record's fields.
 inline TStringList& PictureList = SaverSetting.PictureList;
 inline TStringList& MusicList = SaverSetting.MusicList;
 inline TStringList& FlashList = SaverSetting.FlashList;
 inline TStringList& VideoList = SaverSetting.VideoList;
 inline TStringList& WebList = SaverSetting.WebList;
 inline TStyleSet& EnabledStyles = SaverSetting.EnabledStyles;
+inline std::string& TempImageFile = SaverSetting.TempImageFile;
 
 // Where the install directory and its fallbacks come from. Tests and the settings tool
 // point these anywhere; DefaultSettingsSources() gives the installed program's view.
