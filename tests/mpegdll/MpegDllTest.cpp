@@ -136,6 +136,62 @@ TEST(MpegDll, RestartAndPlayAfterTheEndPlayTheStreamAgain) {
   Close();
 }
 
+// Damaged files either fail to open with "Input stream error" or play what they hold and end.
+struct DamagedCase {
+  const char* name;
+  std::function<std::string(const std::string& good)> damage;
+};
+
+void PrintTo(const DamagedCase& c, std::ostream* os) { *os << c.name; }
+
+class DamagedFile : public ::testing::TestWithParam<DamagedCase> {};
+
+TEST_P(DamagedFile, OpensAndEndsOrIsRefused) {
+  TempDir dir;
+  const std::string good = dir.File("good.mp3");
+  ASSERT_TRUE(soundtest::MakeToneMp3(good, 44100, 2, 440.0, 1.0));
+  std::ifstream in(good, std::ios::binary);
+  const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  const std::string damaged = dir.File("damaged.mp3");
+  std::ofstream(damaged, std::ios::binary) << GetParam().damage(bytes);
+
+  init();
+  Open(damaged.c_str(), mpeg::kFileMode, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (LastError() > 0) {
+    EXPECT_EQ(LastError(), mpeg::kInputStreamError);
+    return;
+  }
+  EXPECT_GE(GetLength(), 0);
+  SetOutputDevice(mpeg::kDevicePcmFile, dir.File("out.wav").c_str());
+  EndFlag ended;
+  ASSERT_EQ(Play(0, 0, ended.Address()), 0);
+  ASSERT_TRUE(ended.Wait());
+  Close();
+  const std::optional<Pcm> out = soundtest::ReadWav(dir.File("out.wav"));
+  ASSERT_TRUE(out.has_value());
+  EXPECT_LE(out->Seconds(), 1.1);
+}
+
+std::string Spliced(const std::string& bytes, size_t at, const std::string& insert, size_t erase = 0) {
+  std::string copy = bytes;
+  copy.replace(std::min(at, copy.size()), erase, insert);
+  return copy;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    MpegDllDamaged, DamagedFile,
+    ::testing::Values(
+        DamagedCase{"TruncatedHalf", [](const std::string& b) { return b.substr(0, b.size() / 2); }},
+        DamagedCase{"FirstFrameOnly", [](const std::string& b) { return b.substr(0, 700); }},
+        DamagedCase{"GarbageInTheMiddle",
+                    [](const std::string& b) { return Spliced(b, b.size() / 2, std::string(3000, '\xff'), 3000); }},
+        DamagedCase{"ZeroedMiddle",
+                    [](const std::string& b) { return Spliced(b, b.size() / 3, std::string(b.size() / 3, '\0'), b.size() / 3); }},
+        DamagedCase{"TagClaimingHugeSize",
+                    [](const std::string& b) { return std::string("ID3\x04\x00\x00\x7f\x7f\x7f\x7f", 10) + b; }},
+        DamagedCase{"OnlyATag", [](const std::string&) { return std::string("ID3\x04\x00\x00\x00\x00\x02\x00", 10) + std::string(256, 'x'); }}),
+    [](const auto& testCase) { return std::string(testCase.param.name); });
+
 // Each row drives the library into one wrong state and names the code it must report.
 struct ErrorCase {
   const char* name;
