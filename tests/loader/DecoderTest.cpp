@@ -277,6 +277,20 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"NoExtension", "", SampleBmp}),
     [](const auto& row) { return std::string(row.param.Name); });
 
+// Every file ever kept in the hostile folder (inputs that once broke a decoder) must load
+// or be refused cleanly, by its own extension.
+TEST(HostileFolderTest, EveryKeptFileLoadsOrIsRefused) {
+  const std::filesystem::path folder = std::filesystem::path(PLUME_SOURCE_DIR) / "tests" / "data" / "hostile";
+  if (!std::filesystem::is_directory(folder)) GTEST_SKIP() << "no " << folder;
+  for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+    if (!entry.is_regular_file()) continue;
+    try {
+      DecodePictureFile(entry.path().string(), {});
+    } catch (const PictureLoadError&) {
+    }
+  }
+}
+
 TEST(GifLayoutTest, WalksExtensionsToTheFirstImage) {
   fixtures::GifSpec spec = TwoByTwoGif();
   spec.Transparent = 1;  // puts a control extension before the image
