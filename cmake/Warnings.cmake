@@ -1,5 +1,8 @@
 # Project-wide warning and sanitizer flags.
-add_compile_options(-Wall -Wextra -Wpedantic -Wshadow=local -Wno-unused-parameter)
+add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  add_compile_options(-Wshadow=local)
+endif()
 if(PLUME_WERROR)
   add_compile_options(-Werror)
 endif()
