@@ -10,6 +10,8 @@ JOBS=$(nproc)
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
 export QT_QPA_PLATFORM=offscreen
+# Compiler cache hits across clones in other folders.
+export CCACHE_BASEDIR="$PWD"
 
 step() { printf '\n== %s\n' "$*"; }
 
