@@ -7,6 +7,7 @@ int RunEntry(const std::vector<std::string>& args, const std::string& programPat
   if (s.acquireInstanceLock && !s.acquireInstanceLock()) return 0;
 
   ParseCommandLine(args, s.foregroundWindow);
+  ReadHandedWindow(args, s.handedWindowVariable ? s.handedWindowVariable() : nullptr);
 
   if (s.loadSettings) s.loadSettings(programPath);
 
@@ -17,7 +18,8 @@ int RunEntry(const std::vector<std::string>& args, const std::string& programPat
 
   const int status = s.runWindow ? s.runWindow(RunMode) : 0;
 
-  if (RunMode == TRunMode::rmRun && PreviousForegroundWindow != 0 && s.setForegroundWindow)
+  // A daemon that handed us its window keeps the focus business to itself.
+  if (RunMode == TRunMode::rmRun && HandedWindow == 0 && PreviousForegroundWindow != 0 && s.setForegroundWindow)
     s.setForegroundWindow(PreviousForegroundWindow);
   return status;
 }

@@ -17,6 +17,8 @@ struct EntryServices {
   // The platform's password change for ParentHandle.
   std::function<void()> changePassword;
   std::function<uint64_t()> foregroundWindow;
+  // The window id a screen-saver daemon hands over in the environment (null when none).
+  std::function<const char*()> handedWindowVariable;
   std::function<void(uint64_t)> setForegroundWindow;
   // Creates the window of the run mode and runs the event loop until it closes.
   // Returns the process exit status.

@@ -10,6 +10,7 @@ namespace plume {
 TRunMode RunMode = TRunMode::rmDefault;
 uint64_t ParentHandle = 0;
 uint64_t PreviousForegroundWindow = 0;
+uint64_t HandedWindow = 0;
 
 uint64_t ReadParentHandle(const std::string& text) {
   // Decimal, or hexadecimal after "$" or "0x"; a sign is allowed as in the usual
@@ -77,6 +78,16 @@ void ParseCommandLine(const std::vector<std::string>& args, const std::function<
       PreviousForegroundWindow = foregroundWindow ? foregroundWindow() : 0;
       break;
   }
+}
+
+void ReadHandedWindow(const std::vector<std::string>& args, const char* environmentWindow) {
+  HandedWindow = 0;
+  if (RunMode != TRunMode::rmRun) return;
+  if (args.size() >= 2 && (args[0] == "-window-id" || args[0] == "--window-id")) {
+    HandedWindow = ReadParentHandle(args[1]);
+    return;
+  }
+  if (environmentWindow != nullptr) HandedWindow = ReadParentHandle(environmentWindow);
 }
 
 }  // namespace plume

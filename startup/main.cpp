@@ -1,6 +1,7 @@
 // Program entry: single instance, command line, start-up loading, then the window of the
 // run mode. The services are wired here; their order lives in Entry.cpp.
 #include <QApplication>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   services.loadSettings = [](const std::string& programPath) { plume::LoadSettings(programPath); };
   services.changePassword = [] { plume::ChangeSaverPassword(plume::ParentHandle); };
   services.foregroundWindow = plume::GetForegroundWindow;
+  services.handedWindowVariable = [] { return static_cast<const char*>(std::getenv("XSCREENSAVER_WINDOW")); };
   services.setForegroundWindow = plume::SetForegroundWindow;
   services.runWindow = [&argc, argv](plume::TRunMode mode) {
     QApplication app(argc, argv);

@@ -132,3 +132,47 @@ TEST(Entry, DialogAndPreviewModesRunTheirWindow) {
 
 }  // namespace
 }  // namespace plume
+
+namespace plume {
+namespace {
+
+TEST(HandedWindow, ComesFromTheDaemonOnlyInAFullScreenRun) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* environment;
+    uint64_t expected;
+  };
+  const Case cases[] = {
+      {{"-root"}, "0x600008", 0x600008},
+      {{"--root"}, "6291464", 6291464},
+      {{"-window-id", "0x400001"}, "0x600008", 0x400001},  // the argument wins
+      {{"--window-id", "77"}, nullptr, 77},
+      {{"-window-id", "junk"}, "0x600008", 0},
+      {{"-root"}, nullptr, 0},
+      {{"/s"}, "junk", 0},
+      {{"/c"}, "0x600008", 0},
+      {{"/p", "5"}, "0x600008", 0},
+  };
+  for (const Case& c : cases) {
+    ParseCommandLine(c.args);
+    ReadHandedWindow(c.args, c.environment);
+    EXPECT_EQ(HandedWindow, c.expected) << c.args[0] << " " << (c.environment ? c.environment : "(none)");
+  }
+}
+
+TEST(Entry, HandedWindowKeepsTheForegroundAlone) {
+  std::vector<std::string> calls;
+  EntryServices s;
+  s.foregroundWindow = [] { return uint64_t{42}; };
+  s.handedWindowVariable = [] { return "0x600008"; };
+  s.setForegroundWindow = [&](uint64_t) { calls.push_back("foreground"); };
+  s.runWindow = [&](TRunMode) {
+    calls.push_back("window " + std::to_string(HandedWindow));
+    return 0;
+  };
+  RunEntry({"-root"}, "/x/saver", s);
+  EXPECT_EQ(calls, std::vector<std::string>{"window 6291464"});
+}
+
+}  // namespace
+}  // namespace plume
