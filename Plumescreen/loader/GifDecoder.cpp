@@ -78,6 +78,7 @@ std::optional<TGifLayout> ReadGifLayout(ByteSpan bytes) {
       if (pos + 9 > bytes.size()) return std::nullopt;
       const int left = Le16(&bytes[pos]), top = Le16(&bytes[pos + 2]);
       layout.FirstImage = {left, top, left + Le16(&bytes[pos + 4]), top + Le16(&bytes[pos + 6])};
+      layout.ImageData = pos + 9;
       return layout;
     } else {  // trailer or garbage: no image before it
       return std::nullopt;
@@ -91,6 +92,10 @@ TDecoded DecodeGif(ByteSpan bytes) {
   if (!layout) throw PictureLoadError("not a GIF file or no image in it");
   const TRect frame = layout->FirstImage;
   if (!kPictureLimits.Allows(frame.Width(), frame.Height())) throw PictureLoadError("GIF image outside the limits");
+  // A 12-bit code stands for at most 4096 pixels, so the image data cannot be shorter
+  // than this (with a wide margin); a file that is must be lying about its size.
+  if (bytes.size() - layout->ImageData < static_cast<uint64_t>(frame.Width()) * static_cast<uint64_t>(frame.Height()) / 8192)
+    throw PictureLoadError("GIF file too short for its dimensions");
   // A zero screen is common in hand-made files: the first image then sets the size.
   TSize canvas = layout->Screen;
   if (canvas.Width == 0 || canvas.Height == 0) canvas = {frame.Width(), frame.Height()};

@@ -8,7 +8,8 @@ namespace plume {
 
 struct TGifLayout {
   TSize Screen;
-  TRect FirstImage;  // in screen coordinates
+  TRect FirstImage;       // in screen coordinates
+  size_t ImageData = 0;   // offset of what follows the first image descriptor
 };
 
 // Walks header, colour tables and extension blocks up to the first image descriptor.

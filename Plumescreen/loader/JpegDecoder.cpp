@@ -62,7 +62,7 @@ void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, JDIMENSION width) {
   }
 }
 
-enum class Outcome { Ok, Failed, TooLarge };
+enum class Outcome { Ok, Failed, TooLarge, TooShort };
 
 // Holds only trivially destructible locals, so the library's longjmp skips no destructor.
 // `out` lives in the caller's frame.
@@ -91,6 +91,14 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, Stre
   if (!kPictureLimits.Allows(cinfo.image_width, cinfo.image_height)) {
     jpeg_destroy_decompress(&cinfo);
     return Outcome::TooLarge;
+  }
+
+  // Huffman coding spends at least one bit on every 8x8 block, so a file shorter than
+  // that cannot hold the picture its header claims: refuse it before allocating for it.
+  // (Arithmetic coding can be far denser and is exempt.)
+  if (!cinfo.arith_code && bytes.size() < uint64_t{cinfo.image_width} * cinfo.image_height / 512) {
+    jpeg_destroy_decompress(&cinfo);
+    return Outcome::TooShort;
   }
 
   const TSize original{static_cast<int32_t>(cinfo.image_width), static_cast<int32_t>(cinfo.image_height)};
@@ -188,6 +196,8 @@ TDecoded DecodeJpeg(ByteSpan bytes, const ShrinkTarget& shrink) {
       break;
     case Outcome::TooLarge:
       throw PictureLoadError("JPEG dimensions outside the limits");
+    case Outcome::TooShort:
+      throw PictureLoadError("JPEG file too short for its dimensions");
     case Outcome::Failed:
       throw PictureLoadError("JPEG data is corrupt");
   }

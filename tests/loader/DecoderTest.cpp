@@ -291,6 +291,20 @@ TEST(HostileFolderTest, EveryKeptFileLoadsOrIsRefused) {
   }
 }
 
+// Sizes inside the limits, but far more pixels than the few bytes could encode: refused
+// from the header, before the picture's buffer is allocated.
+TEST(HostileTest, TinyFilesClaimingLargePicturesAreRefusedBeforeDecoding) {
+  for (const auto& [bytes, ext] : {std::pair{JpegWithSize(16000, 16000), ".JPG"},
+                                    std::pair{GifWithSizes(16000, 16000, 16000, 16000), ".GIF"}}) {
+    try {
+      Decode(bytes, ext);
+      ADD_FAILURE() << ext << " decoded";
+    } catch (const PictureLoadError& e) {
+      EXPECT_NE(std::string(e.what()).find("too short"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST(GifLayoutTest, WalksExtensionsToTheFirstImage) {
   fixtures::GifSpec spec = TwoByTwoGif();
   spec.Transparent = 1;  // puts a control extension before the image
