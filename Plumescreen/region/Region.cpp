@@ -26,21 +26,15 @@ struct OpTruth {
   constexpr bool KeepsBOnly() const { return Keeps(false, true); }
 };
 
-constexpr std::array<OpTruth, 4> kOps = {{
-    {0b1110},  // Union: A or B
-    {0b1000},  // Intersect: A and B
-    {0b0110},  // Xor: exactly one of them
-    {0b0100},  // Diff: A and not B
-}};
-
 void CopySpans(BandWriter& w, const Span* s, size_t n, int32_t top, int32_t bottom) {
   w.AppendRow(s, n, top, bottom);
 }
 
-// The band function of the sweep: both operands hold rows top .. bottom; walks the span
-// edges of both in order of x and emits the stretches the operation keeps.
-void CombineRow(BandWriter& w, const Span* a, size_t na, const Span* b, size_t nb, OpTruth op,
-                int32_t top, int32_t bottom) {
+// The band functions of the sweep: both operands hold rows top .. bottom.
+// The general one walks the span edges of both in order of x and emits the stretches the
+// operation keeps; union and intersection, the frequent ones, have shorter loops.
+void CombineRowByEdges(BandWriter& w, const Span* a, size_t na, const Span* b, size_t nb, OpTruth op,
+                       int32_t top, int32_t bottom) {
   constexpr int32_t kEnd = std::numeric_limits<int32_t>::max();
   w.BeginRow();
   size_t ia = 0, ib = 0;
@@ -66,6 +60,48 @@ void CombineRow(BandWriter& w, const Span* a, size_t na, const Span* b, size_t n
   }
   w.EndRow(top, bottom);
 }
+
+
+void UnionRow(BandWriter& w, const Span* a, size_t na, const Span* b, size_t nb, OpTruth, int32_t top,
+              int32_t bottom) {
+  w.BeginRow();
+  size_t i = 0, j = 0;
+  while (i < na || j < nb) {
+    const Span& s = (j >= nb || (i < na && a[i].Left <= b[j].Left)) ? a[i++] : b[j++];
+    w.Push(s.Left, s.Right);  // joins overlapping and touching spans
+  }
+  w.EndRow(top, bottom);
+}
+
+void IntersectRow(BandWriter& w, const Span* a, size_t na, const Span* b, size_t nb, OpTruth, int32_t top,
+                  int32_t bottom) {
+  w.BeginRow();
+  size_t i = 0, j = 0;
+  while (i < na && j < nb) {
+    w.Push(std::max(a[i].Left, b[j].Left), std::min(a[i].Right, b[j].Right));  // empty ones are dropped
+    if (a[i].Right < b[j].Right) {
+      ++i;
+    } else {
+      ++j;
+    }
+  }
+  w.EndRow(top, bottom);
+}
+
+using BandFunction = void (*)(BandWriter&, const Span*, size_t, const Span*, size_t, OpTruth, int32_t, int32_t);
+
+struct OpRow {
+  OpTruth Truth;
+  BandFunction Band;
+};
+
+// Indexed by RegionOp.
+constexpr std::array<OpRow, 4> kOps = {{
+    {{0b1110}, UnionRow},           // Union: A or B
+    {{0b1000}, IntersectRow},       // Intersect: A and B
+    {{0b0110}, CombineRowByEdges},  // Xor: exactly one of them
+    {{0b0100}, CombineRowByEdges},  // Diff: A and not B
+}};
 
 }  // namespace
 
@@ -221,7 +257,8 @@ RegionScratch& Region::Scratch() {
 void Combine(Region& out, const Region& a, const Region& b, RegionOp op) {
   a.CheckValid();
   b.CheckValid();
-  const OpTruth truth = kOps[static_cast<size_t>(op)];
+  const OpRow& row = kOps[static_cast<size_t>(op)];
+  const OpTruth truth = row.Truth;
 
   // Cheap answers first.
   if (&a == &b) {
@@ -273,7 +310,7 @@ void Combine(Region& out, const Region& a, const Region& b, RegionOp op) {
       if (keepB) CopySpans(w, bs + B.First, B.Count, bt, y);
     } else {
       y = std::min(A.Bottom, B.Bottom);
-      CombineRow(w, as + A.First, A.Count, bs + B.First, B.Count, truth, at, y);
+      row.Band(w, as + A.First, A.Count, bs + B.First, B.Count, truth, at, y);
     }
     if (A.Bottom <= y) ++i;
     if (B.Bottom <= y) ++j;

@@ -7,6 +7,7 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -103,6 +104,24 @@ void BM_RegionStyleDrawFrame(benchmark::State& state) {
   state.counters["max_ms"] = frameMs.back();
 }
 void BM_RegionStyleBuild(benchmark::State& state) { RunFrames(state, false); }
+
+// For scale: copying the whole picture once, row by row, on the same machine at the same
+// time. A region frame near its end copies almost this much.
+void BM_WholePictureCopy(benchmark::State& state) {
+  const auto w = static_cast<int32_t>(state.range(0)), h = static_cast<int32_t>(state.range(1));
+  const Pictures& pictures = PicturesOf(w, h);
+  Bitmap screen = pictures.old;
+  std::vector<double> frameMs;
+  for (auto _ : state) {
+    const double t0 = ThreadMs();
+    for (int32_t y = 0; y < h; ++y) std::memcpy(screen.Row(y), pictures.pic.Row(y), 3 * static_cast<size_t>(w));
+    benchmark::DoNotOptimize(screen.Row(0));
+    frameMs.push_back(ThreadMs() - t0);
+  }
+  std::sort(frameMs.begin(), frameMs.end());
+  state.counters["median_ms"] = frameMs[frameMs.size() / 2];
+}
+BENCHMARK(BM_WholePictureCopy)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->MeasureProcessCPUTime();
 
 void AllRegionStyles(benchmark::internal::Benchmark* b) {
   for (auto [w, h] : {std::pair{1920, 1080}, std::pair{3840, 2160}})
