@@ -92,8 +92,9 @@ TEST(RotateBitmap, StaysExactAcrossLongRows) {
 }
 
 TEST(RotatedSource, RoundsHalvesToEven) {
-  // A turn by 0 maps every pixel to itself; a half turn about (0, 0) negates.
+  // A turn by 0 maps every pixel to itself.
   EXPECT_EQ(RotatedSource(5, 7, -1, -1, 0.0L, 1.0L).x, 5);
+  EXPECT_EQ(RotatedSource(5, 7, -1, -1, 0.0L, 1.0L).y, 7);
   // With sin = 0.5 and cos = 0 (chosen, not an actual angle) the coordinates land on
   // exact halves: -1.5 -> -2, 2.5 -> 2, 3.5 -> 4.
   EXPECT_EQ(RotatedSource(0, 3, 0, 0, 0.5L, 0.0L).x, -2);  // -(3 * 0.5) = -1.5
