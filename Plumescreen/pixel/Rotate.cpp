@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace plume {
 
@@ -29,6 +30,16 @@ constexpr int32_t kMaxSteppedSide = 1 << 14;
 constexpr int32_t kChunk = 16;
 constexpr int32_t kTieMargin24 = 1 << 8;  // the same 2^-16 of a pixel
 constexpr int32_t kFrac24 = (1 << 24) - 1;
+// Width of the columns the second pass walks down.
+constexpr int32_t kBlock = 128;
+
+// The pixels of one destination row whose source lies inside the picture: [first, last),
+// with the raised fixed-point source coordinates of `first`.
+struct RowRun {
+  int32_t first = 0, last = 0;
+  int64_t fx = 0, fy = 0;
+  bool wideReads = false;  // 4-byte source reads are safe for this row
+};
 
 int64_t ToFixed(long double value) { return static_cast<int64_t>(std::llrint(value * static_cast<long double>(kOne))); }
 
@@ -75,6 +86,20 @@ __attribute__((target_clones("avx2", "default"))) TRect RotateBitmap(Bitmap& des
   const uint8_t* const srcBase = src.Row(0);
   TRect written;
 
+  // Pass 1, per row: the run of pixels whose source lies inside the picture, with the
+  // fixed-point source coordinates (raised by a half, so the floor rounds) at its start.
+  thread_local std::vector<RowRun> runs;
+  runs.assign(static_cast<size_t>(h), RowRun{});
+  auto sourceOf = [&](int32_t x, int32_t y, int64_t fx, int64_t fy, int64_t& sx, int64_t& sy) {
+    if (stepped && !NearHalf(fx) && !NearHalf(fy)) {
+      sx = fx >> 32;
+      sy = fy >> 32;
+      return;
+    }
+    const SourcePixel sp = RotatedSource(x, y, cx, cy, sinA, cosA);
+    sx = sp.x;
+    sy = sp.y;
+  };
   for (int32_t y = 0; y < h; ++y) {
     const long double dy = static_cast<long double>(y) - cy;
     const long double dx0 = -static_cast<long double>(cx);
@@ -85,23 +110,14 @@ __attribute__((target_clones("avx2", "default"))) TRect RotateBitmap(Bitmap& des
     CandidateRange(ay + cy, sinA, h, w, lo, hi);
     if (lo >= hi) continue;
 
-    // Fixed-point source coordinates of pixel x, plus a half so that the floor rounds;
-    // falls back to the formula when either is too close to a half to decide.
     const int64_t fx0 = ToFixed(ax + lo * cosA) + kHalf + (int64_t{cx} << 32);
     const int64_t fy0 = ToFixed(ay + lo * sinA) + kHalf + (int64_t{cy} << 32);
-    auto sourceOf = [&](int32_t x, int64_t fx, int64_t fy, int64_t& sx, int64_t& sy) {
-      if (stepped && !NearHalf(fx) && !NearHalf(fy)) {
-        sx = fx >> 32;
-        sy = fy >> 32;
-        return;
-      }
-      const SourcePixel s = RotatedSource(x, y, cx, cy, sinA, cosA);
-      sx = s.x;
-      sy = s.y;
+    auto sourceAt = [&](int32_t x, int64_t& sx, int64_t& sy) {
+      sourceOf(x, y, fx0 + (x - lo) * stepX, fy0 + (x - lo) * stepY, sx, sy);
     };
     auto inside = [&](int32_t x) {
       int64_t sx, sy;
-      sourceOf(x, fx0 + (x - lo) * stepX, fy0 + (x - lo) * stepY, sx, sy);
+      sourceAt(x, sx, sy);
       return static_cast<uint64_t>(sx) < static_cast<uint64_t>(w) && static_cast<uint64_t>(sy) < static_cast<uint64_t>(h);
     };
     // The candidate range is a few pixels wide of the exact one at each end; both source
@@ -111,55 +127,66 @@ __attribute__((target_clones("avx2", "default"))) TRect RotateBitmap(Bitmap& des
     while (last > first && !inside(last - 1)) --last;
     if (first >= last) continue;
 
-    uint8_t* const outRow = dest.Row(y);
-    auto rowOf = [&](int32_t x) {
-      int64_t sx, sy;
-      sourceOf(x, fx0 + (x - lo) * stepX, fy0 + (x - lo) * stepY, sx, sy);
-      return sy;
-    };
     // 4-byte moves read one byte past a source pixel: unsafe only for the bitmap's very last
     // pixel, when its row has no padding. The lowest source row of this run is at one end.
-    const bool wideReads = stride > 3 * static_cast<size_t>(w) || std::max(rowOf(first), rowOf(last - 1)) < h - 1;
-    // Pixel by pixel: the fixed-point value, or the formula near a half.
-    auto copyRun = [&](int32_t from, int32_t to) {
-      int64_t fx = fx0 + (from - lo) * stepX, fy = fy0 + (from - lo) * stepY;
-      for (int32_t x = from; x < to; ++x, fx += stepX, fy += stepY) {
-        int64_t sx, sy;
-        sourceOf(x, fx, fy, sx, sy);
-        std::memcpy(outRow + 3 * static_cast<size_t>(x), srcBase + static_cast<size_t>(sy) * stride + 3 * static_cast<size_t>(sx), 3);
-      }
-    };
-    // Whole chunks: offsets from the chunk's first pixel in 8.24 fixed point (one int64
-    // anchor per chunk keeps the drift negligible), in a loop with no branches so it
-    // vectorises; a chunk with any coordinate near a half is done pixel by pixel instead.
-    // A chunk is always followed by one more pixel of the run, so the fourth byte of each
-    // 4-byte move lands on a pixel that is written next.
-    int32_t x = first;
-    if (stepped && wideReads) {
-      const auto istride = static_cast<int32_t>(stride);
-      int32_t offsets[kChunk];
-      for (; x + kChunk < last; x += kChunk) {
-        const int64_t fx = fx0 + (x - lo) * stepX, fy = fy0 + (x - lo) * stepY;
-        const auto rx = static_cast<int32_t>(static_cast<uint32_t>(fx) >> 8);
-        const auto ry = static_cast<int32_t>(static_cast<uint32_t>(fy) >> 8);
-        int32_t near = 0;
-        for (int32_t j = 0; j < kChunk; ++j) {
-          const int32_t vx = rx + j * stepX24, vy = ry + j * stepY24;
-          near |= static_cast<int32_t>(((vx + kTieMargin24) & kFrac24) < 2 * kTieMargin24) |
-                  static_cast<int32_t>(((vy + kTieMargin24) & kFrac24) < 2 * kTieMargin24);
-          offsets[j] = (vy >> 24) * istride + (vx >> 24) * 3;
-        }
-        if (near != 0) {
-          copyRun(x, x + kChunk);
-          continue;
-        }
-        const uint8_t* const base = srcBase + static_cast<size_t>(fy >> 32) * stride + 3 * static_cast<size_t>(fx >> 32);
-        uint8_t* const out = outRow + 3 * static_cast<size_t>(x);
-        for (int32_t j = 0; j < kChunk; ++j) std::memcpy(out + 3 * j, base + offsets[j], 4);
-      }
-    }
-    copyRun(x, last);
+    int64_t sx, syFirst, syLast;
+    sourceAt(first, sx, syFirst);
+    sourceAt(last - 1, sx, syLast);
+    RowRun& run = runs[static_cast<size_t>(y)];
+    run = {first, last, fx0 + (first - lo) * stepX, fy0 + (first - lo) * stepY,
+           stride > 3 * static_cast<size_t>(w) || std::max(syFirst, syLast) < h - 1};
     written = Union(written, TRect{first, y, last, y + 1});
+  }
+
+  // Pass 2, in columns of kBlock pixels: consecutive rows of a column read neighbouring
+  // source pixels, so the source stays in cache even where the turn makes each row cross
+  // hundreds of source rows.
+  const auto istride = static_cast<int32_t>(stride);
+  for (int32_t xb = written.Left; xb < written.Right; xb += kBlock) {
+    for (int32_t y = written.Top; y < written.Bottom; ++y) {
+      const RowRun& run = runs[static_cast<size_t>(y)];
+      const int32_t from = std::max(run.first, xb), to = std::min(run.last, xb + kBlock);
+      if (from >= to) continue;
+      uint8_t* const outRow = dest.Row(y);
+      // Pixel by pixel: the fixed-point value, or the formula near a half.
+      auto copyRun = [&](int32_t a, int32_t b) {
+        int64_t fx = run.fx + (a - run.first) * stepX, fy = run.fy + (a - run.first) * stepY;
+        for (int32_t x = a; x < b; ++x, fx += stepX, fy += stepY) {
+          int64_t sx, sy;
+          sourceOf(x, y, fx, fy, sx, sy);
+          std::memcpy(outRow + 3 * static_cast<size_t>(x), srcBase + static_cast<size_t>(sy) * stride + 3 * static_cast<size_t>(sx), 3);
+        }
+      };
+      // Whole chunks: offsets from the chunk's first pixel in 8.24 fixed point (one int64
+      // anchor per chunk keeps the drift negligible), in a loop with no branches so it
+      // vectorises; a chunk with any coordinate near a half is done pixel by pixel instead.
+      // A chunk is always followed by one more pixel of the segment, so the fourth byte of
+      // each 4-byte move lands on a pixel that is written next.
+      int32_t x = from;
+      if (stepped && run.wideReads) {
+        int32_t offsets[kChunk];
+        for (; x + kChunk < to; x += kChunk) {
+          const int64_t fx = run.fx + (x - run.first) * stepX, fy = run.fy + (x - run.first) * stepY;
+          const auto rx = static_cast<int32_t>(static_cast<uint32_t>(fx) >> 8);
+          const auto ry = static_cast<int32_t>(static_cast<uint32_t>(fy) >> 8);
+          int32_t near = 0;
+          for (int32_t j = 0; j < kChunk; ++j) {
+            const int32_t vx = rx + j * stepX24, vy = ry + j * stepY24;
+            near |= static_cast<int32_t>(((vx + kTieMargin24) & kFrac24) < 2 * kTieMargin24) |
+                    static_cast<int32_t>(((vy + kTieMargin24) & kFrac24) < 2 * kTieMargin24);
+            offsets[j] = (vy >> 24) * istride + (vx >> 24) * 3;
+          }
+          if (near != 0) {
+            copyRun(x, x + kChunk);
+            continue;
+          }
+          const uint8_t* const base = srcBase + static_cast<size_t>(fy >> 32) * stride + 3 * static_cast<size_t>(fx >> 32);
+          uint8_t* const out = outRow + 3 * static_cast<size_t>(x);
+          for (int32_t j = 0; j < kChunk; ++j) std::memcpy(out + 3 * j, base + offsets[j], 4);
+        }
+      }
+      copyRun(x, to);
+    }
   }
   return written;
 }
