@@ -36,7 +36,7 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
 
   step "fuzz targets (short runs)"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz "${GEN[@]}" -DPLUME_FUZZ=ON -DPLUME_TESTS=OFF -DPLUME_BENCH=OFF >/dev/null
-  cmake --build build-fuzz -j"$JOBS"
+  cmake --build build-fuzz -j"$JOBS" --target plume_fuzzers
   for f in build-fuzz/fuzz/*_fuzz; do
     [ -x "$f" ] || continue
     echo "fuzzing $(basename "$f")"
