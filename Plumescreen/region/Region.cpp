@@ -62,13 +62,25 @@ void CombineRowByEdges(BandWriter& w, const Span* a, size_t na, const Span* b, s
 }
 
 
+// Spans of one operand that lie wholly inside a long span of the other are skipped with a
+// binary search, so a wide band over a comb of narrow spans costs little.
+size_t SkipCovered(const Span* s, size_t k, size_t n, int32_t reach) {
+  if (k >= n || s[k].Right > reach) return k;
+  return static_cast<size_t>(
+      std::upper_bound(s + k, s + n, reach, [](int32_t r, const Span& sp) { return r < sp.Right; }) - s);
+}
+
 void UnionRow(BandWriter& w, const Span* a, size_t na, const Span* b, size_t nb, OpTruth, int32_t top,
               int32_t bottom) {
   w.BeginRow();
   size_t i = 0, j = 0;
+  int32_t reach = std::numeric_limits<int32_t>::min();
   while (i < na || j < nb) {
     const Span& s = (j >= nb || (i < na && a[i].Left <= b[j].Left)) ? a[i++] : b[j++];
     w.Push(s.Left, s.Right);  // joins overlapping and touching spans
+    if (s.Right > reach) reach = s.Right;
+    i = SkipCovered(a, i, na, reach);
+    j = SkipCovered(b, j, nb, reach);
   }
   w.EndRow(top, bottom);
 }

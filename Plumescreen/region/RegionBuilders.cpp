@@ -109,19 +109,45 @@ void FringePass(const Pass& pass, Random& rng, int32_t A, int code) {
 }  // namespace
 
 void StripRegion(Region& out, int32_t A, int32_t B, int32_t W, int CodeV, int CodeH, int32_t Lead, int32_t H) {
-  RectUnion& rects = out.Scratch().Rects;
+  RegionScratch& scratch = out.Scratch();
+  RectUnion& rects = scratch.Rects;
+  if (CodeV == 0 || CodeH == 0) {
+    rects.Clear();
+    StripPass(Pass{rects, false, W, H}, A, CodeH, Lead);
+    StripPass(Pass{rects, true, H, W}, B, CodeV, Lead);
+    rects.BuildInto(out);
+    return;
+  }
+  // Rows alone make a few hundred thin bands and columns alone a few tall ones; swept
+  // together every row band would revisit every column. Built apart, their union skips the
+  // columns that a row band covers.
   rects.Clear();
   StripPass(Pass{rects, false, W, H}, A, CodeH, Lead);
+  rects.BuildInto(scratch.First);
+  rects.Clear();
   StripPass(Pass{rects, true, H, W}, B, CodeV, Lead);
-  rects.BuildInto(out);
+  rects.BuildInto(scratch.Second);
+  Combine(out, scratch.First, scratch.Second, RegionOp::Union);
 }
 
 void RaggedRegion(Region& out, Random& rng, int32_t A, int32_t B, int32_t W, int CodeV, int CodeH, int32_t H) {
-  RectUnion& rects = out.Scratch().Rects;
+  RegionScratch& scratch = out.Scratch();
+  RectUnion& rects = scratch.Rects;
+  if (CodeV == 0 || CodeH == 0) {
+    rects.Clear();
+    RaggedPass(Pass{rects, false, W, H}, rng, A, CodeH);
+    RaggedPass(Pass{rects, true, H, W}, rng, B, CodeV);
+    rects.BuildInto(out);
+    return;
+  }
+  // As for the strips: each pass on its own, then one union that skips covered columns.
   rects.Clear();
   RaggedPass(Pass{rects, false, W, H}, rng, A, CodeH);
+  rects.BuildInto(scratch.First);
+  rects.Clear();
   RaggedPass(Pass{rects, true, H, W}, rng, B, CodeV);
-  rects.BuildInto(out);
+  rects.BuildInto(scratch.Second);
+  Combine(out, scratch.First, scratch.Second, RegionOp::Union);
 }
 
 void FringeRegion(Region& out, Random& rng, int32_t A, int32_t B, int32_t W, int CodeV, int CodeH, int32_t H) {

@@ -42,6 +42,8 @@ struct OpCase {
   size_t expectedBoxes;  // the canonical form's box count
 };
 
+void PrintTo(const OpCase& c, std::ostream* os) { *os << c.name; }
+
 Region FromVector(const std::vector<TRect>& rects) {
   Region r;
   RectUnion u;
@@ -94,6 +96,9 @@ INSTANTIATE_TEST_SUITE_P(
                {{0, 0, 10, 30}, {20, 10, 30, 20}}, 4},
         OpCase{"DisjointBoundsUnion", {{0, 0, 5, 5}}, {{100, 100, 105, 105}}, RegionOp::Union,
                {{0, 0, 5, 5}, {100, 100, 105, 105}}, 2},
+        OpCase{"WideSpanOverAComb", {{0, 0, 2, 4}, {4, 0, 6, 4}, {8, 0, 10, 4}, {12, 0, 14, 4}, {16, 0, 18, 4}},
+               {{3, 1, 13, 3}}, RegionOp::Union,
+               {{0, 0, 2, 4}, {4, 0, 6, 4}, {8, 0, 10, 4}, {12, 0, 14, 4}, {16, 0, 18, 4}, {3, 1, 14, 3}}, 13},
         OpCase{"NegativeCoordinates", {{-20, -20, -5, -5}}, {{-10, -10, 10, 10}}, RegionOp::Intersect,
                {{-10, -10, -5, -5}}, 1}),
     [](const ::testing::TestParamInfo<OpCase>& row) { return std::string(row.param.name); });
