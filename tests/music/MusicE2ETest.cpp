@@ -83,6 +83,32 @@ TEST_F(MusicEndToEnd, AnMp3TrackThenAWavTrackReachTheSoundServer) {
   }
 }
 
+TEST_F(MusicEndToEnd, ClosingWhileAWavPlaysStopsItAndItsLateEndStartsNothing) {
+  soundtest::SoundServer server;
+  if (!server.Ok()) GTEST_SKIP() << "no PulseAudio server could be started";
+  fakempeg::EnsureApplication();
+  const std::string wav = dir_.File("long.wav");
+  const std::string mp3 = dir_.File("next.mp3");
+  ASSERT_TRUE(soundtest::WriteWav(wav, soundtest::Tone(kRate, 1, kWavTone, 5.0)));
+  ASSERT_TRUE(soundtest::MakeToneMp3(mp3, kRate, 1, kMp3Tone, 0.5));
+  StartMusic(true, {wav, mp3}, false, true);
+  ASSERT_NE(MediaPlayer, nullptr);
+  ASSERT_TRUE(PumpUntil([] { return MediaPlayer->Playing(); }, 10000)) << "the WAV track never started";
+  int notifications = 0;
+  MediaPlayer->OnNotify = [&notifications](QObject* sender) {
+    ++notifications;
+    MusicTrackEnded(sender);
+  };
+
+  EndMusic();
+  EXPECT_FALSE(MediaPlayer->Playing());
+  PumpUntil([] { return false; }, 500);  // lets the stopped play's notification arrive
+  EXPECT_FALSE(MediaPlayer->Playing());
+  EXPECT_EQ(notifications, 1) << "the stopped play reports its end once";
+  EXPECT_EQ(Mp3Player, nullptr) << "the next track started after the close";
+  EXPECT_EQ(MusicSet.CurrentFile, "");
+}
+
 TEST_F(MusicEndToEnd, WithoutASoundDeviceTheMusicIsSilentAndTheProgramRuns) {
   const std::string alsaConf = dir_.File("empty-alsa.conf");
   std::ofstream(alsaConf).flush();
