@@ -26,6 +26,7 @@ namespace {
 
 constexpr QSize kClientSize(442, 342);
 constexpr int kOptionsPage = 0, kExitPage = 1, kReadmePage = 2;
+constexpr int kAuthorTop = 48;  // the author's line; it moves to the website's when that is empty
 const QColor kLinkColor(0x37, 0x37, 0xFF);
 const QColor kGrey(0x80, 0x80, 0x80);
 
@@ -113,7 +114,7 @@ void TDistributeConfigForm::CreateTitleArea() {
   AuthorLabel = new TLinkLabel(this);
   AuthorLabel->setObjectName(QStringLiteral("AuthorLabel"));
   AuthorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  PlaceFixedWidth(AuthorLabel, 272, 48, 144);
+  PlaceFixedWidth(AuthorLabel, 272, kAuthorTop, 144);
   connect(AuthorLabel, &TLinkLabel::Clicked, this, [this] { TextWebsiteClick(AuthorLabel); });
 
   WebsiteLabel = new TLinkLabel(this);
@@ -216,7 +217,7 @@ void TDistributeConfigForm::ApplyTitleArea() {
   AuthorLabel->SetLinkLook(area.AuthorIsLink());
   AuthorLabel->setFont(area.AuthorIsLink() ? WebsiteLabel->font() : font());
   SetTextColor(AuthorLabel, area.AuthorIsLink() ? kLinkColor : palette().color(QPalette::WindowText));
-  PlaceFixedWidth(AuthorLabel, AuthorLabel->x(), area.AuthorOnWebsiteLine ? WebsiteLabel->y() : 48,
+  PlaceFixedWidth(AuthorLabel, AuthorLabel->x(), area.AuthorOnWebsiteLine ? WebsiteLabel->y() : kAuthorTop,
                   AuthorLabel->width());
 }
 

@@ -43,7 +43,7 @@ TEST_P(ControlsShown, FromTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ControlsShown,
+    Dialog, ControlsShown,
     ::testing::Values(
         ShowCase{"defaults", [](TSaverSetting&) {}, [](TDialogControls&) {}},
         ShowCase{"music box hidden although play is set", [](TSaverSetting& s) { s.PlayMusic = true; }, [](TDialogControls&) {}},
@@ -127,7 +127,7 @@ TEST_P(ControlsStored, IntoTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, ControlsStored,
+    Dialog, ControlsStored,
     ::testing::Values(
         StoreCase{"untouched visible boxes keep the record", [](TSaverSetting&) {}, [](TDialogControls&) {}, [](Stored&) {}},
         StoreCase{"hidden music box stores false", [](TSaverSetting& s) { s.MusicList.clear(); s.PlayMusic = true; },
@@ -158,14 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- the two smaller rules
 
-TEST(ExitInterlock, UpperBoxesUsableOnlyWithoutCursorOrEscOnly) {
+TEST(DialogExitInterlock, UpperBoxesUsableOnlyWithoutCursorOrEscOnly) {
   EXPECT_TRUE(UpperExitBoxesEnabled(false, false));
   EXPECT_FALSE(UpperExitBoxesEnabled(true, false));
   EXPECT_FALSE(UpperExitBoxesEnabled(false, true));
   EXPECT_FALSE(UpperExitBoxesEnabled(true, true));
 }
 
-TEST(SpinText, NumbersBroughtIntoRangeOtherTextGivesTheMinimum) {
+TEST(DialogSpinText, NumbersBroughtIntoRangeOtherTextGivesTheMinimum) {
   struct Row {
     const char* text;
     int32_t value;

@@ -104,7 +104,7 @@ TEST_P(DialogOk, WritesTheControlsWithoutTouchingThem) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DialogOk,
+    Dialog, DialogOk,
     ::testing::Values(
         OkCase{"hidden_music_box_stores_false", [](TSaverSetting& s) { s.PlayMusic = true; }, {{"Set/PlayMusic", "0"}}},
         OkCase{"shown_music_box_keeps_its_tick", [](TSaverSetting& s) { s.MusicList = {"/m/a.mp3"}; }, {{"Set/PlayMusic", "1"}}},
@@ -259,7 +259,7 @@ TEST_P(DialogLinks, ShowAndOpen) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, DialogLinks,
+    Dialog, DialogLinks,
     ::testing::Values(
         LinkCase{"scheme_dropped", "Ann", "http://www.x.org", "", "www.x.org", {"http://www.x.org"}, {}, false},
         LinkCase{"scheme_in_capitals", "Ann", "Http://x.org", "", "x.org", {"Http://x.org"}, {}, false},

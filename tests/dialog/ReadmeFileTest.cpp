@@ -14,7 +14,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-class ReadmeFileTest : public ::testing::Test {
+class DialogReadmeFile : public ::testing::Test {
  protected:
   void SetUp() override {
     dir_ = fs::temp_directory_path() / ("plume-readme-" + std::to_string(::getpid()) + "-" +
@@ -33,25 +33,25 @@ class ReadmeFileTest : public ::testing::Test {
   fs::path dir_;
 };
 
-TEST_F(ReadmeFileTest, RichTextBecomesHtml) {
+TEST_F(DialogReadmeFile, RichTextBecomesHtml) {
   const TReadme readme = LoadReadme(Write("{\\rtf1 {\\b Hi}}"));
   EXPECT_EQ(readme.Kind, TReadme::TKind::Html);
   EXPECT_NE(readme.Text.find("font-weight:bold;\">Hi"), std::string::npos) << readme.Text;
 }
 
-TEST_F(ReadmeFileTest, OtherTextIsPlainAndKeptAsIs) {
+TEST_F(DialogReadmeFile, OtherTextIsPlainAndKeptAsIs) {
   const std::string text = "Line <b>one</b>\r\n {\\rtf1 not at the start\n";
   const TReadme readme = LoadReadme(Write(text));
   EXPECT_EQ(readme.Kind, TReadme::TKind::Plain);
   EXPECT_EQ(readme.Text, text);
 }
 
-TEST_F(ReadmeFileTest, LargeFileIsCut) {
+TEST_F(DialogReadmeFile, LargeFileIsCut) {
   const TReadme readme = LoadReadme(Write(std::string(5000, 'x')), 1000);
   EXPECT_EQ(readme.Text.size(), 1000u);
 }
 
-TEST_F(ReadmeFileTest, NamesThatAreNotRegularFilesGiveNothing) {
+TEST_F(DialogReadmeFile, NamesThatAreNotRegularFilesGiveNothing) {
   const fs::path path = dir_ / kReadmeFileName;
   EXPECT_EQ(LoadReadme(path.string()).Kind, TReadme::TKind::Missing);  // absent
   fs::create_directory(path);
@@ -61,7 +61,7 @@ TEST_F(ReadmeFileTest, NamesThatAreNotRegularFilesGiveNothing) {
   EXPECT_EQ(LoadReadme(path.string()).Kind, TReadme::TKind::Missing);  // a pipe: opening it would block
 }
 
-TEST_F(ReadmeFileTest, EmptyFileIsPlainAndEmpty) {
+TEST_F(DialogReadmeFile, EmptyFileIsPlainAndEmpty) {
   const TReadme readme = LoadReadme(Write(""));
   EXPECT_EQ(readme.Kind, TReadme::TKind::Plain);
   EXPECT_TRUE(readme.Text.empty());

@@ -33,7 +33,7 @@ TEST_P(RtfConversion, ProducesExpectedHtml) {
 const std::string kSpan = "<span style=\"font-size:12pt;";
 
 INSTANTIATE_TEST_SUITE_P(
-    Words, RtfConversion,
+    DialogRtf, RtfConversion,
     ::testing::Values(
         RtfCase{"paragraphs", R"({\rtf1 Hello\par World})",
                 {">Hello</span></p>", "<p style=\"margin-top:0px; margin-bottom:0px; white-space:pre-wrap; text-align:left;\">" + kSpan + "\">World"},
@@ -75,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(
         RtfCase{"escaped line end is a paragraph", "{\\rtf1 a\\\nb}", {"a</span></p>"}, {}}),
     test::CaseName<RtfCase>);
 
-TEST(RichTextSignature, OnlyTheFormatsOwnOpening) {
+TEST(DialogRtfSignature, OnlyTheFormatsOwnOpening) {
   EXPECT_TRUE(IsRichText("{\\rtf1\\ansi x}"));
   EXPECT_TRUE(IsRichText("{\\rtf"));
   EXPECT_FALSE(IsRichText(" {\\rtf1"));
@@ -130,7 +130,7 @@ std::string Repeat(const std::string& s, std::size_t n) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Inputs, RtfHostile,
+    DialogRtf, RtfHostile,
     ::testing::Values(
         HostileCase{"empty", ""}, HostileCase{"lone brace", "{"}, HostileCase{"closing brace", "}"},
         HostileCase{"lone backslash", "\\"}, HostileCase{"cut hex escape", "{\\rtf1 \\'"},
@@ -152,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"format churn", "{\\rtf1 " + Repeat("\\b a\\b0 b\\u-10179 ", 20000) + "}"}),
     test::CaseName<HostileCase>);
 
-TEST(RtfHostileRandom, RandomBytesAndTokensNeverBreakTheOutput) {
+TEST(DialogRtfRandom, RandomBytesAndTokensNeverBreakTheOutput) {
   // Random documents built from the format's own pieces reach far more states than random
   // bytes alone; a fixed seed keeps the run repeatable.
   const std::vector<std::string> pieces = {
@@ -174,7 +174,7 @@ TEST(RtfHostileRandom, RandomBytesAndTokensNeverBreakTheOutput) {
   }
 }
 
-TEST(RtfLimits, OutputIsCutAtTheSizeLimit) {
+TEST(DialogRtfLimits, OutputIsCutAtTheSizeLimit) {
   TRtfLimits limits;
   limits.MaxHtmlBytes = 4096;
   const std::string html = RtfToHtml("{\\rtf1 " + Repeat("\\b a\\b0 b\\par ", 10000) + "}", limits);
@@ -182,7 +182,7 @@ TEST(RtfLimits, OutputIsCutAtTheSizeLimit) {
   ExpectWellFormed(html);
 }
 
-TEST(RtfLimits, FormatOutsideOverDeepGroupsIsRestored) {
+TEST(DialogRtfLimits, FormatOutsideOverDeepGroupsIsRestored) {
   TRtfLimits limits;
   limits.MaxDepth = 8;
   // Groups beyond the tracked depth share one format; leaving them all restores the outer one.

@@ -9,7 +9,7 @@
 namespace plume {
 namespace {
 
-TEST(PosNoCase, FindsFirstOccurrenceIgnoringAsciiCase) {
+TEST(DialogPosNoCase, FindsFirstOccurrenceIgnoringAsciiCase) {
   struct Row {
     const char* sub;
     const char* s;
@@ -57,7 +57,7 @@ std::string Accented(std::size_t n) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Cases, TitleAreaCases,
+    Dialog, TitleAreaCases,
     ::testing::Values(
         TitleCase{"scheme dropped from the display", "Ann", "http://www.x.org/", "",
                   Area("Ann", "", false, "www.x.org/", "http://www.x.org/")},
