@@ -95,12 +95,13 @@ class TCodePageDecoder {
       char* outPtr = buffer.data();
       std::size_t outLeft = buffer.size();
       const std::size_t rc = iconv(converter_, &in, &inLeft, &outPtr, &outLeft);
+      const int error = errno;
       out.append(buffer.data(), buffer.size() - outLeft);
       if (rc != static_cast<std::size_t>(-1)) break;
-      if (errno == E2BIG) continue;
+      if (error == E2BIG) continue;
       // A byte the code page does not know, or a sequence cut short: one replacement each.
       AppendUtf8(out, kReplacement);
-      if (errno != EILSEQ) break;
+      if (error != EILSEQ) break;
       ++in;
       --inLeft;
       iconv(converter_, nullptr, nullptr, nullptr, nullptr);

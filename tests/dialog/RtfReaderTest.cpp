@@ -149,6 +149,7 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"deep nesting", Repeat("{\\b ", 200000) + "x"},
         HostileCase{"many closing braces", "{\\rtf1 x" + Repeat("}", 100000)},
         HostileCase{"long colour table", "{\\rtf1{\\colortbl" + Repeat("\\red1;", 100000) + "}\\cf99999 x}"},
+        HostileCase{"code page switching", "{\\rtf1 " + Repeat("\\ansicpg936\\'c4\\ansicpg1251\\'c0\\ansicpg0 ", 20000) + "}"},
         HostileCase{"format churn", "{\\rtf1 " + Repeat("\\b a\\b0 b\\u-10179 ", 20000) + "}"}),
     test::CaseName<HostileCase>);
 
