@@ -31,7 +31,7 @@ constexpr int32_t kChunk = 16;
 constexpr int32_t kTieMargin24 = 1 << 8;  // the same 2^-16 of a pixel
 constexpr int32_t kFrac24 = (1 << 24) - 1;
 // Width of the columns the second pass walks down.
-constexpr int32_t kBlock = 128;
+constexpr int32_t kBlock = 256;
 
 // The pixels of one destination row whose source lies inside the picture: [first, last),
 // with the raised fixed-point source coordinates of `first`.
@@ -160,12 +160,12 @@ __attribute__((target_clones("avx2", "default"))) TRect RotateBitmap(Bitmap& des
       // Whole chunks: offsets from the chunk's first pixel in 8.24 fixed point (one int64
       // anchor per chunk keeps the drift negligible), in a loop with no branches so it
       // vectorises; a chunk with any coordinate near a half is done pixel by pixel instead.
-      // A chunk is always followed by one more pixel of the segment, so the fourth byte of
-      // each 4-byte move lands on a pixel that is written next.
+      // A chunk is always followed by one more pixel of the run, so the fourth byte of each
+      // 4-byte move lands on a pixel that is written afterwards (in this column or the next).
       int32_t x = from;
       if (stepped && run.wideReads) {
         int32_t offsets[kChunk];
-        for (; x + kChunk < to; x += kChunk) {
+        for (; x + kChunk <= to && x + kChunk < run.last; x += kChunk) {
           const int64_t fx = run.fx + (x - run.first) * stepX, fy = run.fy + (x - run.first) * stepY;
           const auto rx = static_cast<int32_t>(static_cast<uint32_t>(fx) >> 8);
           const auto ry = static_cast<int32_t>(static_cast<uint32_t>(fy) >> 8);
