@@ -15,7 +15,8 @@ const char* const MPEGErrorText[kMPEGErrorCount] = {
 
 namespace {
 
-// Windows thread-priority levels, which the library maps onto its own thread.
+// Thread-priority levels from idle (-15) to time-critical (15); the library maps them onto
+// the nice value of its playback thread.
 constexpr std::array<int32_t, 7> kPriorityValues = {-15, -2, -1, 0, 1, 2, 15};
 
 // The zero-terminated name buffers handed to the library.
