@@ -1,5 +1,7 @@
 #include "Plumescreen/pixel/Blend.h"
 
+#include "Plumescreen/engine/CpuClones.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
@@ -33,7 +35,7 @@ inline uint8_t BlendOne(uint8_t dest, uint8_t src, uint16_t keepWeight, uint16_t
 // The fixed-size inner loop vectorises even at -O2 (whose cost model only takes loops that
 // need no scalar remainder). Built twice, the wider vectors chosen at run time where the
 // processor has them.
-__attribute__((target_clones("avx2", "default"))) void BlendBytes(uint8_t* __restrict dest,
+PLUME_CPU_CLONES void BlendBytes(uint8_t* __restrict dest,
                                                                    const uint8_t* __restrict src, size_t n,
                                                                    uint16_t keepWeight, uint16_t takeWeight) {
   constexpr size_t kChunk = 64;

@@ -1,5 +1,7 @@
 #include "Plumescreen/pixel/Rotate.h"
 
+#include "Plumescreen/engine/CpuClones.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -70,7 +72,7 @@ void CandidateRange(long double a, long double step, int32_t limit, int32_t widt
 
 // Built twice; the wider vectors (and their 32-bit multiply) are chosen at run time where
 // the processor has them.
-__attribute__((target_clones("avx2", "default"))) TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
+PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
                                                                       double angle, int32_t cy) {
   const int32_t w = std::min(dest.Width(), src.Width());
   const int32_t h = std::min(dest.Height(), src.Height());
