@@ -311,14 +311,14 @@ int32_t TMPEGPlayer::GetLength() {
 
 void TMPEGPlayer::PosTimerTick(QObject* Sender) {
   if (!FOpened || !FPlaying) {
-    FPosTimer->stop();
+    if (FPosTimer != nullptr) FPosTimer->stop();
     return;
   }
   int32_t pos = GetCurrentPos();
   if (pos > FStreamLength) pos = 0;
   if (OnPosUpdate) OnPosUpdate(pos, FStreamLength);
   if (FPlayEnded.load() != 0) {
-    FPosTimer->stop();
+    if (FPosTimer != nullptr) FPosTimer->stop();
     FPlaying = false;
     if (OnPlayEnd) {
       FPlayEnded.store(0);
