@@ -189,6 +189,20 @@ TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s
   return TRect{mx.begin, my.begin, mx.end, my.end};
 }
 
+TRect StretchCopyCover(const Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s) {
+  if (dst.IsEmpty() || src.IsEmpty()) return TRect{};
+  const Span dx = SpanOf(d.Left, d.Right), dy = SpanOf(d.Top, d.Bottom);
+  const Span sx = SpanOf(s.Left, s.Right), sy = SpanOf(s.Top, s.Bottom);
+  for (const Span* span : {&dx, &dy, &sx, &sy})
+    if (span->len <= 0 || span->len > kMaxSpan) return TRect{};
+  if (sx.lo < 0 || sx.lo + sx.len > src.Width() || sy.lo < 0 || sy.lo + sy.len > src.Height())
+    return TRect{};
+  const TRect normal{dx.lo, dy.lo, static_cast<int32_t>(dx.lo + dx.len),
+                     static_cast<int32_t>(dy.lo + dy.len)};
+  const TRect c = Intersect(normal, dst.Bounds());
+  return c.IsEmpty() ? TRect{} : c;
+}
+
 TRect DrawBitmap(Bitmap& dst, int32_t x, int32_t y, const Bitmap& src) {
   return StretchCopy(dst, TRect{x, y, x + src.Width(), y + src.Height()}, src, src.Bounds());
 }

@@ -14,6 +14,11 @@ namespace plume {
 // whose source pixel lies outside `src` are left alone. Returns the area written.
 TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s);
 
+// An area that StretchCopy(dst, d, src, s) writes whole, worked out without drawing: the
+// clipped destination when `s` lies inside `src` (then no pixel is trimmed), else empty.
+// Lets a frame skip restoring what its copies overwrite anyway.
+TRect StretchCopyCover(const Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s);
+
 // Copies `src` unscaled with its top-left corner at (x, y) of `dst`.
 TRect DrawBitmap(Bitmap& dst, int32_t x, int32_t y, const Bitmap& src);
 

@@ -54,6 +54,44 @@ void EndWithRectangleCopy(FrameContext& ctx) {
 }
 void EndWithNothing(FrameContext&) {}
 
+// Copies `r` from the old display except where it meets the `n` rectangles of `cover`.
+void RestoreOutside(Bitmap& screen, const Bitmap& old, const TRect& r, const TRect* cover, int n) {
+  if (r.IsEmpty()) return;
+  if (n == 0) {
+    CopySameRect(screen, old, r);
+    return;
+  }
+  const TRect c = Intersect(r, cover[0]);
+  if (c.IsEmpty()) {
+    RestoreOutside(screen, old, r, cover + 1, n - 1);
+    return;
+  }
+  RestoreOutside(screen, old, TRect{r.Left, r.Top, r.Right, c.Top}, cover + 1, n - 1);
+  RestoreOutside(screen, old, TRect{r.Left, c.Bottom, r.Right, r.Bottom}, cover + 1, n - 1);
+  RestoreOutside(screen, old, TRect{r.Left, c.Top, c.Left, c.Bottom}, cover + 1, n - 1);
+  RestoreOutside(screen, old, TRect{c.Right, c.Top, r.Right, c.Bottom}, cover + 1, n - 1);
+}
+
+// What this frame writes whole whatever the screen holds, so it need not be restored.
+// Only styles that never read the screen qualify. `direct` is set when a pixel style is
+// to compose from both pictures itself instead of over a restored screen.
+int PlanCover(FrameContext& ctx, StyleFamily family, TRect* cover, bool& direct) {
+  direct = false;
+  const TRect whole = ctx.Screen.Bounds();
+  switch (family) {
+    case StyleFamily::Rectangle:
+      if (ctx.Progress == 100) break;  // the end step draws the new picture whole
+      return PlanRectangleCover(ctx, cover);
+    case StyleFamily::Pixel:
+      direct = ctx.Progress < 100;
+      break;
+    default:
+      return 0;
+  }
+  cover[0] = whole;
+  return 1;
+}
+
 struct FamilySteps {
   void (*Compose)(FrameContext&);
   void (*End)(FrameContext&);
@@ -71,7 +109,9 @@ constexpr std::array<FamilySteps, kStyleFamilyCount> kFamilySteps{{
 
 FrameComposer::FrameComposer(Bitmap& screen, const Bitmap& oldScreen, const Bitmap& newPicture,
                              Random& rng)
-    : screen_(screen), old_(oldScreen), new_(newPicture), rng_(rng), restore_(screen.Bounds()) {}
+    : screen_(screen), old_(oldScreen), new_(newPicture), rng_(rng) {
+  restore_.Set(screen.Bounds());
+}
 
 FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, InvalidateSink* sink,
                                       const FrameHooks* hooks, bool reverse) {
@@ -82,11 +122,6 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
     return out;
 
   const TRect whole = screen_.Bounds();
-  // Start from the old display. Until this frame ends, assume it may write anywhere,
-  // so a frame cut short by an error is fully restored by the next one.
-  CopySameRect(screen_, old_, Intersect(restore_, whole));
-  restore_ = whole;
-
   FrameContext ctx{screen_, old_, new_, rng_, rgn_, sink};
   ctx.Style = style;
   ctx.Step = step;
@@ -94,20 +129,36 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   ctx.Reverse = reverse;
   ctx.Hooks = hooks;
 
-  if (RunHook(hooks, &FrameHooks::BeforeNewFrame)) ctx.Touch(whole);
-
   const StyleInfo* info = FindStyle(style);
-  if (info == nullptr) {  // not a style: nothing drawn, nothing invalidated
-    restore_ = ctx.Touched;
-    return out;
-  }
-
   const FrameQuantities q = ComputeFrameQuantities(new_.Width(), new_.Height(), ctx.Progress, step);
   ctx.W = q.W;
   ctx.H = q.H;
   ctx.h = q.h;
   ctx.v = q.v;
   ctx.N = q.N;
+
+  // Start from the old display, except where this frame writes every pixel anyway. A
+  // before-frame handler looks at the screen first, so it gets the whole old display.
+  std::array<TRect, std::max(kMaxRectCover, 1)> cover{};
+  int covered = 0;
+  bool direct = false;
+  if (info != nullptr && !(hooks != nullptr && hooks->BeforeNewFrame))
+    covered = PlanCover(ctx, info->Family, cover.data(), direct);
+  for (int i = 0; i < restore_.Count; ++i)
+    RestoreOutside(screen_, old_, Intersect(restore_.Rects[static_cast<size_t>(i)], whole), cover.data(),
+                   covered);
+  ctx.ScreenRestored = !direct;
+  // Until this frame ends, assume it may write anywhere, so a frame cut short by an error
+  // is fully restored by the next one.
+  restore_.Set(whole);
+
+  if (RunHook(hooks, &FrameHooks::BeforeNewFrame)) ctx.Touch(whole);
+
+  if (info == nullptr) {  // not a style: nothing drawn, nothing invalidated
+    restore_ = ctx.TouchedRects;
+    return out;
+  }
+
   ctx.D = ctx.S = whole;
   ctx.RegionBuilt = false;
   rgn_.Clear();
@@ -129,7 +180,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
 
   if (RunHook(hooks, &FrameHooks::AfterNewFrame)) ctx.Touch(whole);
 
-  restore_ = ctx.Touched;
+  restore_ = ctx.TouchedRects;
   out.Drawn = true;
   out.Progress = ctx.Progress;
   return out;

@@ -55,7 +55,7 @@ class FrameComposer {
                          const FrameHooks* hooks = nullptr, bool reverse = false);
 
   // Forget what the previous frame wrote: the next frame restores the whole picture.
-  void RestoreWholeNextFrame() { restore_ = screen_.Bounds(); }
+  void RestoreWholeNextFrame() { restore_.Set(screen_.Bounds()); }
 
  private:
   Bitmap& screen_;
@@ -63,7 +63,7 @@ class FrameComposer {
   const Bitmap& new_;
   Random& rng_;
   Region rgn_;
-  TRect restore_;  // what the previous frame wrote; the whole picture at first
+  TouchedArea restore_;  // what the previous frame wrote; the whole picture at first
 };
 
 // One frame on its own, restoring the whole screen from the snapshot first.

@@ -10,6 +10,7 @@
 //   pixel/   styles 118..122 ComposePixelStyle: writes Screen directly
 // Every write into Screen must be reported with Touch(), so that the next frame restores
 // only what this one changed; every area to repaint is reported with Invalidate().
+#include <array>
 #include <cstdint>
 
 #include "Plumescreen/engine/Bitmap.h"
@@ -25,6 +26,48 @@ class InvalidateSink {
  public:
   virtual ~InvalidateSink() = default;
   virtual void InvalidatePicture(const TRect& r) = 0;
+};
+
+// A few rectangles holding everything written into the screen in one frame. Parts at
+// opposite edges stay apart, so the next frame restores only them, not the whole picture
+// between; past the capacity a new rectangle merges with the one it grows least.
+struct TouchedArea {
+  static constexpr int kCapacity = 8;
+  std::array<TRect, kCapacity> Rects{};
+  int Count = 0;
+
+  void Add(const TRect& r) {
+    if (r.IsEmpty()) return;
+    int kept = 0;
+    for (int i = 0; i < Count; ++i) {
+      const TRect& t = Rects[static_cast<size_t>(i)];
+      if (Intersect(t, r) == r) return;                      // already held
+      if (Intersect(t, r) != t) Rects[static_cast<size_t>(kept++)] = t;  // drop what r holds
+    }
+    Count = kept;
+    if (Count < kCapacity) {
+      Rects[static_cast<size_t>(Count++)] = r;
+      return;
+    }
+    int best = 0;
+    int64_t bestGrowth = INT64_MAX;
+    for (int i = 0; i < Count; ++i) {
+      const TRect& t = Rects[static_cast<size_t>(i)];
+      const int64_t growth = AreaOf(Union(t, r)) - AreaOf(t);
+      if (growth < bestGrowth) {
+        bestGrowth = growth;
+        best = i;
+      }
+    }
+    Rects[static_cast<size_t>(best)] = Union(Rects[static_cast<size_t>(best)], r);
+  }
+  void Set(const TRect& r) {
+    Count = 0;
+    Add(r);
+  }
+
+ private:
+  static int64_t AreaOf(const TRect& r) { return int64_t{r.Width()} * r.Height(); }
 };
 
 struct FrameContext {
@@ -45,11 +88,19 @@ struct FrameContext {
   bool RegionBuilt = false;  // set by a region style once Rgn holds its area
 
   TRect Touched{};           // union of everything written into Screen this frame
+  TouchedArea TouchedRects{};  // the same area as a few rectangles
+  // False when the screen was not restored before the style ran because the style writes
+  // every pixel itself (pixel styles then compose from OldScreen and NewPicture directly).
+  bool ScreenRestored = true;
 
   bool Reverse = false;              // the run goes from 100 down to 0
   const FrameHooks* Hooks = nullptr; // the surface's frame events, may be null
 
-  void Touch(const TRect& r) { Touched = Union(Touched, Intersect(r, Screen.Bounds())); }
+  void Touch(const TRect& r) {
+    const TRect c = Intersect(r, Screen.Bounds());
+    Touched = Union(Touched, c);
+    TouchedRects.Add(c);
+  }
   void Invalidate(const TRect& r) {
     if (Sink) Sink->InvalidatePicture(r);
   }
@@ -57,6 +108,11 @@ struct FrameContext {
 
 // Family entry points (step 5 of a frame), one module each.
 void ComposeRectangleStyle(FrameContext& ctx);
+// Before the screen is restored: areas that the rectangle style and its end step will write
+// whole in the frame `ctx` describes (quantities and progress set). Returns how many it put
+// in `out` (at most kMaxRectCover); what it leaves out is simply restored.
+constexpr int kMaxRectCover = 4;
+int PlanRectangleCover(const FrameContext& ctx, TRect* out);
 void ComposeRegionStyle(FrameContext& ctx);
 void ComposePixelStyle(FrameContext& ctx);
 // End step of the region styles: draws NewPicture into Screen inside Rgn.

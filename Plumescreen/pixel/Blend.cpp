@@ -48,7 +48,38 @@ PLUME_CPU_CLONES void BlendBytes(uint8_t* __restrict dest,
   for (; i < n; ++i) dest[i] = BlendOne(dest[i], src[i], keepWeight, takeWeight);
 }
 
+PLUME_CPU_CLONES void BlendBytesInto(uint8_t* __restrict dest, const uint8_t* __restrict old,
+                                     const uint8_t* __restrict neu, size_t n, uint16_t keepWeight,
+                                     uint16_t takeWeight) {
+  constexpr size_t kChunk = 64;
+  size_t i = 0;
+  for (; i + kChunk <= n; i += kChunk) {
+    uint8_t* __restrict d = dest + i;
+    const uint8_t* __restrict o = old + i;
+    const uint8_t* __restrict s = neu + i;
+    for (size_t j = 0; j < kChunk; ++j) d[j] = BlendOne(o[j], s[j], keepWeight, takeWeight);
+  }
+  for (; i < n; ++i) dest[i] = BlendOne(old[i], neu[i], keepWeight, takeWeight);
+}
+
 }  // namespace
+
+void BlendBitmapsInto(Bitmap& dest, const Bitmap& old, const Bitmap& neu, uint8_t percent) {
+  if (dest.IsEmpty() || dest.Width() != old.Width() || dest.Height() != old.Height() ||
+      dest.Width() != neu.Width() || dest.Height() != neu.Height())
+    return;
+  const size_t bytes = dest.Stride() * static_cast<size_t>(dest.Height());
+  if (percent == 0) {
+    std::memcpy(dest.Row(0), old.Row(0), bytes);
+    return;
+  }
+  if (percent >= 100) {
+    std::memcpy(dest.Row(0), neu.Row(0), bytes);
+    return;
+  }
+  BlendBytesInto(dest.Row(0), old.Row(0), neu.Row(0), bytes, WeightOf(static_cast<uint16_t>(100 - percent)),
+                 WeightOf(percent));
+}
 
 void BlendBitmaps(Bitmap& dest, const Bitmap& src, uint8_t percent) {
   const int32_t w = std::min(dest.Width(), src.Width());

@@ -16,4 +16,8 @@ constexpr uint8_t BlendByte(uint8_t dest, uint8_t src, uint8_t percent) {
 // common part when the sizes differ; percents above 100 count as 100.
 void BlendBitmaps(Bitmap& dest, const Bitmap& src, uint8_t percent);
 
+// Dest := BlendByte(Old, New, Percent) in one pass, for bitmaps of one size; what
+// BlendBitmaps gives on a copy of `old`, without making that copy first.
+void BlendBitmapsInto(Bitmap& dest, const Bitmap& old, const Bitmap& neu, uint8_t percent);
+
 }  // namespace plume

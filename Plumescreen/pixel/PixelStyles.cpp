@@ -39,6 +39,11 @@ void ComposePixelStyle(FrameContext& ctx) {
   const int p = ctx.Progress < 0 ? 0 : ctx.Progress;
 
   if (row.kind == PixelKind::CrossFade) {
+    if (!ctx.ScreenRestored) {  // one pass from both pictures
+      BlendBitmapsInto(ctx.Screen, ctx.OldScreen, ctx.NewPicture, static_cast<uint8_t>(p));
+      ctx.Touch(ctx.Screen.Bounds());
+      return;
+    }
     if (p == 0) return;  // a blend at 0 leaves every byte as it is
     BlendBitmaps(ctx.Screen, ctx.NewPicture, static_cast<uint8_t>(p));
     ctx.Touch(ctx.Screen.Bounds());
@@ -48,6 +53,11 @@ void ComposePixelStyle(FrameContext& ctx) {
   const double angle = (100 - p) * std::numbers::pi / 200;
   const int32_t cx = row.pivotRight ? ctx.W : -1;
   const int32_t cy = row.pivotBottom ? ctx.H : -1;
+  if (!ctx.ScreenRestored) {  // every pixel once: turned new picture, else the old display
+    RotateBitmap(ctx.Screen, ctx.NewPicture, cx, angle, cy, &ctx.OldScreen);
+    ctx.Touch(ctx.Screen.Bounds());
+    return;
+  }
   ctx.Touch(RotateBitmap(ctx.Screen, ctx.NewPicture, cx, angle, cy));
 }
 

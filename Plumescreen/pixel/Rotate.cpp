@@ -73,7 +73,8 @@ void CandidateRange(long double a, long double step, int32_t limit, int32_t widt
 // Built twice; the wider vectors (and their 32-bit multiply) are chosen at run time where
 // the processor has them.
 PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
-                                                                      double angle, int32_t cy) {
+                                                                      double angle, int32_t cy,
+                                                                      const Bitmap* fill) {
   const int32_t w = std::min(dest.Width(), src.Width());
   const int32_t h = std::min(dest.Height(), src.Height());
   if (w <= 0 || h <= 0) return TRect{};
@@ -138,6 +139,17 @@ PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
     run = {first, last, fx0 + (first - lo) * stepX, fy0 + (first - lo) * stepY,
            stride > 3 * static_cast<size_t>(w) || std::max(syFirst, syLast) < h - 1};
     written = Union(written, TRect{first, y, last, y + 1});
+  }
+
+  // The pixels around each row's run come from `fill`: written once, never restored first.
+  if (fill != nullptr && fill->Width() >= w && fill->Height() >= h) {
+    for (int32_t y = 0; y < h; ++y) {
+      const RowRun& run = runs[static_cast<size_t>(y)];
+      const int32_t first = run.first < run.last ? run.first : w, last = run.first < run.last ? run.last : w;
+      if (first > 0) std::memcpy(dest.Row(y), fill->Row(y), 3 * static_cast<size_t>(first));
+      if (last < w)
+        std::memcpy(dest.Pixel(last, y), fill->Pixel(last, y), 3 * static_cast<size_t>(w - last));
+    }
   }
 
   // Pass 2, in columns of kBlock pixels: consecutive rows of a column read neighbouring

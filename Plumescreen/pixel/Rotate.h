@@ -19,6 +19,9 @@ SourcePixel RotatedSource(int32_t x, int32_t y, int32_t cx, int32_t cy, long dou
 // For every pixel of the common area of `dest` and `src`, copies the source pixel that
 // RotatedSource names when it lies inside the picture; other pixels keep what `dest`
 // holds. Returns the bounding box of the pixels written.
-TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy);
+// With `fill` (a bitmap of dest's size), pixels with no source take fill's pixel instead,
+// so every pixel of the common area is written once.
+TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy,
+                   const Bitmap* fill = nullptr);
 
 }  // namespace plume

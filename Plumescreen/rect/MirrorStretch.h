@@ -10,4 +10,9 @@ namespace plume {
 TRect MirrorStretch(Bitmap& canvas, TRect d, const Bitmap& bitmap, bool mirrorX, bool mirrorY,
                     TRect s);
 
+// An area MirrorStretch with the same arguments writes whole, without drawing (see
+// StretchCopyCover).
+TRect MirrorStretchCover(const Bitmap& canvas, TRect d, const Bitmap& bitmap, bool mirrorX,
+                         bool mirrorY, TRect s);
+
 }  // namespace plume

@@ -39,6 +39,25 @@ int EvaluateRectangleStyle(int style, int32_t W, int32_t H, int32_t h, int32_t v
   return EvaluateRow(*row, VarsFor(*row, W, H, h, v), out);
 }
 
+int PlanRectangleCover(const FrameContext& ctx, TRect* out) {
+  const rect::RectStyleRow* row = FindRow(ctx.Style);
+  if (row == nullptr) return 0;
+  RectParts parts;
+  const int n = EvaluateRow(*row, VarsFor(*row, ctx.W, ctx.H, ctx.h, ctx.v), parts);
+  // The last part is drawn by the end step, which runs only strictly inside the run.
+  const int drawn = ctx.Progress > 0 && ctx.Progress < 100 ? n : n - 1;
+  int count = 0;
+  for (int i = 0; i < drawn && count < kMaxRectCover; ++i) {
+    const RectPartValue& p = parts[static_cast<size_t>(i)];
+    const bool mirrored = row->kind == rect::RectKind::Fold && i == 0;
+    const TRect c =
+        mirrored ? MirrorStretchCover(ctx.Screen, p.D, ctx.NewPicture, row->mirrorX, row->mirrorY, p.S)
+                 : StretchCopyCover(ctx.Screen, p.D, ctx.NewPicture, p.S);
+    if (!c.IsEmpty()) out[count++] = c;
+  }
+  return count;
+}
+
 // Draws every part but the last into the screen, each reported as written and as
 // invalidated, at every progress; the last part is left in D and S for the end step.
 void ComposeRectangleStyle(FrameContext& ctx) {

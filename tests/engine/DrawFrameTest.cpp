@@ -179,6 +179,68 @@ TEST(DrawFrameTest, IncrementalRestoreMatchesAFreshFrameForEveryStyle) {
   }
 }
 
+// The skipped restores (areas a frame overwrites anyway, one-pass pixel styles, a list of
+// touched rectangles) must change nothing: every frame and every invalidation list equals
+// that of the slow path, which a before-frame handler forces (whole old display restored
+// first, styles drawn over it). Runs go both ways, out of order, across sizes with and
+// without row padding, and switch styles mid-run so one family restores another's leftovers.
+TEST(DrawFrameTest, SkippedRestoresMatchTheFullRestorePathForEveryStyle) {
+  struct Run {
+    bool Reverse;
+    std::vector<int> Progress;
+  };
+  const Run runs[] = {{false, {0, 1, 2, 50, 51, 98, 99, 100}},
+                      {true, {100, 99, 70, 33, 1, 0}},
+                      {false, {64, 3, 100, 97, 0, 12, 88, 45}}};
+  FrameHooks slow;
+  slow.BeforeNewFrame = [] { return false; };  // draws nothing, but the screen must be restored
+  for (const auto& [w, h] : {std::pair{96, 72}, std::pair{37, 53}}) {
+    Pictures pics(w, h);
+    for (int style = 0; style < kStyleCount; ++style) {
+      for (const Run& run : runs) {
+        Random fastRng(5), slowRng(5);
+        Bitmap fast = pics.New, reference = pics.New;
+        FrameComposer fastComposer(fast, pics.Old, pics.New, fastRng);
+        FrameComposer slowComposer(reference, pics.Old, pics.New, slowRng);
+        for (size_t i = 0; i < run.Progress.size(); ++i) {
+          // Every third frame shows a style of another family, as a surface changing its mind.
+          const int shown = i % 3 == 2 ? (style + 61) % kStyleCount : style;
+          RecordingSink fastSink, slowSink;
+          const FrameOutcome a = fastComposer.DrawFrame(shown, run.Progress[i], 4, &fastSink, nullptr, run.Reverse);
+          const FrameOutcome b = slowComposer.DrawFrame(shown, run.Progress[i], 4, &slowSink, &slow, run.Reverse);
+          ASSERT_TRUE(fast == reference) << w << "x" << h << " style " << shown << " at " << run.Progress[i];
+          ASSERT_EQ(fastSink.Rects, slowSink.Rects) << "style " << shown << " at " << run.Progress[i];
+          ASSERT_EQ(a.D, b.D);
+          ASSERT_EQ(a.Progress, b.Progress);
+        }
+      }
+    }
+  }
+}
+
+TEST(TouchedAreaTest, KeepsApartWhatItCanAndLosesNothingWhenFull) {
+  TouchedArea area;
+  area.Add(Rect(0, 0, 10, 100));
+  area.Add(Rect(190, 0, 200, 100));
+  area.Add(Rect(2, 2, 5, 5));  // already held
+  ASSERT_EQ(area.Count, 2) << "opposite edges stay two rectangles";
+  std::vector<TRect> added;
+  for (int i = 0; i < 3 * TouchedArea::kCapacity; ++i) {
+    const TRect r = Rect(i * 7, (i * 13) % 90, i * 7 + 3, (i * 13) % 90 + 4);
+    added.push_back(r);
+    area.Add(r);
+  }
+  ASSERT_LE(area.Count, TouchedArea::kCapacity);
+  for (const TRect& r : added) {
+    for (int32_t y = r.Top; y < r.Bottom; ++y)
+      for (int32_t x = r.Left; x < r.Right; ++x) {
+        bool held = false;
+        for (int i = 0; i < area.Count; ++i) held |= !Intersect(area.Rects[static_cast<size_t>(i)], Rect(x, y, x + 1, y + 1)).IsEmpty();
+        ASSERT_TRUE(held) << x << "," << y;
+      }
+  }
+}
+
 TEST(DrawFrameTest, HandlersSeeTheOldDisplayAndWhatTheyDrawIsUndoneNextFrame) {
   Pictures pics(40, 30);
   Random rng;
