@@ -9,11 +9,13 @@
 #include <QWindow>
 
 #include "FullscreenFormP/CursorDisplay.h"
+#include "FullscreenFormP/ForeignWindow.h"
 #include "FullscreenFormP/RunPlumescreen.h"
 #include "FullscreenFormP/SaverPassword.h"
 #include "music/MusicList.h"
 #include "platform/Random.h"
 #include "settings/SaverSetting.h"
+#include "startup/RunMode.h"
 
 namespace plume {
 
@@ -28,6 +30,7 @@ namespace {
 
 constexpr int kGrabRetryMs = 50;
 constexpr int kGrabAttempts = 100;  // five seconds of retries
+constexpr int kHandedWatchMs = 250;
 
 // Maps a platform event onto the inputs the exit rules know.
 SaverInput ClassifyInput(const QEvent* event) {
@@ -59,7 +62,7 @@ ExitSettings ExitSettingsFromRecord() {
 }  // namespace
 
 TFullscreenForm::TFullscreenForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), handedWindow_(HandedWindow) {
   setWindowTitle(QStringLiteral("Screen Show"));
   setAttribute(Qt::WA_DeleteOnClose, false);
   QPalette black = palette();
@@ -67,21 +70,42 @@ TFullscreenForm::TFullscreenForm(QWidget* parent)
   setPalette(black);
   setAutoFillBackground(true);
   setMouseTracking(true);
-  if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
-  setWindowState(Qt::WindowFullScreen);
-
   exitSettings_ = ExitSettingsFromRecord();
 
   MouseTimer.setInterval(kMouseTimerInterval);
   connect(&MouseTimer, &QTimer::timeout, this, &TFullscreenForm::MouseTimerTimer);
   MouseTimer.start();
-
   grabRetry_.setInterval(kGrabRetryMs);
   connect(&grabRetry_, &QTimer::timeout, this, &TFullscreenForm::GrabInput);
 
-  // Every event of the process passes here before its window sees it.
-  qApp->installEventFilter(this);
+  if (handedWindow_ != 0) {
+    if (EmbedInto(*this, handedWindow_)) {
+      handedWatch_.setInterval(kHandedWatchMs);
+      connect(&handedWatch_, &QTimer::timeout, this, &TFullscreenForm::WatchHandedWindow);
+      handedWatch_.start();
+    } else {
+      // The window we were given does not exist: nowhere to draw, nothing to do.
+      setAttribute(Qt::WA_DontShowOnScreen);
+      QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
+    }
+  } else {
+    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    setWindowState(Qt::WindowFullScreen);
+    // Every event of the process passes here before its window sees it.
+    qApp->installEventFilter(this);
+  }
   FormCreate();
+}
+
+void TFullscreenForm::WatchHandedWindow() {
+  const auto size = QueryWindowSize(handedWindow_);
+  if (!size) {
+    handedWatch_.stop();
+    close();
+    QCoreApplication::quit();
+    return;
+  }
+  if (size->Width != width() || size->Height != height()) setGeometry(0, 0, size->Width, size->Height);
 }
 
 TFullscreenForm::~TFullscreenForm() {
@@ -106,7 +130,9 @@ void TFullscreenForm::showEvent(QShowEvent* event) {
 
 void TFullscreenForm::FormShow() {
   closed_ = false;
-  SetSaverRunning(true, !SaverSetting.ShowCursor);
+  if (testAttribute(Qt::WA_DontShowOnScreen)) return;
+  const bool ownWindow = handedWindow_ == 0;
+  SetSaverRunning(true, ownWindow && !SaverSetting.ShowCursor);
   if (!FRunner) {
     FRunner = std::make_unique<TRunPlumescreen>(this, false);
   } else if (FRunner->FSurface) {
@@ -114,6 +140,7 @@ void TFullscreenForm::FormShow() {
   }
   StartMusic();
   if (FRunner && FRunner->FSurface) FRunner->FSurface->update();
+  if (!ownWindow) return;
   activateWindow();
   grabAttempts_ = 0;
   GrabInput();
@@ -163,7 +190,7 @@ void TFullscreenForm::FormClose() {
     FRunner->FTimer.stop();
   }
   ReleaseInput();
-  SetSaverRunning(false, true);
+  SetSaverRunning(false, handedWindow_ == 0);
 }
 
 bool TFullscreenForm::eventFilter(QObject* watched, QEvent* event) {

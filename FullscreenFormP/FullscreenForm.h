@@ -24,7 +24,7 @@ class TFullscreenForm : public QWidget {
   Q_OBJECT
 
  public:
-  // Reads SaverSetting and its lists; the caller shows the form.
+  // Reads SaverSetting and its lists, and HandedWindow; the caller shows the form.
   explicit TFullscreenForm(QWidget* parent = nullptr);
   ~TFullscreenForm() override;
 
@@ -53,6 +53,14 @@ class TFullscreenForm : public QWidget {
   void GrabInput();
   void ReleaseInput();
 
+  // Follows the size of a window handed over by a screen-saver daemon; ends the run once
+  // that window is gone.
+  void WatchHandedWindow();
+
+  // A window a screen-saver daemon handed over to draw into (0: our own full-screen
+  // window). The daemon then owns input, the cursor and the password.
+  uint64_t handedWindow_ = 0;
+  QTimer handedWatch_;
   ExitSettings exitSettings_;
   std::unique_ptr<TRunPlumescreen> FRunner;
   QTimer grabRetry_;

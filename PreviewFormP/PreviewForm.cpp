@@ -5,7 +5,7 @@
 #include <QWindow>
 
 #include "FullscreenFormP/RunPlumescreen.h"
-#include "PreviewFormP/ParentWindow.h"
+#include "FullscreenFormP/ForeignWindow.h"
 #include "startup/RunMode.h"
 
 namespace plume {
@@ -30,28 +30,20 @@ TPreviewForm::~TPreviewForm() = default;
 
 void TPreviewForm::CreateParams() {
   if (parentWindow_ == 0) return;
-  if (!QueryWindowSize(parentWindow_)) {
+  if (!EmbedInto(*this, parentWindow_)) {
     // No such window (or an id X11 cannot hold): there is nowhere to draw, and embedding
     // a cut-down id could land in somebody else's window. Show nothing and end.
     parentWindow_ = 0;
     parentMissing_ = true;
     setAttribute(Qt::WA_DontShowOnScreen);
     QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
-    return;
   }
-  // The form's own native window becomes a child of the foreign one: no frame, no
-  // taskbar entry, clipped to the parent by the X server.
-  QWindow* foreign = QWindow::fromWinId(static_cast<WId>(parentWindow_));
-  if (!foreign) return;
-  setAttribute(Qt::WA_NativeWindow);
-  winId();
-  if (QWindow* own = windowHandle()) own->setParent(foreign);
 }
 
 void TPreviewForm::FormCreate() {
   if (parentWindow_ == 0) return;
-  // An X11 child window has no frame to push out of sight: it simply covers the parent.
-  if (const auto size = QueryWindowSize(parentWindow_)) setGeometry(0, 0, size->Width, size->Height);
+  // An X11 child window has no frame to push out of sight: it simply covers the parent
+  // (EmbedInto placed it so).
   parentWatch_.setInterval(kParentWatchMs);
   connect(&parentWatch_, &QTimer::timeout, this, &TPreviewForm::WatchParent);
   parentWatch_.start();

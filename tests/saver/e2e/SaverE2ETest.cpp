@@ -227,6 +227,24 @@ TEST_F(SaverE2E, PreviewDrawsInsideItsParentOnlyAndEndsWithIt) {
   EXPECT_TRUE(saver->WaitExit(milliseconds(3000)).has_value()) << "the preview outlived its parent";
 }
 
+TEST_F(SaverE2E, ShowInAWindowHandedOverByADaemon) {
+  // A screen-saver daemon hands the show its own window and keeps input to itself.
+  const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed);
+  folder_->WriteSettings(QuickShow(), {red});
+  const int wx = 60, wy = 40, ww = 400, wh = 300;
+  const unsigned long handed = x_->CreateWindow(wx, wy, ww, wh, kBlue);
+  auto saver = Start({"-window-id", std::to_string(handed)});
+  ASSERT_TRUE(WaitUntil([&] { return Near(x_->Pixel(wx + ww / 2, wy + wh / 2), kRed); }, milliseconds(5000)));
+  EXPECT_TRUE(Near(x_->Pixel(wx + 5, wy + 5), kBlack)) << "the window is not covered in the show's black";
+  EXPECT_FALSE(x_->BoundsNotOf(kBlack, 0, wy + wh, kW, kH).has_value()) << "drawn outside the window";
+  Key("a");
+  Click(1);
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_TRUE(saver->Running()) << "input is the daemon's, not the show's";
+  x_->DestroyWindow(handed);
+  EXPECT_TRUE(saver->WaitExit(milliseconds(3000)).has_value()) << "the show outlived its window";
+}
+
 TEST_F(SaverE2E, PreviewWithoutAParentIsAnOrdinaryWindow) {
   const std::string red = folder_->AddPicture("red.bmp", 400, 300, kRed);
   folder_->WriteSettings(QuickShow(), {red});
