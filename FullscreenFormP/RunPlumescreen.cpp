@@ -8,7 +8,6 @@
 #include "FullscreenFormP/SlideShowRules.h"
 #include "Plumescreen/loader/FileBytes.h"
 #include "Plumescreen/loader/PictureFile.h"
-#include "Plumescreen/loader/Prepare.h"
 #include "platform/Random.h"
 #include "settings/CaseFold.h"
 #include "settings/ContentList.h"
@@ -35,37 +34,6 @@ std::optional<std::string> CaptionTableEntry(const std::string& fileName) {
   for (const std::string& key : SettingsIni.ReadSection(kCaptionSection))
     if (SameText(key, fileName)) return SettingsIni.ReadString(kCaptionSection, key, "");
   return std::nullopt;
-}
-
-// Loads picture bytes into the surface as LoadFromFile loads a file: decoded by the
-// extension of `fileName`, prepared, and committed only when every step succeeded.
-void LoadPictureBytes(TPlumescreen& surface, const std::vector<uint8_t>& bytes, const std::string& fileName) {
-  TPrepareFields f;
-  f.Width = surface.width();
-  f.Height = surface.height();
-  f.Color = surface.Color();
-  f.ImageSize = surface.FImageSize;
-  f.PreviewMode = surface.FPreviewMode;
-  f.Caption = surface.FCaption;
-  f.CaptionFont = surface.FCaptionFont;
-  f.CaptionColor = surface.FCaptionColor;
-  f.CaptionPosition = surface.FCaptionPosition;
-  f.CaptionX = surface.FCaptionX;
-  f.CaptionY = surface.FCaptionY;
-  f.RandomPosition = surface.FRandomPosition;
-  f.BackMode = surface.FBackMode;
-  f.BackPicture = surface.FBackPicture ? &surface.FBackPicture->Graphic() : nullptr;
-  TDecodeOptions options;
-  options.FlattenColor = f.Color;
-  TDecoded decoded = DecodePicture(ByteSpan(bytes.data(), bytes.size()), UpperExtension(fileName), options);
-  TPrepareState state;
-  state.ImageRect = surface.FImageRect;
-  if (surface.FLastPicture && surface.FLastPicture->HasGraphic()) state.LastPicture = surface.FLastPicture->Graphic();
-  PreparePicture(decoded.Graphic, decoded.Fitted, f, state, ProgramRandom());
-  surface.FImageRect = state.ImageRect;
-  if (!surface.FLastPicture) surface.FLastPicture = std::make_unique<TPicture>();
-  if (state.LastPicture) surface.FLastPicture->MutableGraphic() = std::move(*state.LastPicture);
-  surface.Picture().Assign(std::move(decoded.Graphic));
 }
 
 }  // namespace
@@ -239,7 +207,7 @@ void TRunPlumescreen::LoadScrambled(const std::string& path) {
   // The clear picture exists only in memory: nothing readable is left on disk.
   std::vector<uint8_t> bytes = ReadFileBytes(path, kLargestScrambledFile);
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
-  LoadPictureBytes(*FSurface, bytes, path);
+  FSurface->LoadFromBytes(bytes, path);
 }
 
 }  // namespace plume

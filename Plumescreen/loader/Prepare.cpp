@@ -108,13 +108,30 @@ void PreparePicture(Bitmap& picture, bool fitted, const TPrepareFields& f, TPrep
   state.ImageRect = imageRect;
 }
 
-Bitmap LoadAndPrepare(const std::string& fileName, const TPrepareFields& f, TPrepareState& state, Random& gen) {
+namespace {
+
+// Decoding shrinks JPEGs already when fitting would shrink them.
+TDecodeOptions DecodeOptionsFor(const TPrepareFields& f) {
   TDecodeOptions options;
   options.FlattenColor = f.Color;
   options.Shrink = [&f](int32_t pw, int32_t ph) { return ShrinkSize(f.ImageSize, pw, ph, f.Width, f.Height); };
-  TDecoded decoded = DecodePictureFile(fileName, options);
+  return options;
+}
+
+Bitmap Prepared(TDecoded decoded, const TPrepareFields& f, TPrepareState& state, Random& gen) {
   PreparePicture(decoded.Graphic, decoded.Fitted, f, state, gen);
   return std::move(decoded.Graphic);
+}
+
+}  // namespace
+
+Bitmap LoadAndPrepare(const std::string& fileName, const TPrepareFields& f, TPrepareState& state, Random& gen) {
+  return Prepared(DecodePictureFile(fileName, DecodeOptionsFor(f)), f, state, gen);
+}
+
+Bitmap DecodeAndPrepare(ByteSpan bytes, const std::string& fileName, const TPrepareFields& f, TPrepareState& state,
+                        Random& gen) {
+  return Prepared(DecodePicture(bytes, UpperExtension(fileName), DecodeOptionsFor(f)), f, state, gen);
 }
 
 }  // namespace plume

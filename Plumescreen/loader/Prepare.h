@@ -10,6 +10,7 @@
 
 #include "Plumescreen/engine/Bitmap.h"
 #include "Plumescreen/loader/Layout.h"
+#include "Plumescreen/loader/PictureFile.h"
 #include "platform/Random.h"
 
 namespace plume {
@@ -55,6 +56,9 @@ void PreparePicture(Bitmap& picture, bool fitted, const TPrepareFields& f, TPrep
 // Decodes `fileName` (shrinking JPEGs while decoding when fitting would shrink them) and
 // prepares it. Throws PictureLoadError (or bad_alloc) with `state` unchanged.
 Bitmap LoadAndPrepare(const std::string& fileName, const TPrepareFields& f, TPrepareState& state, Random& gen);
+// The same for a picture already in memory, decoded by the extension of `fileName`.
+Bitmap DecodeAndPrepare(ByteSpan bytes, const std::string& fileName, const TPrepareFields& f, TPrepareState& state,
+                        Random& gen);
 
 // Fills `dst` with `tile` repeated, aligned to dst's top-left corner.
 void TileFill(Bitmap& dst, const Bitmap& tile);

@@ -112,6 +112,8 @@ class TCustomPlumescreen : public QWidget {
   bool Animating() const { return FAnimating; }
   // Loads and prepares a picture file into Picture; never raises.
   void LoadFromFile(const std::string& FileName);
+  // The same for a picture already in memory, decoded by the extension of FileName.
+  void LoadFromBytes(const std::vector<uint8_t>& Bytes, const std::string& FileName);
 
   void CalcPictureRect();
   void InvalidatePicture(const TRect& R);  // R in picture (FScreen) coordinates

@@ -32,31 +32,27 @@ TPrepareFields PreparationFieldsOf(const TCustomPlumescreen& s, int32_t width, i
   return f;
 }
 
-}  // namespace
-
-void TCustomPlumescreen::LoadFromFile(const std::string& FileName) {
+// Runs `prepare` with the surface's fields and commits its picture, the image rectangle and
+// the last picture only when it succeeded; any failure leaves all three as they were.
+template <typename Prepare>
+void LoadPrepared(TCustomPlumescreen& s, Random& generator, Prepare&& prepare) {
   try {
-    if (!FPrepareOnLoad) {
-      LoadPictureFile(FPicture, FileName, FColor);
-      return;
-    }
-    const TPrepareFields fields = PreparationFieldsOf(*this, width(), height());
+    const TPrepareFields fields = PreparationFieldsOf(s, s.width(), s.height());
     // The last picture moves into the preparation state and back, so it is never copied.
     TPrepareState state;
-    state.ImageRect = FImageRect;
-    if (FLastPicture && FLastPicture->HasGraphic()) state.LastPicture = std::move(FLastPicture->MutableGraphic());
-    Random& generator = FRandom ? *FRandom : ProgramRandom();
+    state.ImageRect = s.FImageRect;
+    if (s.FLastPicture && s.FLastPicture->HasGraphic()) state.LastPicture = std::move(s.FLastPicture->MutableGraphic());
     std::optional<Bitmap> prepared;
     try {
-      prepared = LoadAndPrepare(FileName, fields, state, generator);
+      prepared = prepare(fields, state, generator);
     } catch (...) {
-      if (state.LastPicture) FLastPicture->MutableGraphic() = std::move(*state.LastPicture);
+      if (state.LastPicture) s.FLastPicture->MutableGraphic() = std::move(*state.LastPicture);
       throw;
     }
-    FImageRect = state.ImageRect;
-    if (!FLastPicture) FLastPicture = std::make_unique<TPicture>();
-    FLastPicture->MutableGraphic() = std::move(*state.LastPicture);
-    FPicture.Assign(std::move(*prepared));
+    s.FImageRect = state.ImageRect;
+    if (!s.FLastPicture) s.FLastPicture = std::make_unique<TPicture>();
+    s.FLastPicture->MutableGraphic() = std::move(*state.LastPicture);
+    s.Picture().Assign(std::move(*prepared));
   } catch (const PictureLoadError&) {
     // Not a picture we can show: the previous one stays.
   } catch (const std::bad_alloc&) {
@@ -64,6 +60,39 @@ void TCustomPlumescreen::LoadFromFile(const std::string& FileName) {
   } catch (const std::exception&) {
     // Anything else a decoder or Qt raised: the same.
   }
+}
+
+}  // namespace
+
+void TCustomPlumescreen::LoadFromFile(const std::string& FileName) {
+  if (!FPrepareOnLoad) {
+    try {
+      LoadPictureFile(FPicture, FileName, FColor);
+    } catch (const std::exception&) {
+      // Not loaded: the previous picture stays.
+    }
+    return;
+  }
+  LoadPrepared(*this, FRandom ? *FRandom : ProgramRandom(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
+    return LoadAndPrepare(FileName, f, state, gen);
+  });
+}
+
+void TCustomPlumescreen::LoadFromBytes(const std::vector<uint8_t>& Bytes, const std::string& FileName) {
+  const ByteSpan bytes(Bytes.data(), Bytes.size());
+  if (!FPrepareOnLoad) {
+    try {
+      TDecodeOptions options;
+      options.FlattenColor = FColor;
+      FPicture.Assign(std::move(DecodePicture(bytes, UpperExtension(FileName), options).Graphic));
+    } catch (const std::exception&) {
+      // Not loaded: the previous picture stays.
+    }
+    return;
+  }
+  LoadPrepared(*this, FRandom ? *FRandom : ProgramRandom(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
+    return DecodeAndPrepare(bytes, FileName, f, state, gen);
+  });
 }
 
 }  // namespace plume
