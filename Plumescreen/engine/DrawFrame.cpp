@@ -4,6 +4,7 @@
 #include <array>
 
 #include "Plumescreen/engine/Blit.h"
+#include "Plumescreen/region/RegionPaint.h"
 
 namespace plume {
 
@@ -85,6 +86,9 @@ int PlanCover(FrameContext& ctx, StyleFamily family, TRect* cover, bool& direct)
     case StyleFamily::Pixel:
       direct = ctx.Progress < 100;
       break;
+    case StyleFamily::Region:
+      if (ctx.Progress == 100) break;  // the end step draws the new picture whole
+      return 0;
     default:
       return 0;
   }
@@ -142,11 +146,19 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   std::array<TRect, std::max(kMaxRectCover, 1)> cover{};
   int covered = 0;
   bool direct = false;
-  if (info != nullptr && !(hooks != nullptr && hooks->BeforeNewFrame))
-    covered = PlanCover(ctx, info->Family, cover.data(), direct);
-  for (int i = 0; i < restore_.Count; ++i)
-    RestoreOutside(screen_, old_, Intersect(restore_.Rects[static_cast<size_t>(i)], whole), cover.data(),
-                   covered);
+  const bool noBeforeHook = !(hooks != nullptr && hooks->BeforeNewFrame);
+  if (info != nullptr && noBeforeHook) covered = PlanCover(ctx, info->Family, cover.data(), direct);
+  // Region styles only build their region, so the restore can wait until it is known and
+  // then skip what the end step paints over.
+  const bool restoreAroundRegion = info != nullptr && info->Family == StyleFamily::Region && noBeforeHook &&
+                                   ctx.Progress > 0 && ctx.Progress < 100;
+  const TouchedArea previous = restore_;
+  const bool incremental = restoreAroundRegion && regionShown_;
+  regionShown_ = false;
+  if (!restoreAroundRegion)
+    for (int i = 0; i < restore_.Count; ++i)
+      RestoreOutside(screen_, old_, Intersect(restore_.Rects[static_cast<size_t>(i)], whole), cover.data(),
+                     covered);
   ctx.ScreenRestored = !direct;
   // Until this frame ends, assume it may write anywhere, so a frame cut short by an error
   // is fully restored by the next one.
@@ -165,12 +177,20 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
 
   const FamilySteps& steps = kFamilySteps[static_cast<size_t>(info->Family)];
   steps.Compose(ctx);
+  const bool changeOnly = incremental && ctx.RegionBuilt;
+  if (restoreAroundRegion && !changeOnly) RestoreOutsideRegion(previous);
 
   ctx.Progress = std::clamp(ctx.Progress, 0, 100);
   if (ctx.Progress == 100)  // the last frame always shows the incoming picture exactly
     ctx.Touch(DrawBitmap(screen_, 0, 0, new_));
+  else if (ctx.Progress > 0 && changeOnly)
+    PaintRegionChange(ctx);
   else if (ctx.Progress > 0)
     steps.End(ctx);
+  if (restoreAroundRegion && ctx.RegionBuilt && ctx.Progress > 0 && ctx.Progress < 100) {
+    shownRgn_ = rgn_;
+    regionShown_ = true;
+  }
   rgn_.Clear();
   ctx.RegionBuilt = false;
 
@@ -178,12 +198,33 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   out.Invalidated = true;
   out.D = ctx.D;
 
-  if (RunHook(hooks, &FrameHooks::AfterNewFrame)) ctx.Touch(whole);
+  if (RunHook(hooks, &FrameHooks::AfterNewFrame)) {
+    ctx.Touch(whole);
+    regionShown_ = false;  // the handler may have drawn anywhere
+  }
 
   restore_ = ctx.TouchedRects;
   out.Drawn = true;
   out.Progress = ctx.Progress;
   return out;
+}
+
+void FrameComposer::RestoreOutsideRegion(const TouchedArea& previous) {
+  const TRect whole = screen_.Bounds();
+  previousBuild_.Clear();
+  for (int i = 0; i < previous.Count; ++i) previousBuild_.Add(Intersect(previous.Rects[static_cast<size_t>(i)], whole));
+  previousBuild_.BuildInto(previousRgn_);
+  Combine(restoreRgn_, previousRgn_, rgn_, RegionOp::Diff);
+  PaintThrough(screen_, old_, restoreRgn_);
+}
+
+void FrameComposer::PaintRegionChange(FrameContext& ctx) {
+  Combine(restoreRgn_, rgn_, shownRgn_, RegionOp::Diff);  // newly covered
+  PaintThrough(screen_, new_, restoreRgn_);
+  Combine(restoreRgn_, shownRgn_, rgn_, RegionOp::Diff);  // uncovered again
+  PaintThrough(screen_, old_, restoreRgn_);
+  // The screen holds the new picture throughout the region, as a full paint would leave it.
+  ctx.Touch(rgn_.Bounds());
 }
 
 FrameOutcome DrawFrame(Bitmap& screen, const Bitmap& oldScreen, const Bitmap& newPicture,

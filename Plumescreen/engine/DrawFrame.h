@@ -17,6 +17,7 @@
 #include "Plumescreen/engine/FrameContext.h"
 #include "Plumescreen/engine/StyleTable.h"
 #include "Plumescreen/region/Region.h"
+#include "Plumescreen/region/RegionBuild.h"
 #include "platform/Random.h"
 
 namespace plume {
@@ -55,15 +56,30 @@ class FrameComposer {
                          const FrameHooks* hooks = nullptr, bool reverse = false);
 
   // Forget what the previous frame wrote: the next frame restores the whole picture.
-  void RestoreWholeNextFrame() { restore_.Set(screen_.Bounds()); }
+  void RestoreWholeNextFrame() {
+    restore_.Set(screen_.Bounds());
+    regionShown_ = false;
+  }
 
  private:
   Bitmap& screen_;
   const Bitmap& old_;
   const Bitmap& new_;
   Random& rng_;
+  // A region style restores after building its region, and only outside it.
+  void RestoreOutsideRegion(const TouchedArea& previous);
+  // While consecutive region frames run, the screen is the old display with the new
+  // picture inside shownRgn_: a frame then paints only where its region differs.
+  void PaintRegionChange(FrameContext& ctx);
+
   Region rgn_;
   TouchedArea restore_;  // what the previous frame wrote; the whole picture at first
+  // Scratch for restoring around a region; kept so frames reuse their storage.
+  RectUnion previousBuild_;
+  Region previousRgn_;
+  Region restoreRgn_;
+  Region shownRgn_;
+  bool regionShown_ = false;
 };
 
 // One frame on its own, restoring the whole screen from the snapshot first.
