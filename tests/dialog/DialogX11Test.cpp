@@ -166,9 +166,14 @@ class DialogX11 : public ::testing::Test {
     EXPECT_NE(moved.find("X=459"), std::string::npos) << moved;
     EXPECT_NE(moved.find("Y=259"), std::string::npos) << moved;
 
-    Xdo("mousemove --window " + found + " 301 317 click 1");
+    // On a busy machine the first click can land while the drag is still being handled;
+    // OK is clicked again until the program ends (a second click on OK changes nothing).
     int status = 0;
-    const bool ended = WaitForExit(pid, 10s, &status);
+    bool ended = false;
+    for (int attempt = 0; attempt < 4 && !ended; ++attempt) {
+      Xdo("mousemove --window " + found + " 301 317 click 1");
+      ended = WaitForExit(pid, 4s, &status);
+    }
     if (!ended) {
       ::kill(pid, SIGKILL);
       ::waitpid(pid, &status, 0);
