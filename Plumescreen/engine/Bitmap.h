@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "Plumescreen/engine/PixelStorage.h"
 #include "Plumescreen/engine/Rect.h"
 
 namespace plume {
@@ -61,7 +62,7 @@ class Bitmap {
   int32_t width_ = 0;
   int32_t height_ = 0;
   size_t stride_ = 0;
-  std::vector<uint8_t> data_;
+  std::vector<uint8_t, PixelAllocator<uint8_t>> data_;
 };
 
 }  // namespace plume

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <vector>
 
+#include "Plumescreen/engine/RowGather.h"
+
 namespace plume {
 
 namespace {
@@ -94,54 +96,12 @@ AxisMap MapAxis(const Span& d, const Span& s, bool mirror, int32_t dstSize, int3
 struct StretchScratch {
   std::vector<int32_t> cols;
   std::vector<int32_t> rows;
+  RowGather gather;
 };
 
 StretchScratch& Scratch() {
   thread_local StretchScratch scratch;
   return scratch;
-}
-
-// Copies `n` pixels picked by byte offsets `offsets` from `src` to `dst`. Whole 4-byte
-// moves are cheaper than three single bytes; the extra byte lands on the next pixel,
-// which is written right after. `srcTail` says the source may not be read past a
-// pixel's third byte (the bitmap's very last bytes).
-void GatherRow(uint8_t* dst, const uint8_t* src, const int32_t* offsets, int32_t n,
-               bool srcTail) {
-  if (n <= 0) return;
-  const int32_t wide = n - 1;
-  if (srcTail) {
-    for (int32_t i = 0; i < n; ++i) {
-      const uint8_t* p = src + offsets[i];
-      uint8_t* q = dst + 3 * static_cast<size_t>(i);
-      q[0] = p[0];
-      q[1] = p[1];
-      q[2] = p[2];
-    }
-    return;
-  }
-  int32_t i = 0;
-  uint8_t* q = dst;
-  for (; i + 4 <= wide; i += 4, q += 12) {
-    uint32_t a, b, c, d;
-    std::memcpy(&a, src + offsets[i], 4);
-    std::memcpy(&b, src + offsets[i + 1], 4);
-    std::memcpy(&c, src + offsets[i + 2], 4);
-    std::memcpy(&d, src + offsets[i + 3], 4);
-    std::memcpy(q, &a, 4);
-    std::memcpy(q + 3, &b, 4);
-    std::memcpy(q + 6, &c, 4);
-    std::memcpy(q + 9, &d, 4);
-  }
-  for (; i < wide; ++i, q += 3) {
-    uint32_t px;
-    std::memcpy(&px, src + offsets[i], 4);
-    std::memcpy(q, &px, 4);
-  }
-  // The last pixel of the row: exactly three bytes, nothing beyond it is ours to write.
-  const uint8_t* p = src + offsets[wide];
-  q[0] = p[0];
-  q[1] = p[1];
-  q[2] = p[2];
 }
 
 }  // namespace
@@ -164,11 +124,13 @@ TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s
   if (!mx.identity) {
     // Column table as byte offsets into a source row.
     for (int32_t i = 0; i < n; ++i) scratch.cols[static_cast<size_t>(i)] *= 3;
+    scratch.gather.Plan(scratch.cols.data(), n);
   }
 
   int32_t prevSrcRow = -1;
   const uint8_t* prevDstRow = nullptr;
   const int32_t lastSrcRow = src.Height() - 1;
+  const bool tightRows = src.Stride() == 3 * static_cast<size_t>(src.Width());
   for (int32_t y = my.begin; y < my.end; ++y) {
     const auto srcRow = static_cast<int32_t>(my.identity ? y + my.shift : scratch.rows[static_cast<size_t>(y - my.begin)]);
     uint8_t* out = dst.Pixel(mx.begin, y);
@@ -178,10 +140,7 @@ TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s
     } else if (mx.identity) {
       std::memcpy(out, src.Pixel(static_cast<int32_t>(mx.begin + mx.shift), srcRow), rowBytes);
     } else {
-      // Only the last bytes of the bitmap are unsafe to over-read, and only in its last
-      // row when that row has no padding.
-      const bool tail = srcRow == lastSrcRow && src.Stride() == 3 * static_cast<size_t>(src.Width());
-      GatherRow(out, src.Row(srcRow), scratch.cols.data(), n, tail);
+      scratch.gather.Run(out, src.Row(srcRow), srcRow == lastSrcRow, tightRows);
     }
     prevSrcRow = srcRow;
     prevDstRow = out;

@@ -96,6 +96,28 @@ TEST(StretchCopy, MatchesReferenceOnRandomRectangles) {
   }
 }
 
+// Wide rows take the shuffled path, one or two 16-byte source windows per four pixels,
+// depending on the scale; shrinks past a quarter fall back to pixel by pixel. Each case
+// runs plain and mirrored, with D against the right edge so an overlong store would spill
+// into the next row, and reads the source's last row, where no window may reach past it.
+TEST(StretchCopy, WideRowsMatchReferenceAtEveryScale) {
+  struct Scale {
+    int32_t srcWidth, dstWidth;
+  };
+  for (const Scale sc : {Scale{40, 200}, Scale{97, 100}, Scale{100, 97}, Scale{120, 61}, Scale{150, 50},
+                         Scale{190, 47}, Scale{200, 39}, Scale{7, 199}, Scale{33, 64}}) {
+    for (const bool mirror : {false, true}) {
+      const Bitmap src = CoordinatePicture(sc.srcWidth, 9);
+      const int32_t width = sc.dstWidth + 5;
+      const TRect d = mirror ? Rect(width, 0, 5, 12) : Rect(5, 0, width, 12);
+      Bitmap fast = Filled(width, 13, kBackground), slow = Filled(width, 13, kBackground);
+      StretchCopy(fast, d, src, src.Bounds());
+      ReferenceStretchCopy(slow, d, src, src.Bounds());
+      EXPECT_TRUE(fast == slow) << sc.srcWidth << " into " << sc.dstWidth << (mirror ? " mirrored" : "");
+    }
+  }
+}
+
 // Widths whose rows have no padding put the last source pixel at the very end of the
 // bitmap's storage; the sanitizer build catches any read past it.
 TEST(StretchCopy, ReadsNothingPastTheLastPixel) {

@@ -1,0 +1,26 @@
+#pragma once
+// Storage for bitmap pixels. A full-screen bitmap is several megabytes that frames walk
+// row after row, or across rows for turned pictures; on 4 KiB pages every row crosses a
+// page and the address translations alone miss the cache. Large blocks are therefore
+// aligned to 2 MiB and offered to the kernel for huge pages (a hint it may ignore).
+#include <cstddef>
+#include <new>
+
+namespace plume {
+
+void* AllocatePixels(size_t bytes);
+void FreePixels(void* p, size_t bytes) noexcept;
+
+template <typename T>
+struct PixelAllocator {
+  using value_type = T;
+  PixelAllocator() = default;
+  template <typename U>
+  PixelAllocator(const PixelAllocator<U>&) noexcept {}
+  T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
+  void deallocate(T* p, size_t n) noexcept { FreePixels(p, n * sizeof(T)); }
+  template <typename U>
+  bool operator==(const PixelAllocator<U>&) const noexcept { return true; }
+};
+
+}  // namespace plume
