@@ -129,8 +129,6 @@ TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s
 
   int32_t prevSrcRow = -1;
   const uint8_t* prevDstRow = nullptr;
-  const int32_t lastSrcRow = src.Height() - 1;
-  const bool tightRows = src.Stride() == 3 * static_cast<size_t>(src.Width());
   for (int32_t y = my.begin; y < my.end; ++y) {
     const auto srcRow = static_cast<int32_t>(my.identity ? y + my.shift : scratch.rows[static_cast<size_t>(y - my.begin)]);
     uint8_t* out = dst.Pixel(mx.begin, y);
@@ -140,7 +138,7 @@ TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s
     } else if (mx.identity) {
       std::memcpy(out, src.Pixel(static_cast<int32_t>(mx.begin + mx.shift), srcRow), rowBytes);
     } else {
-      scratch.gather.Run(out, src.Row(srcRow), srcRow == lastSrcRow, tightRows);
+      scratch.gather.Run(out, src.Row(srcRow), static_cast<size_t>(src.Height() - srcRow) * src.Stride());
     }
     prevSrcRow = srcRow;
     prevDstRow = out;

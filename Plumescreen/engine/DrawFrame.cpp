@@ -160,6 +160,10 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
       RestoreOutside(screen_, old_, Intersect(restore_.Rects[static_cast<size_t>(i)], whole), cover.data(),
                      covered);
   ctx.ScreenRestored = !direct;
+  // What a turned frame left holds only while the same style runs on, one-pass, untouched.
+  if (!direct || style != turnedStyle_) turned_.Forget();
+  turnedStyle_ = style;
+  ctx.Turned = direct ? &turned_ : nullptr;
   // Until this frame ends, assume it may write anywhere, so a frame cut short by an error
   // is fully restored by the next one.
   restore_.Set(whole);
@@ -181,8 +185,10 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   if (restoreAroundRegion && !changeOnly) RestoreOutsideRegion(previous);
 
   ctx.Progress = std::clamp(ctx.Progress, 0, 100);
-  if (ctx.Progress == 100)  // the last frame always shows the incoming picture exactly
+  if (ctx.Progress == 100) {  // the last frame always shows the incoming picture exactly
     ctx.Touch(DrawBitmap(screen_, 0, 0, new_));
+    turned_.Forget();
+  }
   else if (ctx.Progress > 0 && changeOnly)
     PaintRegionChange(ctx);
   else if (ctx.Progress > 0)
@@ -201,6 +207,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   if (RunHook(hooks, &FrameHooks::AfterNewFrame)) {
     ctx.Touch(whole);
     regionShown_ = false;  // the handler may have drawn anywhere
+    turned_.Forget();
   }
 
   restore_ = ctx.TouchedRects;

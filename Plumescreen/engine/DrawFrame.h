@@ -16,6 +16,7 @@
 #include "Plumescreen/engine/Bitmap.h"
 #include "Plumescreen/engine/FrameContext.h"
 #include "Plumescreen/engine/StyleTable.h"
+#include "Plumescreen/pixel/Rotate.h"
 #include "Plumescreen/region/Region.h"
 #include "Plumescreen/region/RegionBuild.h"
 #include "platform/Random.h"
@@ -59,6 +60,7 @@ class FrameComposer {
   void RestoreWholeNextFrame() {
     restore_.Set(screen_.Bounds());
     regionShown_ = false;
+    turned_.Forget();
   }
 
  private:
@@ -80,6 +82,9 @@ class FrameComposer {
   Region restoreRgn_;
   Region shownRgn_;
   bool regionShown_ = false;
+  // While consecutive frames of one turning style run, what the last one left.
+  TurnedRows turned_;
+  int turnedStyle_ = -1;
 };
 
 // One frame on its own, restoring the whole screen from the snapshot first.

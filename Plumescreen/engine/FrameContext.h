@@ -19,6 +19,7 @@
 namespace plume {
 
 class Region;
+class TurnedRows;   // pixel/Rotate.h
 struct FrameHooks;  // DrawFrame.h
 
 // Receives InvalidatePicture requests (picture coordinates) as a frame is drawn.
@@ -92,6 +93,9 @@ struct FrameContext {
   // False when the screen was not restored before the style ran because the style writes
   // every pixel itself (pixel styles then compose from OldScreen and NewPicture directly).
   bool ScreenRestored = true;
+  // With ScreenRestored false: what the previous turned frame left, kept by the composer so
+  // a turn rewrites only what changed. Null when nothing may be assumed.
+  TurnedRows* Turned = nullptr;
 
   bool Reverse = false;              // the run goes from 100 down to 0
   const FrameHooks* Hooks = nullptr; // the surface's frame events, may be null

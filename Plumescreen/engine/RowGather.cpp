@@ -85,6 +85,8 @@ void RowGather::Plan(const int32_t* offsets, int32_t n) {
   n_ = std::max(n, 0);
   groupCount_ = 0;
   mode_ = Mode::PerPixel;
+  pixelReach_ = windowReach_ = 0;
+  for (int32_t i = 0; i < n_; ++i) pixelReach_ = std::max(pixelReach_, static_cast<size_t>(offsets[i]) + 4);
 #if defined(__x86_64__)
   if (!HasByteShuffle() || 3 * n_ < 16) return;
   // Group g stores bytes [12g, 12g + 16), which must end inside the row.
@@ -112,18 +114,19 @@ void RowGather::Plan(const int32_t* offsets, int32_t n) {
       FillMask(group.maskA, o, 0, 2, group.a);
       FillMask(group.maskB, o, 2, 4, group.b);
     }
+    windowReach_ = std::max(windowReach_, static_cast<size_t>(std::max(group.a, group.b)) + 16);
   }
   groupCount_ = count;
   mode_ = one ? Mode::OneWindow : Mode::TwoWindows;
 #endif
 }
 
-void RowGather::Run(uint8_t* dst, const uint8_t* src, bool lastRow, bool tight) const {
+void RowGather::Run(uint8_t* dst, const uint8_t* src, size_t readable) const {
   int32_t done = 0;
 #if defined(__x86_64__)
-  // A window reads up to 16 bytes from a pixel, past the row's end into the next row: not
-  // in the bitmap's last row.
-  if (!lastRow && mode_ != Mode::PerPixel) {
+  // A window reads 16 bytes from a pixel on, past the row's end into the next row: not
+  // near the end of the bitmap.
+  if (mode_ != Mode::PerPixel && windowReach_ <= readable) {
     if (mode_ == Mode::OneWindow)
       RunOneWindow(dst, src, groups_.data(), groupCount_);
     else
@@ -131,7 +134,7 @@ void RowGather::Run(uint8_t* dst, const uint8_t* src, bool lastRow, bool tight) 
     done = 4 * groupCount_;
   }
 #endif
-  GatherPixels(dst + 3 * static_cast<size_t>(done), src, offsets_ + done, n_ - done, lastRow && tight);
+  GatherPixels(dst + 3 * static_cast<size_t>(done), src, offsets_ + done, n_ - done, pixelReach_ > readable);
 }
 
 }  // namespace plume

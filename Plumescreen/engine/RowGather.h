@@ -5,6 +5,7 @@
 // destination pixels all come from within 16 bytes of the source (any magnification, or a
 // shrink to no less than about a quarter), the plan moves them with one byte shuffle
 // instead of one load and store per pixel.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -23,10 +24,9 @@ class RowGather {
   // pixel in a source row; it must stay valid while rows are run.
   void Plan(const int32_t* offsets, int32_t n);
 
-  // Writes the 3n bytes at `dst` from the source row at `src`, and nothing beyond them.
-  // `lastRow`: the source row is its bitmap's last, so nothing past its pixels may be read;
-  // `tight`: and that row has no padding after its last pixel either.
-  void Run(uint8_t* dst, const uint8_t* src, bool lastRow, bool tight) const;
+  // Writes the 3n bytes at `dst` from the source row at `src`, and nothing beyond them,
+  // reading nothing beyond the `readable` bytes that start at `src`.
+  void Run(uint8_t* dst, const uint8_t* src, size_t readable) const;
 
  private:
   enum class Mode : uint8_t { PerPixel, OneWindow, TwoWindows };
@@ -34,12 +34,14 @@ class RowGather {
   const int32_t* offsets_ = nullptr;
   int32_t n_ = 0;
   int32_t groupCount_ = 0;
+  size_t windowReach_ = 0;  // bytes from a row's start that the windows read
+  size_t pixelReach_ = 0;   // the same for 4-byte reads of single pixels
   Mode mode_ = Mode::PerPixel;
   std::vector<GatherGroup> groups_;
 };
 
-// Copies `n` pixels picked by byte offsets from `src` to `dst` one at a time; `tight` as for
-// RowGather::Run on the bitmap's last row.
+// Copies `n` pixels picked by byte offsets from `src` to `dst` one at a time; `tight`: a
+// pixel's fourth byte may not be read.
 void GatherPixels(uint8_t* dst, const uint8_t* src, const int32_t* offsets, int32_t n, bool tight);
 
 }  // namespace plume

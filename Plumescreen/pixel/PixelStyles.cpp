@@ -54,7 +54,7 @@ void ComposePixelStyle(FrameContext& ctx) {
   const int32_t cx = row.pivotRight ? ctx.W : -1;
   const int32_t cy = row.pivotBottom ? ctx.H : -1;
   if (!ctx.ScreenRestored) {  // every pixel once: turned new picture, else the old display
-    RotateBitmap(ctx.Screen, ctx.NewPicture, cx, angle, cy, &ctx.OldScreen);
+    RotateBitmap(ctx.Screen, ctx.NewPicture, cx, angle, cy, &ctx.OldScreen, ctx.Turned);
     ctx.Touch(ctx.Screen.Bounds());
     return;
   }

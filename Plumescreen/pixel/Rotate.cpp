@@ -33,7 +33,9 @@ constexpr int32_t kChunk = 16;
 constexpr int32_t kTieMargin24 = 1 << 8;  // the same 2^-16 of a pixel
 constexpr int32_t kFrac24 = (1 << 24) - 1;
 // Width of the columns the second pass walks down.
-constexpr int32_t kBlock = 256;
+constexpr int32_t kBlock = 768;
+// How many rows ahead the second pass asks for source lines.
+constexpr int32_t kPrefetchRows = 8;
 
 // The pixels of one destination row whose source lies inside the picture: [first, last),
 // with the raised fixed-point source coordinates of `first`.
@@ -44,6 +46,26 @@ struct RowRun {
 };
 
 int64_t ToFixed(long double value) { return static_cast<int64_t>(std::llrint(value * static_cast<long double>(kOne))); }
+
+// Moves the kChunk pixels at byte offsets `offsets` from `base` to `out`, four at a time:
+// four 4-byte reads packed into 12 bytes by one shuffle make one store instead of four.
+// Each store but the last is 16 bytes wide; its spare 4 bytes are written again by the next.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words4 = uint32_t __attribute__((vector_size(16)));
+inline void CopyChunk(uint8_t* out, const uint8_t* base, const int32_t* offsets) {
+  static_assert(kChunk % 4 == 0);
+  for (int32_t j = 0; j < kChunk; j += 4, out += 12) {
+    Words4 words;
+    for (int32_t k = 0; k < 4; ++k) {
+      uint32_t word;
+      std::memcpy(&word, base + offsets[j + k], 4);
+      words[k] = word;
+    }
+    const auto bytes = __builtin_bit_cast(Bytes16, words);
+    const Bytes16 packed = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
+    std::memcpy(out, &packed, j + 4 < kChunk ? 16 : 12);
+  }
+}
 
 // For a fixed-point value already raised by a half: whether the original lies within
 // kTieMargin of a half, where rounding cannot be decided from the fixed-point value.
@@ -74,9 +96,14 @@ void CandidateRange(long double a, long double step, int32_t limit, int32_t widt
 // the processor has them.
 PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
                                                                       double angle, int32_t cy,
-                                                                      const Bitmap* fill) {
+                                                                      const Bitmap* fill,
+                                                                      TurnedRows* shown) {
   const int32_t w = std::min(dest.Width(), src.Width());
   const int32_t h = std::min(dest.Height(), src.Height());
+  const bool fillAround = fill != nullptr && fill->Width() >= w && fill->Height() >= h;
+  const bool previousKnown = fillAround && shown != nullptr && shown->Known(w, h);
+  // Until this frame is finished the destination is in no known state.
+  if (shown != nullptr) shown->Forget();
   if (w <= 0 || h <= 0) return TRect{};
   const long double sinA = std::sin(static_cast<long double>(angle));
   const long double cosA = std::cos(static_cast<long double>(angle));
@@ -87,6 +114,8 @@ PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
   const auto stepX24 = static_cast<int32_t>(stepX >> 8), stepY24 = static_cast<int32_t>(stepY >> 8);
   const size_t stride = src.Stride();
   const uint8_t* const srcBase = src.Row(0);
+  const bool storageEndsAtCorner =
+      w == src.Width() && h == src.Height() && stride == 3 * static_cast<size_t>(src.Width());
   TRect written;
 
   // Pass 1, per row: the run of pixels whose source lies inside the picture, with the
@@ -131,24 +160,40 @@ PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
     if (first >= last) continue;
 
     // 4-byte moves read one byte past a source pixel: unsafe only for the bitmap's very last
-    // pixel, when its row has no padding. The lowest source row of this run is at one end.
-    int64_t sx, syFirst, syLast;
-    sourceAt(first, sx, syFirst);
-    sourceAt(last - 1, sx, syLast);
+    // pixel, when nothing follows it in storage. Both source coordinates are monotone along
+    // the run, so it can reach that corner only if its ends reach the last row and column.
+    int64_t sxFirst, sxLast, syFirst, syLast;
+    sourceAt(first, sxFirst, syFirst);
+    sourceAt(last - 1, sxLast, syLast);
+    const bool reachesCorner = std::max(sxFirst, sxLast) == w - 1 && std::max(syFirst, syLast) == h - 1;
     RowRun& run = runs[static_cast<size_t>(y)];
-    run = {first, last, fx0 + (first - lo) * stepX, fy0 + (first - lo) * stepY,
-           stride > 3 * static_cast<size_t>(w) || std::max(syFirst, syLast) < h - 1};
+    run = {first, last, fx0 + (first - lo) * stepX, fy0 + (first - lo) * stepY, !(storageEndsAtCorner && reachesCorner)};
     written = Union(written, TRect{first, y, last, y + 1});
   }
 
   // The pixels around each row's run come from `fill`: written once, never restored first.
-  if (fill != nullptr && fill->Width() >= w && fill->Height() >= h) {
+  // Where the previous frame's runs are known, the rest of each row already holds `fill`,
+  // so only what that frame's run covered and this one's does not is written.
+  if (fillAround) {
+    auto fillSpan = [&](int32_t y, int32_t from, int32_t to) {
+      if (from < to) std::memcpy(dest.Pixel(from, y), fill->Pixel(from, y), 3 * static_cast<size_t>(to - from));
+    };
     for (int32_t y = 0; y < h; ++y) {
       const RowRun& run = runs[static_cast<size_t>(y)];
-      const int32_t first = run.first < run.last ? run.first : w, last = run.first < run.last ? run.last : w;
-      if (first > 0) std::memcpy(dest.Row(y), fill->Row(y), 3 * static_cast<size_t>(first));
-      if (last < w)
-        std::memcpy(dest.Pixel(last, y), fill->Pixel(last, y), 3 * static_cast<size_t>(w - last));
+      const TurnedRows::Span before = previousKnown ? shown->Row(y) : TurnedRows::Span{0, w};
+      if (run.first >= run.last) {
+        fillSpan(y, before.first, before.last);
+      } else {
+        fillSpan(y, before.first, std::min(before.last, run.first));
+        fillSpan(y, std::max(before.first, run.last), before.last);
+      }
+    }
+  }
+  if (shown != nullptr && fillAround) {
+    shown->Start(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+      const RowRun& run = runs[static_cast<size_t>(y)];
+      shown->SetRow(y, run.first < run.last ? TurnedRows::Span{run.first, run.last} : TurnedRows::Span{});
     }
   }
 
@@ -156,6 +201,11 @@ PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
   // source pixels, so the source stays in cache even where the turn makes each row cross
   // hundreds of source rows.
   const auto istride = static_cast<int32_t>(stride);
+  // The source a row reads a few rows further down: each row needs a few source lines no
+  // row above it touched, along a slant no hardware prefetcher follows, so they are asked
+  // for this far ahead.
+  const int64_t rowsAhead = static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(cosA))) * istride -
+                            static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(sinA))) * 3;
   for (int32_t xb = written.Left; xb < written.Right; xb += kBlock) {
     for (int32_t y = written.Top; y < written.Bottom; ++y) {
       const RowRun& run = runs[static_cast<size_t>(y)];
@@ -174,12 +224,12 @@ PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
       // Whole chunks: offsets from the chunk's first pixel in 8.24 fixed point (one int64
       // anchor per chunk keeps the drift negligible), in a loop with no branches so it
       // vectorises; a chunk with any coordinate near a half is done pixel by pixel instead.
-      // A chunk is always followed by one more pixel of the run, so the fourth byte of each
-      // 4-byte move lands on a pixel that is written afterwards (in this column or the next).
+      // A chunk writes exactly its own pixels; its 4-byte reads may take one byte past a
+      // source pixel, which wideReads allows.
       int32_t x = from;
       if (stepped && run.wideReads) {
         int32_t offsets[kChunk];
-        for (; x + kChunk <= to && x + kChunk < run.last; x += kChunk) {
+        for (; x + kChunk <= to; x += kChunk) {
           const int64_t fx = run.fx + (x - run.first) * stepX, fy = run.fy + (x - run.first) * stepY;
           const auto rx = static_cast<int32_t>(static_cast<uint32_t>(fx) >> 8);
           const auto ry = static_cast<int32_t>(static_cast<uint32_t>(fy) >> 8);
@@ -196,12 +246,17 @@ PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
           }
           const uint8_t* const base = srcBase + static_cast<size_t>(fy >> 32) * stride + 3 * static_cast<size_t>(fx >> 32);
           uint8_t* const out = outRow + 3 * static_cast<size_t>(x);
-          for (int32_t j = 0; j < kChunk; ++j) std::memcpy(out + 3 * j, base + offsets[j], 4);
+          // One line a chunk is enough to keep the fetches ahead; more only costs time.
+          // The address may lie outside the picture; a prefetch never faults, and the sum is
+          // formed as an integer so no pointer leaves its bitmap.
+          __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offsets[0] + rowsAhead));
+          CopyChunk(out, base, offsets);
         }
       }
       copyRun(x, to);
     }
   }
+  if (shown != nullptr && fillAround) shown->Finish();
   return written;
 }
 
