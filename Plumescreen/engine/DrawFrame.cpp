@@ -50,9 +50,7 @@ void ComposeImmediate(FrameContext& ctx) {
 void EndThroughRegion(FrameContext& ctx) {
   if (ctx.RegionBuilt) PaintThroughRegion(ctx);
 }
-void EndWithRectangleCopy(FrameContext& ctx) {
-  ctx.Touch(StretchCopy(ctx.Screen, ctx.D, ctx.NewPicture, ctx.S));
-}
+void EndWithRectangleCopy(FrameContext& ctx) { DrawRectanglePart(ctx, ctx.D, ctx.S); }
 void EndWithNothing(FrameContext&) {}
 
 // Copies `r` from the old display except where it meets the `n` rectangles of `cover`.
@@ -160,6 +158,15 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
       RestoreOutside(screen_, old_, Intersect(restore_.Rects[static_cast<size_t>(i)], whole), cover.data(),
                      covered);
   ctx.ScreenRestored = !direct;
+  // Where the previous frame left the new picture in place and this frame's restore did not
+  // reach; the largest such piece is kept.
+  if (info != nullptr && info->Family == StyleFamily::Rectangle)
+    for (int i = 0; i < covered; ++i) {
+      const TRect kept = Intersect(newInPlace_, cover[static_cast<size_t>(i)]);
+      if (int64_t{kept.Width()} * kept.Height() > int64_t{ctx.NewInPlaceBefore.Width()} * ctx.NewInPlaceBefore.Height())
+        ctx.NewInPlaceBefore = kept;
+    }
+  newInPlace_ = TRect{};
   // What a turned frame left holds only while the same style runs on, one-pass, untouched.
   if (!direct || style != turnedStyle_) turned_.Forget();
   turnedStyle_ = style;
@@ -193,6 +200,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
     PaintRegionChange(ctx);
   else if (ctx.Progress > 0)
     steps.End(ctx);
+  if (info->Family == StyleFamily::Rectangle && ctx.Progress < 100) newInPlace_ = ctx.NewInPlace;
   if (restoreAroundRegion && ctx.RegionBuilt && ctx.Progress > 0 && ctx.Progress < 100) {
     shownRgn_ = rgn_;
     regionShown_ = true;
@@ -208,6 +216,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
     ctx.Touch(whole);
     regionShown_ = false;  // the handler may have drawn anywhere
     turned_.Forget();
+    newInPlace_ = TRect{};
   }
 
   restore_ = ctx.TouchedRects;

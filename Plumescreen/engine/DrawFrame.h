@@ -61,6 +61,7 @@ class FrameComposer {
     restore_.Set(screen_.Bounds());
     regionShown_ = false;
     turned_.Forget();
+    newInPlace_ = TRect{};
   }
 
  private:
@@ -85,6 +86,8 @@ class FrameComposer {
   // While consecutive frames of one turning style run, what the last one left.
   TurnedRows turned_;
   int turnedStyle_ = -1;
+  // Where the last rectangle frame left the new picture in its own place.
+  TRect newInPlace_{};
 };
 
 // One frame on its own, restoring the whole screen from the snapshot first.

@@ -96,6 +96,10 @@ struct FrameContext {
   // With ScreenRestored false: what the previous turned frame left, kept by the composer so
   // a turn rewrites only what changed. Null when nothing may be assumed.
   TurnedRows* Turned = nullptr;
+  // Rectangle styles: where the screen already holds the new picture in its own place as
+  // the frame starts, so a copy of it there can be skipped, and where it does so far.
+  TRect NewInPlaceBefore{};
+  TRect NewInPlace{};
 
   bool Reverse = false;              // the run goes from 100 down to 0
   const FrameHooks* Hooks = nullptr; // the surface's frame events, may be null
@@ -117,6 +121,9 @@ void ComposeRectangleStyle(FrameContext& ctx);
 // in `out` (at most kMaxRectCover); what it leaves out is simply restored.
 constexpr int kMaxRectCover = 4;
 int PlanRectangleCover(const FrameContext& ctx, TRect* out);
+// Draws one part of a rectangle style: rectangle `s` of the new picture into `d` of the
+// screen, skipping what already shows there, and reports what it wrote.
+void DrawRectanglePart(FrameContext& ctx, const TRect& d, const TRect& s);
 void ComposeRegionStyle(FrameContext& ctx);
 void ComposePixelStyle(FrameContext& ctx);
 // End step of the region styles: draws NewPicture into Screen inside Rgn.

@@ -31,7 +31,39 @@ rect::FormulaVars VarsFor(const rect::RectStyleRow& row, int32_t W, int32_t H, i
   return q;
 }
 
+int64_t AreaOf(const TRect& r) { return r.IsEmpty() ? 0 : int64_t{r.Width()} * r.Height(); }
+
+// Something other than the new picture in place went into `written`.
+void NoteOverwrite(FrameContext& ctx, const TRect& written) {
+  if (!Intersect(written, ctx.NewInPlace).IsEmpty()) ctx.NewInPlace = TRect{};
+  if (!Intersect(written, ctx.NewInPlaceBefore).IsEmpty()) ctx.NewInPlaceBefore = TRect{};
+}
+
 }  // namespace
+
+void DrawRectanglePart(FrameContext& ctx, const TRect& d, const TRect& s) {
+  const bool inPlace = d == s && d.Left <= d.Right && d.Top <= d.Bottom;
+  if (!inPlace) {
+    const TRect written = StretchCopy(ctx.Screen, d, ctx.NewPicture, s);
+    ctx.Touch(written);
+    NoteOverwrite(ctx, written);
+    return;
+  }
+  const TRect c = Intersect(Intersect(d, ctx.Screen.Bounds()), ctx.NewPicture.Bounds());
+  if (c.IsEmpty()) return;
+  // A wipe grows by a strip a frame: only the strip is new on the screen.
+  const TRect shown = Intersect(c, ctx.NewInPlaceBefore);
+  if (shown.IsEmpty()) {
+    CopySameRect(ctx.Screen, ctx.NewPicture, c);
+  } else {
+    CopySameRect(ctx.Screen, ctx.NewPicture, TRect{c.Left, c.Top, c.Right, shown.Top});
+    CopySameRect(ctx.Screen, ctx.NewPicture, TRect{c.Left, shown.Bottom, c.Right, c.Bottom});
+    CopySameRect(ctx.Screen, ctx.NewPicture, TRect{c.Left, shown.Top, shown.Left, shown.Bottom});
+    CopySameRect(ctx.Screen, ctx.NewPicture, TRect{shown.Right, shown.Top, c.Right, shown.Bottom});
+  }
+  ctx.Touch(c);
+  if (AreaOf(c) >= AreaOf(ctx.NewInPlace)) ctx.NewInPlace = c;  // one rectangle is kept
+}
 
 int EvaluateRectangleStyle(int style, int32_t W, int32_t H, int32_t h, int32_t v, RectParts& out) {
   const rect::RectStyleRow* row = FindRow(style);
@@ -68,8 +100,13 @@ void ComposeRectangleStyle(FrameContext& ctx) {
   for (int i = 0; i + 1 < n; ++i) {
     const RectPartValue& p = parts[static_cast<size_t>(i)];
     const bool mirrored = row->kind == rect::RectKind::Fold && i == 0;
-    ctx.Touch(mirrored ? MirrorStretch(ctx.Screen, p.D, ctx.NewPicture, row->mirrorX, row->mirrorY, p.S)
-                       : StretchCopy(ctx.Screen, p.D, ctx.NewPicture, p.S));
+    if (mirrored) {
+      const TRect written = MirrorStretch(ctx.Screen, p.D, ctx.NewPicture, row->mirrorX, row->mirrorY, p.S);
+      ctx.Touch(written);
+      NoteOverwrite(ctx, written);
+    } else {
+      DrawRectanglePart(ctx, p.D, p.S);
+    }
     ctx.Invalidate(p.D);
   }
   ctx.D = parts[static_cast<size_t>(n - 1)].D;
