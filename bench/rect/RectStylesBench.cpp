@@ -16,6 +16,7 @@
 #include "Plumescreen/engine/DrawFrame.h"
 #include "Plumescreen/engine/StyleTable.h"
 #include "Plumescreen/region/Region.h"
+#include "bench/NoisePicture.h"
 
 namespace plume {
 namespace {
@@ -26,27 +27,14 @@ double ThreadMs() {
   return static_cast<double>(ts.tv_sec) * 1e3 + static_cast<double>(ts.tv_nsec) * 1e-6;
 }
 
-// Two busy pictures, so no copy can profit from uniform content.
-Bitmap Pattern(int32_t w, int32_t h, uint32_t seed) {
-  Bitmap b(w, h);
-  uint32_t x = seed;
-  for (int32_t y = 0; y < h; ++y) {
-    uint8_t* row = b.Row(y);
-    for (int32_t i = 0; i < 3 * w; ++i) {
-      x = x * 1664525u + 1013904223u;
-      row[i] = static_cast<uint8_t>(x >> 24);
-    }
-  }
-  return b;
-}
 
 void BM_StyleFrame(benchmark::State& state) {
   const int style = static_cast<int>(state.range(0));
   const auto w = static_cast<int32_t>(state.range(1)), h = static_cast<int32_t>(state.range(2));
   static Bitmap old, pic;
   if (old.Width() != w || old.Height() != h) {
-    old = Pattern(w, h, 1);
-    pic = Pattern(w, h, 2);
+    old = bench::NoisePicture(w, h, 1);
+    pic = bench::NoisePicture(w, h, 2);
   }
   Bitmap screen = old;
   Random rng(7);
@@ -74,7 +62,7 @@ void BM_StyleFrame(benchmark::State& state) {
 void BM_StyleComposeOnly(benchmark::State& state) {
   const int style = static_cast<int>(state.range(0));
   const auto w = static_cast<int32_t>(state.range(1)), h = static_cast<int32_t>(state.range(2));
-  const Bitmap old = Pattern(w, h, 1), pic = Pattern(w, h, 2);
+  const Bitmap old = bench::NoisePicture(w, h, 1), pic = bench::NoisePicture(w, h, 2);
   Bitmap screen = old;
   Random rng(7);
   Region rgn;

@@ -16,31 +16,19 @@
 #include "Plumescreen/region/Region.h"
 #include "Plumescreen/region/RegionStyleTable.h"
 #include "tests/region/FrameFixture.h"
+#include "bench/NoisePicture.h"
 
 namespace plume {
 namespace {
 
-// A busy picture, so that no copy profits from uniform content.
-Bitmap Pattern(int32_t w, int32_t h, uint32_t seed) {
-  Bitmap b(w, h);
-  uint32_t x = seed;
-  for (int32_t y = 0; y < h; ++y) {
-    uint8_t* row = b.Row(y);
-    for (int32_t i = 0; i < 3 * w; ++i) {
-      x = x * 1664525u + 1013904223u;
-      row[i] = static_cast<uint8_t>(x >> 24);
-    }
-  }
-  return b;
-}
 
 struct Pictures {
   Bitmap old, pic;
 };
 
 const Pictures& PicturesOf(int32_t w, int32_t h) {
-  static Pictures hd{Pattern(1920, 1080, 1), Pattern(1920, 1080, 2)};
-  static Pictures uhd{Pattern(3840, 2160, 1), Pattern(3840, 2160, 2)};
+  static Pictures hd{bench::NoisePicture(1920, 1080, 1), bench::NoisePicture(1920, 1080, 2)};
+  static Pictures uhd{bench::NoisePicture(3840, 2160, 1), bench::NoisePicture(3840, 2160, 2)};
   return w == 1920 ? hd : uhd;
 }
 

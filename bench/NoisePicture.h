@@ -1,0 +1,23 @@
+#pragma once
+// A picture of random bytes for the frame benchmarks: busy content, so no copy or region
+// can profit from uniform areas, and the same for the same seed.
+#include <cstdint>
+
+#include "Plumescreen/engine/Bitmap.h"
+
+namespace plume::bench {
+
+inline Bitmap NoisePicture(int32_t w, int32_t h, uint32_t seed) {
+  Bitmap b(w, h);
+  uint32_t x = seed;
+  for (int32_t y = 0; y < h; ++y) {
+    uint8_t* row = b.Row(y);
+    for (int32_t i = 0; i < 3 * w; ++i) {
+      x = x * 1664525u + 1013904223u;
+      row[i] = static_cast<uint8_t>(x >> 24);
+    }
+  }
+  return b;
+}
+
+}  // namespace plume::bench
