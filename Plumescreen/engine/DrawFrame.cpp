@@ -26,6 +26,8 @@ FrameQuantities ComputeFrameQuantities(int32_t W, int32_t H, int progress, int s
 
 namespace {
 
+int64_t AreaOf(const TRect& r) { return r.IsEmpty() ? 0 : int64_t{r.Width()} * r.Height(); }
+
 bool RunHook(const FrameHooks* hooks, std::function<bool()> FrameHooks::*which) {
   return hooks != nullptr && (hooks->*which) && (hooks->*which)();
 }
@@ -159,14 +161,17 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
                      covered);
   ctx.ScreenRestored = !direct;
   // Where the previous frame left the new picture in place and this frame's restore did not
-  // reach; the largest such piece is kept.
+  // reach: each such rectangle's largest piece inside one covered area.
   if (info != nullptr && info->Family == StyleFamily::Rectangle)
-    for (int i = 0; i < covered; ++i) {
-      const TRect kept = Intersect(newInPlace_, cover[static_cast<size_t>(i)]);
-      if (int64_t{kept.Width()} * kept.Height() > int64_t{ctx.NewInPlaceBefore.Width()} * ctx.NewInPlaceBefore.Height())
-        ctx.NewInPlaceBefore = kept;
+    for (int r = 0; r < newInPlace_.Count; ++r) {
+      TRect best{};
+      for (int i = 0; i < covered; ++i) {
+        const TRect kept = Intersect(newInPlace_.Rects[static_cast<size_t>(r)], cover[static_cast<size_t>(i)]);
+        if (AreaOf(kept) > AreaOf(best)) best = kept;
+      }
+      ctx.NewInPlaceBefore.Add(best);
     }
-  newInPlace_ = TRect{};
+  newInPlace_.Clear();
   // What a turned frame left holds only while the same style runs on, one-pass, untouched.
   if (!direct || style != turnedStyle_) turned_.Forget();
   turnedStyle_ = style;
@@ -216,7 +221,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
     ctx.Touch(whole);
     regionShown_ = false;  // the handler may have drawn anywhere
     turned_.Forget();
-    newInPlace_ = TRect{};
+    newInPlace_.Clear();
   }
 
   restore_ = ctx.TouchedRects;

@@ -61,7 +61,7 @@ class FrameComposer {
     restore_.Set(screen_.Bounds());
     regionShown_ = false;
     turned_.Forget();
-    newInPlace_ = TRect{};
+    newInPlace_.Clear();
   }
 
  private:
@@ -87,7 +87,7 @@ class FrameComposer {
   TurnedRows turned_;
   int turnedStyle_ = -1;
   // Where the last rectangle frame left the new picture in its own place.
-  TRect newInPlace_{};
+  InPlaceRects newInPlace_{};
 };
 
 // One frame on its own, restoring the whole screen from the snapshot first.

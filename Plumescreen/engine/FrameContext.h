@@ -71,6 +71,26 @@ struct TouchedArea {
   static int64_t AreaOf(const TRect& r) { return int64_t{r.Width()} * r.Height(); }
 };
 
+// Rectangles where the screen shows the new picture in its own place, one per part of a
+// rectangle style at most.
+struct InPlaceRects {
+  static constexpr int kCapacity = 4;
+  std::array<TRect, kCapacity> Rects{};
+  int Count = 0;
+
+  void Clear() { Count = 0; }
+  void Add(const TRect& r) {
+    if (!r.IsEmpty() && Count < kCapacity) Rects[static_cast<size_t>(Count++)] = r;
+  }
+  // Drops every rectangle that meets `r`.
+  void DropMeeting(const TRect& r) {
+    int kept = 0;
+    for (int i = 0; i < Count; ++i)
+      if (Intersect(Rects[static_cast<size_t>(i)], r).IsEmpty()) Rects[static_cast<size_t>(kept++)] = Rects[static_cast<size_t>(i)];
+    Count = kept;
+  }
+};
+
 struct FrameContext {
   Bitmap& Screen;            // FScreen: holds the old display when the style runs
   const Bitmap& OldScreen;   // FOldScreen
@@ -98,8 +118,8 @@ struct FrameContext {
   TurnedRows* Turned = nullptr;
   // Rectangle styles: where the screen already holds the new picture in its own place as
   // the frame starts, so a copy of it there can be skipped, and where it does so far.
-  TRect NewInPlaceBefore{};
-  TRect NewInPlace{};
+  InPlaceRects NewInPlaceBefore{};
+  InPlaceRects NewInPlace{};
 
   bool Reverse = false;              // the run goes from 100 down to 0
   const FrameHooks* Hooks = nullptr; // the surface's frame events, may be null

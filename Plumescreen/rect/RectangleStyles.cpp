@@ -35,8 +35,8 @@ int64_t AreaOf(const TRect& r) { return r.IsEmpty() ? 0 : int64_t{r.Width()} * r
 
 // Something other than the new picture in place went into `written`.
 void NoteOverwrite(FrameContext& ctx, const TRect& written) {
-  if (!Intersect(written, ctx.NewInPlace).IsEmpty()) ctx.NewInPlace = TRect{};
-  if (!Intersect(written, ctx.NewInPlaceBefore).IsEmpty()) ctx.NewInPlaceBefore = TRect{};
+  ctx.NewInPlace.DropMeeting(written);
+  ctx.NewInPlaceBefore.DropMeeting(written);
 }
 
 }  // namespace
@@ -51,8 +51,13 @@ void DrawRectanglePart(FrameContext& ctx, const TRect& d, const TRect& s) {
   }
   const TRect c = Intersect(Intersect(d, ctx.Screen.Bounds()), ctx.NewPicture.Bounds());
   if (c.IsEmpty()) return;
-  // A wipe grows by a strip a frame: only the strip is new on the screen.
-  const TRect shown = Intersect(c, ctx.NewInPlaceBefore);
+  // A wipe grows by a strip a frame: only the strip is new on the screen. Parts lie apart,
+  // so the piece a part showed last frame is the one that meets it most.
+  TRect shown{};
+  for (int i = 0; i < ctx.NewInPlaceBefore.Count; ++i) {
+    const TRect piece = Intersect(c, ctx.NewInPlaceBefore.Rects[static_cast<size_t>(i)]);
+    if (AreaOf(piece) > AreaOf(shown)) shown = piece;
+  }
   if (shown.IsEmpty()) {
     CopySameRect(ctx.Screen, ctx.NewPicture, c);
   } else {
@@ -62,7 +67,7 @@ void DrawRectanglePart(FrameContext& ctx, const TRect& d, const TRect& s) {
     CopySameRect(ctx.Screen, ctx.NewPicture, TRect{shown.Right, shown.Top, c.Right, shown.Bottom});
   }
   ctx.Touch(c);
-  if (AreaOf(c) >= AreaOf(ctx.NewInPlace)) ctx.NewInPlace = c;  // one rectangle is kept
+  ctx.NewInPlace.Add(c);
 }
 
 int EvaluateRectangleStyle(int style, int32_t W, int32_t H, int32_t h, int32_t v, RectParts& out) {
