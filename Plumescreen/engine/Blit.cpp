@@ -1,6 +1,7 @@
 #include "Plumescreen/engine/Blit.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -92,58 +93,101 @@ AxisMap MapAxis(const Span& d, const Span& s, bool mirror, int32_t dstSize, int3
   return m;
 }
 
-// Scratch reused from call to call, so copies do not allocate once warmed up.
-struct StretchScratch {
-  std::vector<int32_t> cols;
-  std::vector<int32_t> rows;
-  RowGather gather;
+// One stretched copy, planned: the mapping of both axes and the row gather. Its storage is
+// reused from call to call, so copies do not allocate once warmed up.
+class StretchJob {
+ public:
+  // Plans copying rectangle `s` of `src` into `d` of `dst`; false when nothing is drawn.
+  bool Prepare(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s) {
+    if (dst.IsEmpty() || src.IsEmpty()) return false;
+    dst_ = &dst;
+    src_ = &src;
+    const Span dx = SpanOf(d.Left, d.Right), dy = SpanOf(d.Top, d.Bottom);
+    const Span sx = SpanOf(s.Left, s.Right), sy = SpanOf(s.Top, s.Bottom);
+    mx_ = MapAxis(dx, sx, dx.reversed != sx.reversed, dst.Width(), src.Width(), cols_);
+    if (mx_.begin >= mx_.end) return false;
+    my_ = MapAxis(dy, sy, dy.reversed != sy.reversed, dst.Height(), src.Height(), rows_);
+    if (my_.begin >= my_.end) return false;
+    const int32_t n = mx_.end - mx_.begin;
+    rowBytes_ = 3 * static_cast<size_t>(n);
+    if (!mx_.identity) {
+      // Column table as byte offsets into a source row.
+      for (int32_t i = 0; i < n; ++i) cols_[static_cast<size_t>(i)] *= 3;
+      gather_.Plan(cols_.data(), n);
+    }
+    prevSrcRow_ = -1;
+    prevDstRow_ = nullptr;
+    return true;
+  }
+
+  TRect Area() const { return TRect{mx_.begin, my_.begin, mx_.end, my_.end}; }
+
+  // Draws destination row `y`, which must lie in Area(), rows in increasing order.
+  void DrawRow(int32_t y) {
+    const auto srcRow = static_cast<int32_t>(my_.identity ? y + my_.shift : rows_[static_cast<size_t>(y - my_.begin)]);
+    uint8_t* out = dst_->Pixel(mx_.begin, y);
+    if (srcRow == prevSrcRow_) {
+      // A magnified picture repeats source rows: repeat the finished destination row.
+      std::memcpy(out, prevDstRow_, rowBytes_);
+    } else if (mx_.identity) {
+      std::memcpy(out, src_->Pixel(static_cast<int32_t>(mx_.begin + mx_.shift), srcRow), rowBytes_);
+    } else {
+      gather_.Run(out, src_->Row(srcRow), static_cast<size_t>(src_->Height() - srcRow) * src_->Stride());
+    }
+    prevSrcRow_ = srcRow;
+    prevDstRow_ = out;
+  }
+
+ private:
+  Bitmap* dst_ = nullptr;
+  const Bitmap* src_ = nullptr;
+  AxisMap mx_, my_;
+  size_t rowBytes_ = 0;
+  std::vector<int32_t> cols_, rows_;
+  RowGather gather_;
+  int32_t prevSrcRow_ = -1;
+  const uint8_t* prevDstRow_ = nullptr;
 };
 
-StretchScratch& Scratch() {
-  thread_local StretchScratch scratch;
-  return scratch;
+std::array<StretchJob, kMaxStretchParts>& Jobs() {
+  thread_local std::array<StretchJob, kMaxStretchParts> jobs;
+  return jobs;
 }
 
 }  // namespace
 
 TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s) {
-  if (dst.IsEmpty() || src.IsEmpty()) return TRect{};
-  const Span dx = SpanOf(d.Left, d.Right), dy = SpanOf(d.Top, d.Bottom);
-  const Span sx = SpanOf(s.Left, s.Right), sy = SpanOf(s.Top, s.Bottom);
+  StretchJob& job = Jobs()[0];
+  if (!job.Prepare(dst, d, src, s)) return TRect{};
+  const TRect area = job.Area();
+  for (int32_t y = area.Top; y < area.Bottom; ++y) job.DrawRow(y);
+  return area;
+}
 
-  StretchScratch& scratch = Scratch();
-  const AxisMap mx =
-      MapAxis(dx, sx, dx.reversed != sx.reversed, dst.Width(), src.Width(), scratch.cols);
-  if (mx.begin >= mx.end) return TRect{};
-  const AxisMap my =
-      MapAxis(dy, sy, dy.reversed != sy.reversed, dst.Height(), src.Height(), scratch.rows);
-  if (my.begin >= my.end) return TRect{};
-
-  const int32_t n = mx.end - mx.begin;
-  const size_t rowBytes = 3 * static_cast<size_t>(n);
-  if (!mx.identity) {
-    // Column table as byte offsets into a source row.
-    for (int32_t i = 0; i < n; ++i) scratch.cols[static_cast<size_t>(i)] *= 3;
-    scratch.gather.Plan(scratch.cols.data(), n);
+void StretchCopyParts(Bitmap& dst, const Bitmap& src, const StretchPart* parts, int count, TRect* written) {
+  count = std::clamp(count, 0, kMaxStretchParts);
+  std::array<StretchJob, kMaxStretchParts>& jobs = Jobs();
+  std::array<bool, kMaxStretchParts> live{};
+  TRect rows{};
+  bool apart = true;
+  for (int i = 0; i < count; ++i) {
+    live[static_cast<size_t>(i)] = jobs[static_cast<size_t>(i)].Prepare(dst, parts[i].D, src, parts[i].S);
+    written[i] = live[static_cast<size_t>(i)] ? jobs[static_cast<size_t>(i)].Area() : TRect{};
+    for (int j = 0; j < i; ++j) apart = apart && Intersect(written[i], written[j]).IsEmpty();
+    if (!written[i].IsEmpty()) rows = Union(rows, written[i]);
   }
-
-  int32_t prevSrcRow = -1;
-  const uint8_t* prevDstRow = nullptr;
-  for (int32_t y = my.begin; y < my.end; ++y) {
-    const auto srcRow = static_cast<int32_t>(my.identity ? y + my.shift : scratch.rows[static_cast<size_t>(y - my.begin)]);
-    uint8_t* out = dst.Pixel(mx.begin, y);
-    if (srcRow == prevSrcRow) {
-      // A magnified picture repeats source rows: repeat the finished destination row.
-      std::memcpy(out, prevDstRow, rowBytes);
-    } else if (mx.identity) {
-      std::memcpy(out, src.Pixel(static_cast<int32_t>(mx.begin + mx.shift), srcRow), rowBytes);
-    } else {
-      scratch.gather.Run(out, src.Row(srcRow), static_cast<size_t>(src.Height() - srcRow) * src.Stride());
-    }
-    prevSrcRow = srcRow;
-    prevDstRow = out;
+  if (!apart) {  // a part repeating its rows must not pick up a later part's pixels
+    for (int i = 0; i < count; ++i)
+      if (live[static_cast<size_t>(i)])
+        for (int32_t y = written[i].Top; y < written[i].Bottom; ++y) jobs[static_cast<size_t>(i)].DrawRow(y);
+    return;
   }
-  return TRect{mx.begin, my.begin, mx.end, my.end};
+  // Side by side, the parts share rows: drawing them row by row keeps each row's source
+  // and destination streaming, where part after part would start every row afresh.
+  for (int32_t y = rows.Top; y < rows.Bottom; ++y)
+    for (int i = 0; i < count; ++i)
+      if (live[static_cast<size_t>(i)] && y >= written[i].Top && y < written[i].Bottom)
+        jobs[static_cast<size_t>(i)].DrawRow(y);
 }
 
 TRect StretchCopyCover(const Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s) {

@@ -14,6 +14,15 @@ namespace plume {
 // whose source pixel lies outside `src` are left alone. Returns the area written.
 TRect StretchCopy(Bitmap& dst, const TRect& d, const Bitmap& src, const TRect& s);
 
+// Several stretched copies from one source, drawn as StretchCopy would draw them one after
+// the other (a later part wins where parts overlap), but row by row when they lie apart.
+// `written[i]` receives the area part i wrote.
+constexpr int kMaxStretchParts = 4;
+struct StretchPart {
+  TRect D, S;
+};
+void StretchCopyParts(Bitmap& dst, const Bitmap& src, const StretchPart* parts, int count, TRect* written);
+
 // An area that StretchCopy(dst, d, src, s) writes whole, worked out without drawing: the
 // clipped destination when `s` lies inside `src` (then no pixel is trimmed), else empty.
 // Lets a frame skip restoring what its copies overwrite anyway.

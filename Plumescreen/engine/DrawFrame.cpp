@@ -52,7 +52,9 @@ void ComposeImmediate(FrameContext& ctx) {
 void EndThroughRegion(FrameContext& ctx) {
   if (ctx.RegionBuilt) PaintThroughRegion(ctx);
 }
-void EndWithRectangleCopy(FrameContext& ctx) { DrawRectanglePart(ctx, ctx.D, ctx.S); }
+void EndWithRectangleCopy(FrameContext& ctx) {
+  if (!ctx.LastPartDrawn) DrawRectanglePart(ctx, ctx.D, ctx.S);
+}
 void EndWithNothing(FrameContext&) {}
 
 // Copies `r` from the old display except where it meets the `n` rectangles of `cover`.

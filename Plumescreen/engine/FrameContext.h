@@ -120,6 +120,8 @@ struct FrameContext {
   // the frame starts, so a copy of it there can be skipped, and where it does so far.
   InPlaceRects NewInPlaceBefore{};
   InPlaceRects NewInPlace{};
+  // Set when the style has drawn its last part too, leaving the end step nothing to copy.
+  bool LastPartDrawn = false;
 
   bool Reverse = false;              // the run goes from 100 down to 0
   const FrameHooks* Hooks = nullptr; // the surface's frame events, may be null

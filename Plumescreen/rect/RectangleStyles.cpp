@@ -39,11 +39,21 @@ void NoteOverwrite(FrameContext& ctx, const TRect& written) {
   ctx.NewInPlaceBefore.DropMeeting(written);
 }
 
+bool InPlace(const TRect& d, const TRect& s) { return d == s && d.Left <= d.Right && d.Top <= d.Bottom; }
+
+// Stretched parts lying side by side are drawn in one pass, the last one (the end step's)
+// included, when the end step is to run.
+bool DrawAllAtOnce(const FrameContext& ctx, const rect::RectStyleRow& row, const RectParts& parts, int n) {
+  if (row.kind != rect::RectKind::Copy || n < 2 || ctx.Progress <= 0 || ctx.Progress >= 100) return false;
+  for (int i = 0; i < n; ++i)
+    if (InPlace(parts[static_cast<size_t>(i)].D, parts[static_cast<size_t>(i)].S)) return false;
+  return true;
+}
+
 }  // namespace
 
 void DrawRectanglePart(FrameContext& ctx, const TRect& d, const TRect& s) {
-  const bool inPlace = d == s && d.Left <= d.Right && d.Top <= d.Bottom;
-  if (!inPlace) {
+  if (!InPlace(d, s)) {
     const TRect written = StretchCopy(ctx.Screen, d, ctx.NewPicture, s);
     ctx.Touch(written);
     NoteOverwrite(ctx, written);
@@ -102,7 +112,20 @@ void ComposeRectangleStyle(FrameContext& ctx) {
   if (row == nullptr) return;
   RectParts parts;
   const int n = EvaluateRow(*row, VarsFor(*row, ctx.W, ctx.H, ctx.h, ctx.v), parts);
-  for (int i = 0; i + 1 < n; ++i) {
+  if (DrawAllAtOnce(ctx, *row, parts, n)) {
+    static_assert(rect::kMaxRectParts <= kMaxStretchParts);
+    std::array<StretchPart, kMaxStretchParts> copies{};
+    std::array<TRect, kMaxStretchParts> written{};
+    for (int i = 0; i < n; ++i) copies[static_cast<size_t>(i)] = {parts[static_cast<size_t>(i)].D, parts[static_cast<size_t>(i)].S};
+    StretchCopyParts(ctx.Screen, ctx.NewPicture, copies.data(), n, written.data());
+    for (int i = 0; i < n; ++i) {
+      ctx.Touch(written[static_cast<size_t>(i)]);
+      NoteOverwrite(ctx, written[static_cast<size_t>(i)]);
+      if (i + 1 < n) ctx.Invalidate(parts[static_cast<size_t>(i)].D);
+    }
+    ctx.LastPartDrawn = true;
+  }
+  for (int i = 0; i + 1 < n && !ctx.LastPartDrawn; ++i) {
     const RectPartValue& p = parts[static_cast<size_t>(i)];
     const bool mirrored = row->kind == rect::RectKind::Fold && i == 0;
     if (mirrored) {

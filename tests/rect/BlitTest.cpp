@@ -6,6 +6,7 @@
 
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "platform/Random.h"
 #include "tests/rect/CoordinatePicture.h"
@@ -115,6 +116,27 @@ TEST(StretchCopy, WideRowsMatchReferenceAtEveryScale) {
       ReferenceStretchCopy(slow, d, src, src.Bounds());
       EXPECT_TRUE(fast == slow) << sc.srcWidth << " into " << sc.dstWidth << (mirror ? " mirrored" : "");
     }
+  }
+}
+
+// Parts side by side are drawn row by row; overlapping ones, here magnified so their rows
+// repeat, must still come out as one copy after the other, the later part on top.
+TEST(StretchCopyParts, EqualsCopiesOneAfterTheOther) {
+  const Bitmap src = CoordinatePicture(40, 30);
+  const std::vector<std::vector<StretchPart>> cases = {
+      {{Rect(0, 0, 20, 45), Rect(0, 0, 10, 9)}, {Rect(25, 3, 60, 40), Rect(10, 0, 40, 30)}},
+      {{Rect(0, 0, 40, 45), Rect(0, 0, 10, 9)}, {Rect(20, 10, 60, 40), Rect(5, 5, 9, 11)},
+       {Rect(60, 45, 30, 0), Rect(0, 0, 40, 30)}},
+      {{Rect(-5, -5, 70, 50), Rect(3, 3, 6, 6)}, {Rect(10, 10, 20, 20), Rect(0, 0, 40, 30)}},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    const std::vector<StretchPart>& parts = cases[c];
+    Bitmap together = Filled(64, 48, kBackground), apart = Filled(64, 48, kBackground);
+    std::vector<TRect> written(parts.size());
+    StretchCopyParts(together, src, parts.data(), static_cast<int>(parts.size()), written.data());
+    for (size_t i = 0; i < parts.size(); ++i)
+      EXPECT_EQ(written[i], StretchCopy(apart, parts[i].D, src, parts[i].S)) << "case " << c << " part " << i;
+    EXPECT_TRUE(together == apart) << "case " << c;
   }
 }
 
