@@ -47,24 +47,30 @@ struct RowRun {
 
 int64_t ToFixed(long double value) { return static_cast<int64_t>(std::llrint(value * static_cast<long double>(kOne))); }
 
-// Moves the kChunk pixels at byte offsets `offsets` from `base` to `out`, four at a time:
-// four 4-byte reads packed into 12 bytes by one shuffle make one store instead of four.
-// Each store but the last is 16 bytes wide; its spare 4 bytes are written again by the next.
+// Moves the kChunk pixels at byte offsets `offsets` from `base` to `out`: four 4-byte reads
+// make 12 bytes by one shuffle, and four such groups make three 16-byte stores.
 using Bytes16 = uint8_t __attribute__((vector_size(16)));
 using Words4 = uint32_t __attribute__((vector_size(16)));
-inline void CopyChunk(uint8_t* out, const uint8_t* base, const int32_t* offsets) {
-  static_assert(kChunk % 4 == 0);
-  for (int32_t j = 0; j < kChunk; j += 4, out += 12) {
-    Words4 words;
-    for (int32_t k = 0; k < 4; ++k) {
-      uint32_t word;
-      std::memcpy(&word, base + offsets[j + k], 4);
-      words[k] = word;
-    }
-    const auto bytes = __builtin_bit_cast(Bytes16, words);
-    const Bytes16 packed = __builtin_shufflevector(bytes, bytes, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
-    std::memcpy(out, &packed, j + 4 < kChunk ? 16 : 12);
+inline Bytes16 PackFour(const uint8_t* base, const int32_t* offsets) {
+  Words4 words;
+  for (int32_t k = 0; k < 4; ++k) {
+    uint32_t word;
+    std::memcpy(&word, base + offsets[k], 4);
+    words[k] = word;
   }
+  const auto bytes = __builtin_bit_cast(Bytes16, words);
+  return __builtin_shufflevector(bytes, bytes, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
+}
+inline void CopyChunk(uint8_t* out, const uint8_t* base, const int32_t* offsets) {
+  static_assert(kChunk == 16);
+  const Bytes16 g0 = PackFour(base, offsets), g1 = PackFour(base, offsets + 4);
+  const Bytes16 g2 = PackFour(base, offsets + 8), g3 = PackFour(base, offsets + 12);
+  const Bytes16 v0 = __builtin_shufflevector(g0, g1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19);
+  const Bytes16 v1 = __builtin_shufflevector(g1, g2, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21, 22, 23);
+  const Bytes16 v2 = __builtin_shufflevector(g2, g3, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27);
+  std::memcpy(out, &v0, 16);
+  std::memcpy(out + 16, &v1, 16);
+  std::memcpy(out + 32, &v2, 16);
 }
 
 // For a fixed-point value already raised by a half: whether the original lies within
@@ -75,19 +81,20 @@ inline bool NearHalf(int64_t raised) {
 
 // Range of x in [0, width) where the affine value a + x * step may round into [0, limit),
 // widened by a pixel each way; the per-pixel test inside decides exactly.
-void CandidateRange(long double a, long double step, int32_t limit, int32_t width, int32_t& lo, int32_t& hi) {
-  const long double low = -0.5L, high = limit - 0.5L;
-  long double from = 0, to = width;
+// Double precision is plenty here: its error is far below the pixel of slack each way.
+void CandidateRange(double a, double step, int32_t limit, int32_t width, int32_t& lo, int32_t& hi) {
+  const double low = -0.5, high = limit - 0.5;
+  double from = 0, to = width;
   if (step == 0) {
     if (a < low - 1 || a > high + 1) from = to = 0;
   } else {
-    long double x1 = (low - a) / step, x2 = (high - a) / step;
+    double x1 = (low - a) / step, x2 = (high - a) / step;
     if (x1 > x2) std::swap(x1, x2);
-    from = std::max<long double>(from, std::floor(x1) - 1);
-    to = std::min<long double>(to, std::ceil(x2) + 2);
+    from = std::max(from, std::floor(x1) - 1);
+    to = std::min(to, std::ceil(x2) + 2);
   }
-  lo = std::max(lo, static_cast<int32_t>(std::clamp<long double>(from, 0, width)));
-  hi = std::min(hi, static_cast<int32_t>(std::clamp<long double>(to, 0, width)));
+  lo = std::max(lo, static_cast<int32_t>(std::clamp<double>(from, 0, width)));
+  hi = std::min(hi, static_cast<int32_t>(std::clamp<double>(to, 0, width)));
 }
 
 }  // namespace
@@ -138,8 +145,8 @@ PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
     // Source coordinates relative to the pivot at x = 0; they grow by (cosA, sinA) per pixel.
     const long double ax = dx0 * cosA - dy * sinA, ay = dx0 * sinA + dy * cosA;
     int32_t lo = 0, hi = w;
-    CandidateRange(ax + cx, cosA, w, w, lo, hi);
-    CandidateRange(ay + cy, sinA, h, w, lo, hi);
+    CandidateRange(static_cast<double>(ax + cx), static_cast<double>(cosA), w, w, lo, hi);
+    CandidateRange(static_cast<double>(ay + cy), static_cast<double>(sinA), h, w, lo, hi);
     if (lo >= hi) continue;
 
     const int64_t fx0 = ToFixed(ax + lo * cosA) + kHalf + (int64_t{cx} << 32);

@@ -33,8 +33,9 @@ double Median(std::vector<double>& v) {
   return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
 }
 
-// Median time of one frame over progress 1..99, after one untimed warm-up run.
-double TimeStyle(int style, const Bitmap& oldPicture, const Bitmap& newPicture, int step) {
+// Median time of one frame over progress 1..99, after one untimed warm-up run. With
+// `each`, every frame's time is printed too: a style's cost can depend on its progress.
+double TimeStyle(int style, const Bitmap& oldPicture, const Bitmap& newPicture, int step, bool each) {
   Random rng(1);
   Bitmap screen = oldPicture;
   FrameComposer composer(screen, oldPicture, newPicture, rng);
@@ -45,6 +46,7 @@ double TimeStyle(int style, const Bitmap& oldPicture, const Bitmap& newPicture, 
     const auto t0 = Clock::now();
     composer.DrawFrame(style, p, step, nullptr);
     times.push_back(Milliseconds(Clock::now() - t0));
+    if (each) std::printf("progress %d ms_per_frame %.3f\n", p, times.back());
   }
   return Median(times);
 }
@@ -75,10 +77,11 @@ int RunBenchCommand(const Options& options) {
   const int stepValue = std::clamp(static_cast<int>(*step), 1, 100);
 
   std::printf("copy ms_per_frame %.3f\n", TimeWholeCopy(oldPicture));
+  const bool each = style.has_value() && options.Has("--each");
   const int first = style ? static_cast<int>(*style) : 0;
   const int last = style ? static_cast<int>(*style) : kStyleCount - 1;
   for (int s = first; s <= last; ++s) {
-    std::printf("style %d ms_per_frame %.3f\n", s, TimeStyle(s, oldPicture, newPicture, stepValue));
+    std::printf("style %d ms_per_frame %.3f\n", s, TimeStyle(s, oldPicture, newPicture, stepValue, each));
     std::fflush(stdout);
   }
   return 0;

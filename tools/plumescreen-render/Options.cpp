@@ -8,7 +8,7 @@ namespace plume::render {
 
 namespace {
 // Options that take no value.
-const std::set<std::string> kFlags = {"--bench"};
+const std::set<std::string> kFlags = {"--bench", "--each"};
 }  // namespace
 
 bool Options::Parse(int argc, char** argv, int first, std::string& error) {

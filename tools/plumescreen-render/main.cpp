@@ -16,7 +16,7 @@ constexpr const char* kUsage =
     "  plumescreen-render --old OLD.bmp --new NEW.bmp --style N --progress P [--step S]\n"
     "                     [--seed K] (--out OUT.bmp | --frames DIR)\n"
     "  plumescreen-render --sheet OUT.png [--old OLD.bmp --new NEW.bmp] [--seed K]\n"
-    "  plumescreen-render --bench [--style N] [--width W] [--height H] [--step S]\n"
+    "  plumescreen-render --bench [--style N [--each]] [--width W] [--height H] [--step S]\n"
     "  plumescreen-render --load ...\n";
 
 }  // namespace
