@@ -4,6 +4,7 @@
 //
 // Set PLUME_DIALOG_SCREENSHOT=path to keep a screenshot of the dialog there.
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -72,18 +73,30 @@ bool WaitForExit(pid_t pid, std::chrono::milliseconds limit, int* status) {
 
 class XServer {
  public:
+  // Xvfb picks a free display itself and writes its number once it accepts clients, so
+  // tests running side by side never share or fight over one.
   XServer() {
-    for (int n = 57; n < 120; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
-      display_ = ":" + std::to_string(n);
-      pid_ = Spawn({Capture("command -v Xvfb"), display_, "-screen", "0", "1280x800x24", "-nolisten", "tcp"}, {});
-      const auto end = std::chrono::steady_clock::now() + 10s;
-      while (std::chrono::steady_clock::now() < end && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)))
-        std::this_thread::sleep_for(50ms);
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) return;
-      Stop();
+    int fds[2];
+    if (::pipe(fds) != 0) return;
+    pid_ = Spawn({Capture("command -v Xvfb"), "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
+                  "-nolisten", "tcp"},
+                 {});
+    ::close(fds[1]);
+    std::string number;
+    const auto end = std::chrono::steady_clock::now() + 10s;
+    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
+      pollfd p{fds[0], POLLIN, 0};
+      if (::poll(&p, 1, 100) <= 0) continue;
+      char c;
+      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
+      number.push_back(c);
     }
-    display_.clear();
+    ::close(fds[0]);
+    if (number.empty()) {
+      Stop();
+      return;
+    }
+    display_ = ":" + number;
   }
   ~XServer() { Stop(); }
   const std::string& Display() const { return display_; }
@@ -106,7 +119,7 @@ class DialogX11 : public ::testing::Test {
   void SetUp() override {
     if (Capture("command -v Xvfb").empty() || Capture("command -v xdotool").empty()) GTEST_SKIP() << "needs Xvfb and xdotool";
     x_ = std::make_unique<XServer>();
-    if (x_->Display().empty()) GTEST_SKIP() << "no free X display";
+    if (x_->Display().empty()) GTEST_SKIP() << "Xvfb did not start";
     dir_ = fs::temp_directory_path() / ("plume-dialog-x11-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     for (const char* sub : {"saver", "install", "config/plumeworks", "run"}) fs::create_directories(dir_ / sub);
