@@ -26,8 +26,6 @@ FrameQuantities ComputeFrameQuantities(int32_t W, int32_t H, int progress, int s
 
 namespace {
 
-int64_t AreaOf(const TRect& r) { return r.IsEmpty() ? 0 : int64_t{r.Width()} * r.Height(); }
-
 bool RunHook(const FrameHooks* hooks, std::function<bool()> FrameHooks::*which) {
   return hooks != nullptr && (hooks->*which) && (hooks->*which)();
 }
@@ -165,14 +163,8 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   // Where the previous frame left the new picture in place and this frame's restore did not
   // reach: each such rectangle's largest piece inside one covered area.
   if (info != nullptr && info->Family == StyleFamily::Rectangle)
-    for (int r = 0; r < newInPlace_.Count; ++r) {
-      TRect best{};
-      for (int i = 0; i < covered; ++i) {
-        const TRect kept = Intersect(newInPlace_.Rects[static_cast<size_t>(r)], cover[static_cast<size_t>(i)]);
-        if (AreaOf(kept) > AreaOf(best)) best = kept;
-      }
-      ctx.NewInPlaceBefore.Add(best);
-    }
+    for (int r = 0; r < newInPlace_.Count; ++r)
+      ctx.NewInPlaceBefore.Add(LargestPieceIn(newInPlace_.Rects[static_cast<size_t>(r)], cover.data(), covered));
   newInPlace_.Clear();
   // What a turned frame left holds only while the same style runs on, one-pass, untouched.
   if (!direct || style != turnedStyle_) turned_.Forget();
@@ -202,11 +194,11 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   if (ctx.Progress == 100) {  // the last frame always shows the incoming picture exactly
     ctx.Touch(DrawBitmap(screen_, 0, 0, new_));
     turned_.Forget();
-  }
-  else if (ctx.Progress > 0 && changeOnly)
+  } else if (ctx.Progress > 0 && changeOnly) {
     PaintRegionChange(ctx);
-  else if (ctx.Progress > 0)
+  } else if (ctx.Progress > 0) {
     steps.End(ctx);
+  }
   if (info->Family == StyleFamily::Rectangle && ctx.Progress < 100) newInPlace_ = ctx.NewInPlace;
   if (restoreAroundRegion && ctx.RegionBuilt && ctx.Progress > 0 && ctx.Progress < 100) {
     shownRgn_ = rgn_;

@@ -66,9 +66,6 @@ struct TouchedArea {
     Count = 0;
     Add(r);
   }
-
- private:
-  static int64_t AreaOf(const TRect& r) { return int64_t{r.Width()} * r.Height(); }
 };
 
 // Rectangles where the screen shows the new picture in its own place, one per part of a

@@ -30,6 +30,19 @@ constexpr TRect Union(const TRect& a, const TRect& b) {
                std::max(a.Bottom, b.Bottom)};
 }
 
+// Pixels inside `r`; 0 when it is empty.
+constexpr int64_t AreaOf(const TRect& r) { return r.IsEmpty() ? 0 : int64_t{r.Width()} * r.Height(); }
+
+// The largest piece of `r` inside one of the `n` rectangles `within`; empty when none meets it.
+constexpr TRect LargestPieceIn(const TRect& r, const TRect* within, int n) {
+  TRect best{};
+  for (int i = 0; i < n; ++i) {
+    const TRect piece = Intersect(r, within[i]);
+    if (AreaOf(piece) > AreaOf(best)) best = piece;
+  }
+  return best;
+}
+
 constexpr TRect Offset(const TRect& r, int32_t dx, int32_t dy) {
   return TRect{r.Left + dx, r.Top + dy, r.Right + dx, r.Bottom + dy};
 }

@@ -31,8 +31,6 @@ rect::FormulaVars VarsFor(const rect::RectStyleRow& row, int32_t W, int32_t H, i
   return q;
 }
 
-int64_t AreaOf(const TRect& r) { return r.IsEmpty() ? 0 : int64_t{r.Width()} * r.Height(); }
-
 // Something other than the new picture in place went into `written`.
 void NoteOverwrite(FrameContext& ctx, const TRect& written) {
   ctx.NewInPlace.DropMeeting(written);
@@ -50,6 +48,37 @@ bool DrawAllAtOnce(const FrameContext& ctx, const rect::RectStyleRow& row, const
   return true;
 }
 
+// Every part, the last included, in one row-by-row pass; each reported as written, all but
+// the last invalidated as the parts drawn one by one are.
+void DrawPartsInOnePass(FrameContext& ctx, const RectParts& parts, int n) {
+  static_assert(rect::kMaxRectParts <= kMaxStretchParts);
+  std::array<StretchPart, kMaxStretchParts> copies{};
+  std::array<TRect, kMaxStretchParts> written{};
+  for (int i = 0; i < n; ++i) copies[static_cast<size_t>(i)] = {parts[static_cast<size_t>(i)].D, parts[static_cast<size_t>(i)].S};
+  StretchCopyParts(ctx.Screen, ctx.NewPicture, copies.data(), n, written.data());
+  for (int i = 0; i < n; ++i) {
+    ctx.Touch(written[static_cast<size_t>(i)]);
+    NoteOverwrite(ctx, written[static_cast<size_t>(i)]);
+    if (i + 1 < n) ctx.Invalidate(parts[static_cast<size_t>(i)].D);
+  }
+  ctx.LastPartDrawn = true;
+}
+
+// Every part but the last, one after the other; the last is left to the end step.
+void DrawEarlierParts(FrameContext& ctx, const rect::RectStyleRow& row, const RectParts& parts, int n) {
+  for (int i = 0; i + 1 < n; ++i) {
+    const RectPartValue& p = parts[static_cast<size_t>(i)];
+    if (row.kind == rect::RectKind::Fold && i == 0) {  // the mirrored strip
+      const TRect written = MirrorStretch(ctx.Screen, p.D, ctx.NewPicture, row.mirrorX, row.mirrorY, p.S);
+      ctx.Touch(written);
+      NoteOverwrite(ctx, written);
+    } else {
+      DrawRectanglePart(ctx, p.D, p.S);
+    }
+    ctx.Invalidate(p.D);
+  }
+}
+
 }  // namespace
 
 void DrawRectanglePart(FrameContext& ctx, const TRect& d, const TRect& s) {
@@ -63,11 +92,7 @@ void DrawRectanglePart(FrameContext& ctx, const TRect& d, const TRect& s) {
   if (c.IsEmpty()) return;
   // A wipe grows by a strip a frame: only the strip is new on the screen. Parts lie apart,
   // so the piece a part showed last frame is the one that meets it most.
-  TRect shown{};
-  for (int i = 0; i < ctx.NewInPlaceBefore.Count; ++i) {
-    const TRect piece = Intersect(c, ctx.NewInPlaceBefore.Rects[static_cast<size_t>(i)]);
-    if (AreaOf(piece) > AreaOf(shown)) shown = piece;
-  }
+  const TRect shown = LargestPieceIn(c, ctx.NewInPlaceBefore.Rects.data(), ctx.NewInPlaceBefore.Count);
   if (shown.IsEmpty()) {
     CopySameRect(ctx.Screen, ctx.NewPicture, c);
   } else {
@@ -106,37 +131,17 @@ int PlanRectangleCover(const FrameContext& ctx, TRect* out) {
 }
 
 // Draws every part but the last into the screen, each reported as written and as
-// invalidated, at every progress; the last part is left in D and S for the end step.
+// invalidated, at every progress; the last part is left in D and S for the end step, unless
+// the parts were drawn together in one pass.
 void ComposeRectangleStyle(FrameContext& ctx) {
   const rect::RectStyleRow* row = FindRow(ctx.Style);
   if (row == nullptr) return;
   RectParts parts;
   const int n = EvaluateRow(*row, VarsFor(*row, ctx.W, ctx.H, ctx.h, ctx.v), parts);
-  if (DrawAllAtOnce(ctx, *row, parts, n)) {
-    static_assert(rect::kMaxRectParts <= kMaxStretchParts);
-    std::array<StretchPart, kMaxStretchParts> copies{};
-    std::array<TRect, kMaxStretchParts> written{};
-    for (int i = 0; i < n; ++i) copies[static_cast<size_t>(i)] = {parts[static_cast<size_t>(i)].D, parts[static_cast<size_t>(i)].S};
-    StretchCopyParts(ctx.Screen, ctx.NewPicture, copies.data(), n, written.data());
-    for (int i = 0; i < n; ++i) {
-      ctx.Touch(written[static_cast<size_t>(i)]);
-      NoteOverwrite(ctx, written[static_cast<size_t>(i)]);
-      if (i + 1 < n) ctx.Invalidate(parts[static_cast<size_t>(i)].D);
-    }
-    ctx.LastPartDrawn = true;
-  }
-  for (int i = 0; i + 1 < n && !ctx.LastPartDrawn; ++i) {
-    const RectPartValue& p = parts[static_cast<size_t>(i)];
-    const bool mirrored = row->kind == rect::RectKind::Fold && i == 0;
-    if (mirrored) {
-      const TRect written = MirrorStretch(ctx.Screen, p.D, ctx.NewPicture, row->mirrorX, row->mirrorY, p.S);
-      ctx.Touch(written);
-      NoteOverwrite(ctx, written);
-    } else {
-      DrawRectanglePart(ctx, p.D, p.S);
-    }
-    ctx.Invalidate(p.D);
-  }
+  if (DrawAllAtOnce(ctx, *row, parts, n))
+    DrawPartsInOnePass(ctx, parts, n);
+  else
+    DrawEarlierParts(ctx, *row, parts, n);
   ctx.D = parts[static_cast<size_t>(n - 1)].D;
   ctx.S = parts[static_cast<size_t>(n - 1)].S;
 }
