@@ -21,10 +21,10 @@ bool HasByteShuffle() {
   return has;
 }
 
-// Each group writes 16 bytes, of which the last 4 belong to the next group and are written
-// again by it; the plan keeps the last group clear of the row's end.
 __m128i Load16(const uint8_t* p) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p)); }
 
+// Each group writes 16 bytes, of which the last 4 belong to the next group and are written
+// again by it; the plan keeps the last group clear of the row's end.
 __attribute__((target("ssse3"))) void RunOneWindow(uint8_t* dst, const uint8_t* src, const GatherGroup* g,
                                                    int32_t count) {
   for (int32_t i = 0; i < count; ++i, ++g, dst += 12)
@@ -47,8 +47,8 @@ void FillMask(uint8_t* mask, const int32_t* o, int32_t from, int32_t to, int32_t
     for (int32_t c = 0; c < 3; ++c) mask[3 * j + c] = static_cast<uint8_t>(o[j] - base + c);
 }
 
-}  // namespace
-
+// Copies `n` pixels picked by byte offsets from `src` to `dst` one at a time; `tight`: a
+// pixel's fourth byte may not be read.
 void GatherPixels(uint8_t* dst, const uint8_t* src, const int32_t* offsets, int32_t n, bool tight) {
   if (n <= 0) return;
   if (tight) {
@@ -79,6 +79,8 @@ void GatherPixels(uint8_t* dst, const uint8_t* src, const int32_t* offsets, int3
   // The last pixel: exactly three bytes, nothing beyond it is ours to write.
   std::memcpy(q, src + offsets[wide], 3);
 }
+
+}  // namespace
 
 void RowGather::Plan(const int32_t* offsets, int32_t n) {
   offsets_ = offsets;

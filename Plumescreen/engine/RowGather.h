@@ -40,8 +40,4 @@ class RowGather {
   std::vector<GatherGroup> groups_;
 };
 
-// Copies `n` pixels picked by byte offsets from `src` to `dst` one at a time; `tight`: a
-// pixel's fourth byte may not be read.
-void GatherPixels(uint8_t* dst, const uint8_t* src, const int32_t* offsets, int32_t n, bool tight);
-
 }  // namespace plume

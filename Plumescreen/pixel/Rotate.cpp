@@ -181,10 +181,12 @@ PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
   // The pixels around each row's run come from `fill`: written once, never restored first.
   // Where the previous frame's runs are known, the rest of each row already holds `fill`,
   // so only what that frame's run covered and this one's does not is written.
+  // Each row's run replaces the previous one in `shown` right after that was read.
   if (fillAround) {
     auto fillSpan = [&](int32_t y, int32_t from, int32_t to) {
       if (from < to) std::memcpy(dest.Pixel(from, y), fill->Pixel(from, y), 3 * static_cast<size_t>(to - from));
     };
+    if (shown != nullptr) shown->Start(w, h);
     for (int32_t y = 0; y < h; ++y) {
       const RowRun& run = runs[static_cast<size_t>(y)];
       const TurnedRows::Span before = previousKnown ? shown->Row(y) : TurnedRows::Span{0, w};
@@ -194,13 +196,7 @@ PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
         fillSpan(y, before.first, std::min(before.last, run.first));
         fillSpan(y, std::max(before.first, run.last), before.last);
       }
-    }
-  }
-  if (shown != nullptr && fillAround) {
-    shown->Start(w, h);
-    for (int32_t y = 0; y < h; ++y) {
-      const RowRun& run = runs[static_cast<size_t>(y)];
-      shown->SetRow(y, run.first < run.last ? TurnedRows::Span{run.first, run.last} : TurnedRows::Span{});
+      if (shown != nullptr) shown->SetRow(y, run.first < run.last ? TurnedRows::Span{run.first, run.last} : TurnedRows::Span{});
     }
   }
 

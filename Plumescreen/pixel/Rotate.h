@@ -31,7 +31,8 @@ class TurnedRows {
   bool Known(int32_t width, int32_t height) const { return known_ && width == width_ && height == height_; }
   const Span& Row(int32_t y) const { return rows_[static_cast<size_t>(y)]; }
 
-  // Records a new frame's runs: Start, a SetRow for every row, then Finish.
+  // Records a new frame's runs: Start, a SetRow for every row, then Finish. A row recorded
+  // before stays readable until its SetRow, so a frame can read and replace row by row.
   void Start(int32_t width, int32_t height) {
     known_ = false;
     width_ = width;
