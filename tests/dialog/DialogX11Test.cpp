@@ -4,7 +4,6 @@
 //
 // Set PLUME_DIALOG_SCREENSHOT=path to keep a screenshot of the dialog there.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -21,6 +20,7 @@
 #include <vector>
 
 #include "settings/ProfileFile.h"
+#include "tests/saver/e2e/TestBed.h"
 
 extern char** environ;
 
@@ -71,55 +71,12 @@ bool WaitForExit(pid_t pid, std::chrono::milliseconds limit, int* status) {
   return false;
 }
 
-class XServer {
- public:
-  // Xvfb picks a free display itself and writes its number once it accepts clients, so
-  // tests running side by side never share or fight over one.
-  XServer() {
-    int fds[2];
-    if (::pipe(fds) != 0) return;
-    pid_ = Spawn({Capture("command -v Xvfb"), "-displayfd", std::to_string(fds[1]), "-screen", "0", "1280x800x24",
-                  "-nolisten", "tcp"},
-                 {});
-    ::close(fds[1]);
-    std::string number;
-    const auto end = std::chrono::steady_clock::now() + 10s;
-    while (pid_ > 0 && std::chrono::steady_clock::now() < end) {
-      pollfd p{fds[0], POLLIN, 0};
-      if (::poll(&p, 1, 100) <= 0) continue;
-      char c;
-      if (::read(fds[0], &c, 1) != 1 || c == '\n') break;
-      number.push_back(c);
-    }
-    ::close(fds[0]);
-    if (number.empty()) {
-      Stop();
-      return;
-    }
-    display_ = ":" + number;
-  }
-  ~XServer() { Stop(); }
-  const std::string& Display() const { return display_; }
-
- private:
-  void Stop() {
-    if (pid_ > 0) {
-      ::kill(pid_, SIGTERM);
-      int status = 0;
-      ::waitpid(pid_, &status, 0);
-    }
-    pid_ = -1;
-  }
-  std::string display_;
-  pid_t pid_ = -1;
-};
-
 class DialogX11 : public ::testing::Test {
  protected:
   void SetUp() override {
     if (Capture("command -v Xvfb").empty() || Capture("command -v xdotool").empty()) GTEST_SKIP() << "needs Xvfb and xdotool";
-    x_ = std::make_unique<XServer>();
-    if (x_->Display().empty()) GTEST_SKIP() << "Xvfb did not start";
+    x_ = std::make_unique<e2e::XServer>(1280, 800);
+    if (!x_->Ok()) GTEST_SKIP() << "Xvfb did not start";
     dir_ = fs::temp_directory_path() / ("plume-dialog-x11-" + std::to_string(::getpid()));
     fs::remove_all(dir_);
     for (const char* sub : {"saver", "install", "config/plumeworks", "run"}) fs::create_directories(dir_ / sub);
@@ -137,7 +94,7 @@ class DialogX11 : public ::testing::Test {
     if (!dir_.empty()) fs::remove_all(dir_);
   }
 
-  std::string Xdo(const std::string& args) { return Capture("DISPLAY=" + x_->Display() + " xdotool " + args + " 2>/dev/null"); }
+  std::string Xdo(const std::string& args) { return Capture("DISPLAY=" + x_->Name() + " xdotool " + args + " 2>/dev/null"); }
 
   // Starts `program` as the saver "Sunny Beach" with `args`, drives the dialog and clicks OK.
   void RunDialog(const std::string& program, const std::vector<std::string>& args) {
@@ -146,12 +103,12 @@ class DialogX11 : public ::testing::Test {
     fs::create_symlink(program, saver);
     std::vector<std::string> argv = {saver.string()};
     argv.insert(argv.end(), args.begin(), args.end());
-    const pid_t pid = Spawn(argv, {"DISPLAY=" + x_->Display(), "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
+    const pid_t pid = Spawn(argv, {"DISPLAY=" + x_->Name(), "XDG_CONFIG_HOME=" + (dir_ / "config").string(),
                                    "XDG_CONFIG_DIRS=" + (dir_ / "none").string(), "XDG_RUNTIME_DIR=" + (dir_ / "run").string(),
                                    "QT_QPA_PLATFORM=xcb"});
     ASSERT_GT(pid, 0);
 
-    const std::string found = Capture("timeout 20 sh -c \"DISPLAY=" + x_->Display() +
+    const std::string found = Capture("timeout 20 sh -c \"DISPLAY=" + x_->Name() +
                                       " xdotool search --sync --onlyvisible --name '^Image Saver Setting\\$' | head -1\"");
     if (found.empty()) {
       ::kill(pid, SIGTERM);
@@ -169,7 +126,7 @@ class DialogX11 : public ::testing::Test {
     EXPECT_NE(geometry.find("Y=229"), std::string::npos) << geometry;
 
     if (const char* keep = std::getenv("PLUME_DIALOG_SCREENSHOT")) {
-      EXPECT_EQ(std::system(("DISPLAY=" + x_->Display() + " import -window " + found + " '" + keep + "'").c_str()), 0);
+      EXPECT_EQ(std::system(("DISPLAY=" + x_->Name() + " import -window " + found + " '" + keep + "'").c_str()), 0);
     }
 
     // A drag with the right button on the background (left of the pages) moves the window.
@@ -203,7 +160,7 @@ class DialogX11 : public ::testing::Test {
     EXPECT_EQ(file.ReadString("Set", "Website", "?"), "http://www.example.org/beach");
   }
 
-  std::unique_ptr<XServer> x_;
+  std::unique_ptr<e2e::XServer> x_;
   fs::path dir_;
 };
 
