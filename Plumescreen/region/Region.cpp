@@ -117,23 +117,18 @@ constexpr std::array<OpRow, 4> kOps = {{
 
 }  // namespace
 
-void BandWriter::EndRow(int32_t top, int32_t bottom) {
-  const size_t count = spans_.size() - rowStart_;
-  if (count == 0 || top >= bottom) {
-    spans_.resize(rowStart_);
-    return;
-  }
+bool BandWriter::ExtendLastBand(const Span* row, size_t count, int32_t top, int32_t bottom) {
+  if (bands_.empty()) return false;
+  Band& last = bands_.back();
+  assert(top >= last.Bottom);
+  if (last.Bottom != top || last.Count != count || !SameSpans(spans_.data() + last.First, row, count)) return false;
+  last.Bottom = bottom;
+  bounds_.Bottom = bottom;
+  return true;
+}
+
+void BandWriter::AddBand(size_t count, int32_t top, int32_t bottom) {
   const Span* row = spans_.data() + rowStart_;
-  if (!bands_.empty()) {
-    Band& last = bands_.back();
-    assert(top >= last.Bottom);
-    if (last.Bottom == top && last.Count == count && SameSpans(spans_.data() + last.First, row, count)) {
-      last.Bottom = bottom;
-      bounds_.Bottom = bottom;
-      spans_.resize(rowStart_);
-      return;
-    }
-  }
   if (bands_.empty()) {
     bounds_ = TRect{row[0].Left, top, row[count - 1].Right, bottom};
   } else {
@@ -144,27 +139,20 @@ void BandWriter::EndRow(int32_t top, int32_t bottom) {
   bands_.push_back(Band{top, bottom, static_cast<uint32_t>(rowStart_), static_cast<uint32_t>(count)});
 }
 
-void BandWriter::AppendRow(const Span* row, size_t count, int32_t top, int32_t bottom) {
-  if (count == 0 || top >= bottom) return;
-  if (!bands_.empty()) {
-    Band& last = bands_.back();
-    assert(top >= last.Bottom);
-    if (last.Bottom == top && last.Count == count && SameSpans(spans_.data() + last.First, row, count)) {
-      last.Bottom = bottom;
-      bounds_.Bottom = bottom;
-      return;
-    }
+void BandWriter::EndRow(int32_t top, int32_t bottom) {
+  const size_t count = spans_.size() - rowStart_;
+  if (count == 0 || top >= bottom || ExtendLastBand(spans_.data() + rowStart_, count, top, bottom)) {
+    spans_.resize(rowStart_);
+    return;
   }
+  AddBand(count, top, bottom);
+}
+
+void BandWriter::AppendRow(const Span* row, size_t count, int32_t top, int32_t bottom) {
+  if (count == 0 || top >= bottom || ExtendLastBand(row, count, top, bottom)) return;
   rowStart_ = spans_.size();
   spans_.insert(spans_.end(), row, row + count);
-  if (bands_.empty()) {
-    bounds_ = TRect{row[0].Left, top, row[count - 1].Right, bottom};
-  } else {
-    bounds_.Left = std::min(bounds_.Left, row[0].Left);
-    bounds_.Right = std::max(bounds_.Right, row[count - 1].Right);
-    bounds_.Bottom = bottom;
-  }
-  bands_.push_back(Band{top, bottom, static_cast<uint32_t>(rowStart_), static_cast<uint32_t>(count)});
+  AddBand(count, top, bottom);
 }
 
 Region::Region() = default;

@@ -59,6 +59,11 @@ class BandWriter {
   void AppendRow(const Span* row, size_t count, int32_t top, int32_t bottom);
 
  private:
+  // Stretches the last band down to `bottom` when `row` repeats it right above `top`.
+  bool ExtendLastBand(const Span* row, size_t count, int32_t top, int32_t bottom);
+  // Adds the band of the `count` spans already stored from rowStart_ on.
+  void AddBand(size_t count, int32_t top, int32_t bottom);
+
   std::vector<Band>& bands_;
   std::vector<Span>& spans_;
   TRect& bounds_;
