@@ -86,29 +86,15 @@ AxisTaps MakeTaps(int32_t srcLen, int32_t dstLen) {
 // One vertically accumulated row (samples scaled by 256) resampled horizontally into
 // output pixels.
 template <int Taps>
-void FinishRowFixed(const uint32_t* acc, const AxisTaps& taps, uint8_t* out, int32_t width) {
+void FinishRowTaps(const uint32_t* acc, const AxisTaps& taps, uint8_t* out, int32_t width) {
+  // Taps 0: the count is known only at run time; otherwise it is fixed, and the inner loop
+  // is unrolled.
+  const int count = Taps > 0 ? Taps : taps.taps;
   const int32_t* w = taps.weight.data();
-  for (int32_t x = 0; x < width; ++x, w += Taps) {
+  for (int32_t x = 0; x < width; ++x, w += count) {
     const uint32_t* p = acc + 3 * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
     uint32_t b = 32768, g = 32768, r = 32768;
-    for (int k = 0; k < Taps; ++k, p += 3) {
-      const auto wk = static_cast<uint32_t>(w[k]);
-      b += p[0] * wk;
-      g += p[1] * wk;
-      r += p[2] * wk;
-    }
-    out[3 * x] = static_cast<uint8_t>(b >> 16);
-    out[3 * x + 1] = static_cast<uint8_t>(g >> 16);
-    out[3 * x + 2] = static_cast<uint8_t>(r >> 16);
-  }
-}
-
-void FinishRowAny(const uint32_t* acc, const AxisTaps& taps, uint8_t* out, int32_t width) {
-  const int32_t* w = taps.weight.data();
-  for (int32_t x = 0; x < width; ++x, w += taps.taps) {
-    const uint32_t* p = acc + 3 * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
-    uint32_t b = 32768, g = 32768, r = 32768;
-    for (int k = 0; k < taps.taps; ++k, p += 3) {
+    for (int k = 0; k < count; ++k, p += 3) {
       const auto wk = static_cast<uint32_t>(w[k]);
       b += p[0] * wk;
       g += p[1] * wk;
@@ -125,7 +111,7 @@ void FinishRowAny(const uint32_t* acc, const AxisTaps& taps, uint8_t* out, int32
 struct StreamResampler::Plan {
   AxisTaps Across;
   AxisTaps Down;
-  void (*FinishRow)(const uint32_t*, const AxisTaps&, uint8_t*, int32_t) = FinishRowAny;
+  void (*FinishRow)(const uint32_t*, const AxisTaps&, uint8_t*, int32_t) = FinishRowTaps<0>;
 };
 
 StreamResampler::StreamResampler() = default;
@@ -136,11 +122,11 @@ void StreamResampler::Start(int32_t srcWidth, int32_t srcHeight, int32_t width, 
   plan_->Across = MakeTaps(srcWidth, width);
   plan_->Down = MakeTaps(srcHeight, height);
   switch (plan_->Across.taps) {
-    case 1: plan_->FinishRow = FinishRowFixed<1>; break;
-    case 2: plan_->FinishRow = FinishRowFixed<2>; break;
-    case 3: plan_->FinishRow = FinishRowFixed<3>; break;
-    case 4: plan_->FinishRow = FinishRowFixed<4>; break;
-    default: plan_->FinishRow = FinishRowAny; break;
+    case 1: plan_->FinishRow = FinishRowTaps<1>; break;
+    case 2: plan_->FinishRow = FinishRowTaps<2>; break;
+    case 3: plan_->FinishRow = FinishRowTaps<3>; break;
+    case 4: plan_->FinishRow = FinishRowTaps<4>; break;
+    default: plan_->FinishRow = FinishRowTaps<0>; break;
   }
   srcWidth_ = srcWidth;
   srcRows_ = 0;
