@@ -3,6 +3,8 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <cstdlib>
+
 namespace plume {
 namespace {
 
@@ -53,6 +55,14 @@ void SetForegroundWindow(uint64_t window) {
   XSendEvent(c.display, DefaultRootWindow(c.display), False, SubstructureRedirectMask | SubstructureNotifyMask,
              &event);
   XFlush(c.display);
+}
+
+std::string X11DisplayProblem() {
+  const char* name = std::getenv("DISPLAY");
+  if (name == nullptr || *name == '\0') return "DISPLAY is not set";
+  DisplayConnection c;
+  if (!c.display) return std::string("cannot open display ") + name;
+  return {};
 }
 
 }  // namespace plume

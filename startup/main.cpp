@@ -1,7 +1,9 @@
 // Program entry: single instance, command line, start-up loading, then the window of the
 // run mode. The services are wired here; their order lives in Entry.cpp.
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -47,6 +49,27 @@ int main(int argc, char** argv) {
   services.foregroundWindow = plume::GetForegroundWindow;
   services.handedWindowVariable = [] { return static_cast<const char*>(std::getenv("XSCREENSAVER_WINDOW")); };
   services.setForegroundWindow = plume::SetForegroundWindow;
+  services.useDisplay = [](plume::DisplaySystem system) -> std::string {
+    switch (system) {
+      case plume::DisplaySystem::X11:
+        // Whatever the session prefers: another program's window is an X11 window.
+        qputenv("QT_QPA_PLATFORM", "xcb");
+        return plume::X11DisplayProblem();
+      case plume::DisplaySystem::WaylandFirst:
+        // The toolkit would pick X11 through XWayland on some Wayland desktops; a choice made
+        // in QT_QPA_PLATFORM stays the user's.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+          qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+        return {};
+      case plume::DisplaySystem::Default:
+        return {};
+    }
+    return {};
+  };
+  const std::string programName = argc > 0 ? std::filesystem::path(argv[0]).filename().string() : "plumesaver";
+  services.reportFailure = [&programName](const std::string& message) {
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
+  };
   services.runWindow = [&argc, argv](plume::TRunMode mode) {
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> form = CreateForm(mode);

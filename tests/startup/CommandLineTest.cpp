@@ -176,3 +176,55 @@ TEST(Entry, HandedWindowKeepsTheForegroundAlone) {
 
 }  // namespace
 }  // namespace plume
+
+namespace plume {
+namespace {
+
+TEST(Entry, EachRunUsesItsDisplaySystemAndOneWithoutItsXServerEndsAtOnce) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* daemonWindow;
+    DisplaySystem system;
+  };
+  const Case cases[] = {
+      {{"/p", "12345"}, nullptr, DisplaySystem::X11},
+      {{"-window-id", "12345"}, nullptr, DisplaySystem::X11},
+      {{"-root"}, "12345", DisplaySystem::X11},
+      {{"/s"}, nullptr, DisplaySystem::WaylandFirst},
+      {{"/p", "0"}, nullptr, DisplaySystem::Default},  // an ordinary window of its own
+      {{"/c"}, nullptr, DisplaySystem::Default},
+  };
+  for (const Case& c : cases) {
+    for (const std::string problem : {"DISPLAY is not set", ""}) {
+      std::vector<std::string> calls, reports;
+      EntryServices s;
+      s.loadSettings = [&](const std::string&) { calls.push_back("load"); };
+      s.handedWindowVariable = [&] { return c.daemonWindow; };
+      s.useDisplay = [&](DisplaySystem system) {
+        calls.push_back("display " + std::to_string(static_cast<int>(system)));
+        return system == DisplaySystem::X11 ? problem : std::string();
+      };
+      s.reportFailure = [&](const std::string& line) { reports.push_back(line); };
+      s.runWindow = [&](TRunMode) {
+        calls.push_back("window");
+        return 0;
+      };
+      const int status = RunEntry(c.args, "/x/saver", s);
+      const std::string label = c.args[0] + (problem.empty() ? " with X" : " without X");
+      const std::string display = "display " + std::to_string(static_cast<int>(c.system));
+      if (c.system == DisplaySystem::X11 && !problem.empty()) {
+        EXPECT_EQ(status, 1) << label;
+        EXPECT_EQ(calls, std::vector<std::string>{display}) << label;
+        EXPECT_EQ(reports, std::vector<std::string>{"cannot draw into X11 window 12345: no X server (DISPLAY is not set)"})
+            << label;
+      } else {
+        EXPECT_EQ(status, 0) << label;
+        EXPECT_EQ(calls, (std::vector<std::string>{display, "load", "window"})) << label;
+        EXPECT_TRUE(reports.empty()) << label;
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace plume
