@@ -30,4 +30,16 @@ bool SpendMouseMove(int32_t& allowance) {
   return true;
 }
 
+void KeyPressMemory::Pressed(uint32_t keyCode) {
+  if (keyCode != 0 && keyCode < down_.size()) down_.set(keyCode);
+}
+
+bool KeyPressMemory::ReleaseLostItsPress(uint32_t keyCode, int64_t msSinceShow) {
+  // Code 0: the platform names no hardware key (a synthesized event); nothing to match.
+  if (keyCode == 0 || keyCode >= down_.size()) return false;
+  const bool seen = down_.test(keyCode);
+  down_.reset(keyCode);
+  return !seen && msSinceShow >= kHeldKeyGraceMs;
+}
+
 }  // namespace plume

@@ -1,6 +1,7 @@
 #pragma once
 // Which input ends the full-screen saver. Decided without a window so that every row of
 // the rules can be checked on its own; the window only maps its events onto SaverInput.
+#include <bitset>
 #include <cstdint>
 
 namespace plume {
@@ -38,5 +39,26 @@ inline constexpr int kMouseTimerInterval = 2000;
 
 // Spends one move of the allowance; true when none was left and the move ends the saver.
 bool SpendMouseMove(int32_t& allowance);
+
+// Keys seen going down, by their hardware key code. A seat that gains its keyboard only
+// with a keystroke (a virtual keyboard made for one key, as on-screen keyboards and input
+// tools do under Wayland) delivers that key's press before the saver has bound the new
+// keyboard, and only its release after. Such a release stands for the press it lost, once
+// the show has run long enough that a key held since its start (the one that started it)
+// cannot explain it.
+class KeyPressMemory {
+ public:
+  void Pressed(uint32_t keyCode);
+  // Forgets the key; true when its press never arrived and stands lost.
+  bool ReleaseLostItsPress(uint32_t keyCode, int64_t msSinceShow);
+
+ private:
+  // Wayland and X11 key codes are evdev codes + 8; codes beyond are never counted.
+  std::bitset<1024> down_;
+};
+
+// How long after the show starts a release without its press still belongs to a key held
+// from before, in milliseconds.
+inline constexpr int64_t kHeldKeyGraceMs = 1000;
 
 }  // namespace plume

@@ -130,6 +130,7 @@ void TFullscreenForm::showEvent(QShowEvent* event) {
 
 void TFullscreenForm::FormShow() {
   closed_ = false;
+  shownFor_.start();
   if (testAttribute(Qt::WA_DontShowOnScreen)) return;
   const bool ownWindow = handedWindow_ == 0;
   SetSaverRunning(true, ownWindow && !SaverSetting.ShowCursor);
@@ -201,9 +202,20 @@ bool TFullscreenForm::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
+SaverInput TFullscreenForm::ReadInput(const QEvent* event) {
+  if (event->type() == QEvent::KeyPress) {
+    keys_.Pressed(static_cast<const QKeyEvent*>(event)->nativeScanCode());
+  } else if (event->type() == QEvent::KeyRelease) {
+    const auto* key = static_cast<const QKeyEvent*>(event);
+    if (!key->isAutoRepeat() && keys_.ReleaseLostItsPress(key->nativeScanCode(), shownFor_.elapsed()))
+      return key->key() == Qt::Key_Escape ? SaverInput::EscKeyDown : SaverInput::KeyDown;
+  }
+  return ClassifyInput(event);
+}
+
 bool TFullscreenForm::ApplicationEvents1Message(QEvent* event) {
   if (!isVisible() || closed_) return false;
-  switch (DecideExit(exitSettings_, ClassifyInput(event))) {
+  switch (DecideExit(exitSettings_, ReadInput(event))) {
     case ExitAction::None:
       return false;
     case ExitAction::CountMouseMove:

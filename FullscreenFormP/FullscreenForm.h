@@ -1,6 +1,7 @@
 #pragma once
 // The window of a full-screen run: frameless, above all other windows, black, covering the
 // screen; owns the slide show and ends the run on the input its settings name.
+#include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
 #include <cstdint>
@@ -46,6 +47,8 @@ class TFullscreenForm : public QWidget {
   void FormShow();
   // Returns true when the event is to be kept from its window.
   bool ApplicationEvents1Message(QEvent* event);
+  // The input an event stands for; a key release may stand for a press that was lost.
+  SaverInput ReadInput(const QEvent* event);
   void TryCloseSaver();
   void StartMusic();
   // Takes the keyboard and the pointer so that input reaches the saver whatever window
@@ -62,6 +65,8 @@ class TFullscreenForm : public QWidget {
   uint64_t handedWindow_ = 0;
   QTimer handedWatch_;
   ExitSettings exitSettings_;
+  KeyPressMemory keys_;
+  QElapsedTimer shownFor_;
   std::unique_ptr<TRunPlumescreen> FRunner;
   QTimer grabRetry_;
   int grabAttempts_ = 0;

@@ -1,6 +1,8 @@
 // Which input ends the full-screen saver, for every combination the settings allow.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "FullscreenFormP/ExitRules.h"
 
 namespace plume {
@@ -43,6 +45,39 @@ TEST(ExitRules, SeventhMoveSinceResetEndsTheSaver) {
   EXPECT_TRUE(SpendMouseMove(allowance)) << "stays exhausted until reset";
   allowance = kMouseMoveAllowance;
   EXPECT_FALSE(SpendMouseMove(allowance));
+}
+
+TEST(ExitRules, AReleaseStandsForItsLostPressOnlyAfterTheGraceTime) {
+  constexpr uint32_t kA = 38, kEsc = 9;
+  struct Step {
+    bool press;
+    uint32_t code;
+    int64_t ms;
+    bool lostPress;  // expected for releases
+  };
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;
+  };
+  const Case cases[] = {
+      {"press then release", {{true, kA, 2000, false}, {false, kA, 2050, false}}},
+      {"release alone, late", {{false, kA, kHeldKeyGraceMs, true}}},
+      {"release alone, early: held since the start", {{false, kEsc, kHeldKeyGraceMs - 1, false}}},
+      {"other key's press does not count", {{true, kEsc, 2000, false}, {false, kA, 2010, true}}},
+      {"a release forgets its press", {{true, kA, 2000, false}, {false, kA, 2010, false}, {false, kA, 3000, true}}},
+      {"no hardware code", {{false, 0, 5000, false}}},
+      {"code beyond the known range", {{true, 5000, 2000, false}, {false, 5000, 5000, false}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    KeyPressMemory keys;
+    for (const Step& step : c.steps) {
+      if (step.press)
+        keys.Pressed(step.code);
+      else
+        EXPECT_EQ(keys.ReleaseLostItsPress(step.code, step.ms), step.lostPress) << "at " << step.ms << " ms";
+    }
+  }
 }
 
 }  // namespace
