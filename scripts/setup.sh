@@ -17,6 +17,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-dejavu-core fontconfig
   xscreensaver xscreensaver-data
+  qt6-wayland sway swayidle grim wtype dbus-daemon
 )
 
 missing=()
