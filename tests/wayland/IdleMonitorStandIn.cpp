@@ -1,14 +1,17 @@
 // A stand-in for GNOME's idle monitor on a private session bus, speaking its interface:
 // every idle watch fires FIRE_AFTER_MS after it was added, as for a user who has walked
-// away. Each request is written to stdout ("AddIdleWatch 120000"), so a test can see what
-// was asked.
+// away, and again FIRE_AFTER_MS after each ResetIdletime (the user came back and left
+// again); user-active watches fire once, at the next ResetIdletime. Each request is
+// written to stdout ("AddIdleWatch 120000"), so a test can see what was asked.
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusError>
+#include <QSet>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 
@@ -24,15 +27,26 @@ class IdleMonitor : public QObject {
   uint AddIdleWatch(quint64 interval) {
     const uint id = ++lastId_;
     Tell("AddIdleWatch", interval);
-    QTimer::singleShot(fireAfterMs_, this, [this, id] { emit WatchFired(id); });
+    idleWatches_.insert(id);
+    ArmIdle(id);
     return id;
   }
-  // The user is never seen coming back here: such watches never fire.
   uint AddUserActiveWatch() {
+    const uint id = ++lastId_;
     Tell("AddUserActiveWatch", 0);
-    return ++lastId_;
+    activeWatches_.insert(id);
+    return id;
   }
-  void RemoveWatch(uint id) { Tell("RemoveWatch", id); }
+  void RemoveWatch(uint id) {
+    Tell("RemoveWatch", id);
+    idleWatches_.remove(id);
+    activeWatches_.remove(id);
+  }
+  void ResetIdletime() {
+    Tell("ResetIdletime", 0);
+    for (uint id : std::exchange(activeWatches_, {})) emit WatchFired(id);
+    for (uint id : idleWatches_) ArmIdle(id);
+  }
 
  signals:
   void WatchFired(uint id);
@@ -43,8 +57,15 @@ class IdleMonitor : public QObject {
     std::fflush(stdout);
   }
 
+  void ArmIdle(uint id) {
+    QTimer::singleShot(fireAfterMs_, this, [this, id] {
+      if (idleWatches_.contains(id)) emit WatchFired(id);
+    });
+  }
+
   int fireAfterMs_;
   uint lastId_ = 0;
+  QSet<uint> idleWatches_, activeWatches_;
 };
 
 }  // namespace

@@ -235,8 +235,8 @@ class WaylandE2E : public ::testing::Test {
     return env;
   }
 
-  int RunToEnd(const std::vector<std::string>& argv) {
-    Program p(argv, Session());
+  int RunToEnd(const std::vector<std::string>& argv, const std::vector<std::string>& extraEnv = {}) {
+    Program p(argv, Session(extraEnv));
     return p.WaitExit(milliseconds(5000)).value_or(-1);
   }
 
@@ -376,8 +376,17 @@ TEST_F(WaylandE2E, PlumesaverIdleStartsTheShowWhenGnomesIdleWatchFires) {
   EXPECT_NE(ReadFile(Path("monitor.log")).find("AddIdleWatch 120000\n"), std::string::npos)
       << "two minutes were not asked for:\n" << ReadFile(Path("monitor.log"));
   Type("a");
-  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(folder_->Program()).empty(); }, milliseconds(3000)));
-  EXPECT_TRUE(starter.Running()) << "plumesaver-idle ended with the show";
+  ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(folder_->Program()).empty(); }, milliseconds(3000)))
+      << "a key did not end the show";
+  ASSERT_TRUE(starter.Running()) << "plumesaver-idle ended with the show";
+
+  // The user came back and leaves again: the same watch fires again and the show returns.
+  ASSERT_EQ(RunToEnd({"dbus-send", "--session", "--type=method_call", "--dest=org.gnome.Mutter.IdleMonitor",
+                      "/org/gnome/Mutter/IdleMonitor/Core", "org.gnome.Mutter.IdleMonitor.ResetIdletime"},
+                     busEnv),
+            0);
+  EXPECT_TRUE(CentreShows(kRed, milliseconds(8000)).Ok()) << "the show did not start after the next idle period";
+  EXPECT_EQ(ProcessesOf(folder_->Program()).size(), 1u);
 }
 
 TEST_F(WaylandE2E, WindowModesWithoutAnXServerEndAtOnceAndSayWhy) {
