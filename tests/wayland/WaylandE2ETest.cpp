@@ -169,7 +169,7 @@ class WaylandE2E : public ::testing::Test {
  protected:
   void SetUp() override {
     if (SaverRuntime().empty()) GTEST_SKIP() << "the saver has not been built";
-    for (const char* tool : {"sway", "grim", "wtype", "swayidle", "dbus-daemon"})
+    for (const char* tool : {"sway", "grim", "wtype"})
       if (!Present(tool)) GTEST_SKIP() << tool << " is missing (scripts/setup.sh installs it)";
     if (geteuid() == 0 && getpwnam(kTestUser) == nullptr) {
       const std::string add = std::string("useradd --system --no-create-home --shell /usr/sbin/nologin ") + kTestUser;
@@ -270,7 +270,7 @@ class WaylandE2E : public ::testing::Test {
                                       const std::vector<std::string>& extraEnv = {}, const std::string& output = {}) {
     std::vector<std::string> argv{folder_->Program()};
     argv.insert(argv.end(), args.begin(), args.end());
-    return std::make_unique<Program>(argv, Session(extraEnv), output);
+    return std::make_unique<Program>(argv, Session(extraEnv), output.empty() ? Path("saver.out") : output);
   }
 
   // Two pictures in list order, one second apart, changed at once.
@@ -294,7 +294,8 @@ TEST_F(WaylandE2E, ShowCoversTheOutputInListOrderWithItsCaptionAndAKeyEndsIt) {
   const auto started = Clock::now();
   auto saver = StartSaver();
   const Shot first = CentreShows(kRed, milliseconds(8000));
-  ASSERT_TRUE(first.Ok()) << "the first picture never showed";
+  ASSERT_TRUE(first.Ok()) << "the first picture never showed (is qt6-wayland installed?):\n"
+                          << ReadFile(Path("saver.out"));
   std::cout << "start to first picture on the headless compositor: "
             << std::chrono::duration_cast<milliseconds>(Clock::now() - started).count() << " ms\n";
 
@@ -341,6 +342,7 @@ TEST_F(WaylandE2E, EscOnlyModeKeepsRunningOnOtherKeysAndEndsOnEsc) {
 }
 
 TEST_F(WaylandE2E, SwayidleStartsTheShowAfterTwoIdleSeconds) {
+  ASSERT_TRUE(Present("swayidle")) << "swayidle is missing (scripts/setup.sh installs it)";
   WriteRedGreenShow();
   const auto started = Clock::now();
   Program idle({"swayidle", "-w", "timeout", "2", folder_->Program() + " /s"}, Session());
@@ -354,6 +356,7 @@ TEST_F(WaylandE2E, SwayidleStartsTheShowAfterTwoIdleSeconds) {
 }
 
 TEST_F(WaylandE2E, PlumesaverIdleStartsTheShowWhenGnomesIdleWatchFires) {
+  ASSERT_TRUE(Present("dbus-daemon") && Present("dbus-send")) << "dbus-daemon is missing (scripts/setup.sh installs it)";
   WriteRedGreenShow();
   Program bus({"dbus-daemon", "--session", "--nofork", "--print-address"}, Session(), Path("bus.txt"));
   std::string address;
