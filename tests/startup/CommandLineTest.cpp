@@ -215,8 +215,8 @@ TEST(Entry, EachRunUsesItsDisplaySystemAndOneWithoutItsXServerEndsAtOnce) {
       if (c.system == DisplaySystem::X11 && !problem.empty()) {
         EXPECT_EQ(status, 1) << label;
         EXPECT_EQ(calls, std::vector<std::string>{display}) << label;
-        EXPECT_EQ(reports, std::vector<std::string>{"cannot draw into X11 window 12345: no X server (DISPLAY is not set)"})
-            << label;
+        const std::string line = "cannot draw into X11 window 12345: no X server (DISPLAY is not set)";
+        EXPECT_EQ(reports, std::vector<std::string>{line}) << label;
       } else {
         EXPECT_EQ(status, 0) << label;
         EXPECT_EQ(calls, (std::vector<std::string>{display, "load", "window"})) << label;

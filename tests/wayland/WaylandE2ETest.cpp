@@ -181,8 +181,9 @@ class WaylandE2E : public ::testing::Test {
     // The user runs copies kept in the test's own folder: the build may sit where it cannot go.
     const fs::path bin = fs::path(folder_->Dir()) / "bin";
     fs::create_directories(bin);
-    for (const std::string& file : {std::string(PLUME_BIN_DIR) + "/plumesaver", std::string(PLUME_BIN_DIR) + "/libmpegdll.so",
-                                    std::string(PLUME_BIN_DIR) + "/plumesaver-idle", std::string(PLUME_IDLE_MONITOR_STAND_IN)})
+    for (const std::string& file :
+         {std::string(PLUME_BIN_DIR) + "/plumesaver", std::string(PLUME_BIN_DIR) + "/libmpegdll.so",
+          std::string(PLUME_BIN_DIR) + "/plumesaver-idle", std::string(PLUME_IDLE_MONITOR_STAND_IN)})
       fs::copy_file(file, bin / fs::path(file).filename(), fs::copy_options::overwrite_existing);
     fs::remove(folder_->Program());
     fs::create_symlink(bin / "plumesaver", folder_->Program());
@@ -213,7 +214,8 @@ class WaylandE2E : public ::testing::Test {
           return !display_.empty() && Screenshot().Ok();
         },
         milliseconds(10000)))
-        << "sway did not start:\n" << ReadFile(Path("sway.log"));
+        << "sway did not start:\n"
+        << ReadFile(Path("sway.log"));
   }
 
   void TearDown() override {
@@ -256,7 +258,12 @@ class WaylandE2E : public ::testing::Test {
   }
 
   bool CentreLeaves(Rgb colour, milliseconds limit) {
-    return WaitUntil([&] { const Shot s = Screenshot(); return s.Ok() && !Near(s.At(kW / 2, kH / 2), colour); }, limit);
+    return WaitUntil(
+        [&] {
+          const Shot s = Screenshot();
+          return s.Ok() && !Near(s.At(kW / 2, kH / 2), colour);
+        },
+        limit);
   }
 
   // One keystroke through the compositor's virtual-keyboard protocol, held as long as a
@@ -356,7 +363,8 @@ TEST_F(WaylandE2E, SwayidleStartsTheShowAfterTwoIdleSeconds) {
 }
 
 TEST_F(WaylandE2E, PlumesaverIdleStartsTheShowWhenGnomesIdleWatchFires) {
-  ASSERT_TRUE(Present("dbus-daemon") && Present("dbus-send")) << "dbus-daemon is missing (scripts/setup.sh installs it)";
+  ASSERT_TRUE(Present("dbus-daemon") && Present("dbus-send"))
+      << "dbus-daemon is missing (scripts/setup.sh installs it)";
   WriteRedGreenShow();
   Program bus({"dbus-daemon", "--session", "--nofork", "--print-address"}, Session(), Path("bus.txt"));
   std::string address;
@@ -369,15 +377,16 @@ TEST_F(WaylandE2E, PlumesaverIdleStartsTheShowWhenGnomesIdleWatchFires) {
       << "no private session bus";
   const std::vector<std::string> busEnv{"DBUS_SESSION_BUS_ADDRESS=" + address};
   Program monitor({Path("bin/idle_monitor_stand_in"), "300"}, Session(busEnv), Path("monitor.log"));
-  ASSERT_TRUE(WaitUntil([&] { return ReadFile(Path("monitor.log")).find("ready") != std::string::npos; },
-                        milliseconds(5000)))
+  ASSERT_TRUE(
+      WaitUntil([&] { return ReadFile(Path("monitor.log")).find("ready") != std::string::npos; }, milliseconds(5000)))
       << ReadFile(Path("monitor.log"));
 
   Program starter({Path("bin/plumesaver-idle"), "2", folder_->Program()}, Session(busEnv), Path("idle.log"));
-  ASSERT_TRUE(CentreShows(kRed, milliseconds(8000)).Ok())
-      << "the show did not start when the watch fired:\n" << ReadFile(Path("idle.log"));
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(8000)).Ok()) << "the show did not start when the watch fired:\n"
+                                                          << ReadFile(Path("idle.log"));
   EXPECT_NE(ReadFile(Path("monitor.log")).find("AddIdleWatch 120000\n"), std::string::npos)
-      << "two minutes were not asked for:\n" << ReadFile(Path("monitor.log"));
+      << "two minutes were not asked for:\n"
+      << ReadFile(Path("monitor.log"));
   Type("a");
   ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(folder_->Program()).empty(); }, milliseconds(3000)))
       << "a key did not end the show";

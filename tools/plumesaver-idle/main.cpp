@@ -31,7 +31,8 @@ class IdleStarter : public QObject {
       : bus_(std::move(bus)), idleMs_(idleMs), saver_(std::move(saver)), monitorWatcher_(kService, bus_) {
     saverProcess_.setProcessChannelMode(QProcess::ForwardedChannels);
     connect(&saverProcess_, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
-      if (error == QProcess::FailedToStart) Say(QStringLiteral("cannot start %1: %2").arg(saver_, saverProcess_.errorString()));
+      if (error == QProcess::FailedToStart)
+        Say(QStringLiteral("cannot start %1: %2").arg(saver_, saverProcess_.errorString()));
     });
     // A restarted shell forgets every watch: ask the new monitor again.
     connect(&monitorWatcher_, &QDBusServiceWatcher::serviceRegistered, this, [this] { Arm(); });
@@ -42,8 +43,9 @@ class IdleStarter : public QObject {
   // Adds the idle watch. The monitor keeps it: it fires each time the idle time passes the
   // interval again, so one watch serves every later idle period.
   bool Arm() {
-    const QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("AddIdleWatch"))
-                              << QVariant::fromValue(idleMs_);
+    const QDBusMessage call =
+        QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("AddIdleWatch"))
+        << QVariant::fromValue(idleMs_);
     const QDBusReply<uint> reply = bus_.call(call);
     if (!reply.isValid()) {
       Say(QStringLiteral("GNOME's idle monitor (%1) does not answer: %2").arg(kService, reply.error().message()));
@@ -85,8 +87,9 @@ int main(int argc, char** argv) {
   const QStringList args = QCoreApplication::arguments();
   const std::optional<unsigned> minutes = args.size() == 3 ? ReadMinutes(args[1]) : std::nullopt;
   if (!minutes || args[2].isEmpty()) {
-    std::fprintf(stderr, "usage: plumesaver-idle MINUTES SAVER\n"
-                         "  runs \"SAVER /s\" each time the GNOME session has been idle for MINUTES (1 to %u)\n",
+    std::fprintf(stderr,
+                 "usage: plumesaver-idle MINUTES SAVER\n"
+                 "  runs \"SAVER /s\" each time the GNOME session has been idle for MINUTES (1 to %u)\n",
                  kMaxMinutes);
     return 2;
   }
