@@ -121,6 +121,7 @@ std::optional<TDeclaredPicture> Tiff(ByteSpan b, TSize) {
         least = CeilDiv(RawBytes(width, height, uint64_t{bitsPerSample} * samples, 0), c.MaxRatio);
         break;
       case Density::BitPerRow:
+        if (bitsPerSample * samples != 1) return std::nullopt;  // these codings are bilevel only
         least = CeilDiv(static_cast<uint64_t>(height), 8);
         break;
       case Density::BitPerBlock:
@@ -200,7 +201,7 @@ struct FormatRow {
   std::optional<TDeclaredPicture> (*Declared)(ByteSpan, TSize);
 };
 
-constexpr std::array<FormatRow, 14> kFormats{{
+constexpr std::array<FormatRow, 15> kFormats{{
     {"png", Png},
     {"tif", Tiff},
     {"tiff", Tiff},
@@ -219,6 +220,7 @@ constexpr std::array<FormatRow, 14> kFormats{{
     {"pgm", ByDensity<8>},
     {"ppm", ByDensity<8>},
     {"wbmp", ByDensity<8>},
+    {"xbm", ByDensity<8>},
     // One character per pixel at least.
     {"xpm", ByDensity<1>},
 }};
