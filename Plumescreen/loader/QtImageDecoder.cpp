@@ -98,15 +98,21 @@ TDecoded DecodeWithQt(ByteSpan bytes, const std::string& format, bool flatten, T
     throw PictureLoadError("picture dimensions outside the limits");
   if (bytes.size() < declared->LeastBytes) throw PictureLoadError("file too short for its dimensions");
 
-  const auto width = static_cast<int32_t>(declared->Width), height = static_cast<int32_t>(declared->Height);
-  std::optional<TSize> target;
-  if (shrink) target = shrink(width, height);
-  if (target && (target->Width <= 0 || target->Height <= 0)) target.reset();
+  // A target for a size, or nothing when that size is kept.
+  auto targetFor = [&shrink](int32_t width, int32_t height) -> std::optional<TSize> {
+    auto target = shrink ? shrink(width, height) : std::nullopt;
+    if (target && (target->Width <= 0 || target->Height <= 0)) target.reset();
+    return target;
+  };
+  std::optional<TSize> target = targetFor(static_cast<int32_t>(declared->Width), static_cast<int32_t>(declared->Height));
   if (target && declared->ScalesWhileDecoding) reader.setScaledSize(QSize(target->Width, target->Height));
 
   QImage image;
   if (!reader.read(&image) || image.isNull()) throw PictureLoadError("picture data unreadable");
   if (!kPictureLimits.Allows(image.width(), image.height())) throw PictureLoadError("picture dimensions outside the limits");
+  // Unless the reader delivered the target, the picture as read (a reader may turn it by
+  // its orientation tag) decides.
+  if (!target || image.size() != QSize(target->Width, target->Height)) target = targetFor(image.width(), image.height());
 
   // Only one full-size picture at a time: Qt's, converted row by row into the result,
   // shrunk on the way when the picture is to be shrunk anyway.

@@ -1,6 +1,7 @@
 #pragma once
 // Every format other than JPEG and GIF, through Qt's image reader chosen by the file's
-// extension (BMP, PNG, ICO, and TIFF or WebP where the image-format plugins are present).
+// extension alone (BMP, PNG, ICO, and TIFF or WebP where the image-format plugins are
+// present: the formats PackingBounds.h bounds).
 #include <string>
 
 #include "Plumescreen/loader/Decoded.h"
