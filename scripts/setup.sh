@@ -13,7 +13,7 @@ PACKAGES=(
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
   pulseaudio pulseaudio-utils lame sox libsox-fmt-mp3
-  mpg123
+  mpg123 time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-dejavu-core fontconfig
   xscreensaver xscreensaver-data
