@@ -335,6 +335,7 @@ TEST_P(PackingTest, DeclaredSizeAgainstFileSize) {
   }
 }
 
+constexpr char kSvg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16000" height="16000"/>)";
 constexpr uint16_t kNoCompression = 1, kLzw = 5, kDeflate = 8, kGroup4 = 4, kJpeg = 7, kLzma = 34925;
 
 INSTANTIATE_TEST_SUITE_P(
@@ -350,6 +351,10 @@ INSTANTIATE_TEST_SUITE_P(
         PackingCase{"FlatWebp", ".webp", [] { return fixtures::FlatWithQt(1600, 1200, "webp"); }, Expect::Loads, {1600, 1200}},
         PackingCase{"FlatIco", ".ico", [] { return fixtures::FlatWithQt(256, 256, "ico"); }, Expect::Loads, {256, 256}},
         PackingCase{"FlatBmp", ".bmp", [] { return fixtures::FlatWithQt(1000, 700, "bmp"); }, Expect::Loads, {1000, 700}},
+        PackingCase{"FlatPpm", ".ppm", [] { return fixtures::FlatWithQt(300, 200, "ppm"); }, Expect::Loads, {300, 200}},
+        PackingCase{"FlatXpm", ".xpm", [] { return fixtures::FlatWithQt(300, 200, "xpm"); }, Expect::Loads, {300, 200}},
+        // A drawing declares any size in a few bytes: no bound, not read.
+        PackingCase{"Svg", ".svg", [] { return Bytes(kSvg, kSvg + sizeof kSvg - 1); }, Expect::Refused, {}},
         PackingCase{"HollowPng", ".png", [] { return fixtures::HollowPng(16000, 16000); }, Expect::TooShort, {}},
         PackingCase{"HollowTiff", ".tif", [] { return fixtures::HollowTiff(16000, 16000, kNoCompression); }, Expect::TooShort, {}},
         PackingCase{"HollowLzwTiff", ".tif", [] { return fixtures::HollowTiff(16000, 16000, kLzw); }, Expect::TooShort, {}},
