@@ -37,13 +37,10 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
   step "fuzz targets (short runs)"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz "${GEN[@]}" -DPLUME_FUZZ=ON -DPLUME_TESTS=OFF -DPLUME_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j"$JOBS" --target plume_fuzzers
-  # The picture budget admits 256-megapixel pictures, which Qt's readers hold in several
-  # full-size copies: a tiny file declaring such a size legitimately peaks near 2.7 GB (more
-  # under the sanitizer), so the memory bound sits above that.
   for f in build-fuzz/fuzz/*_fuzz; do
     [ -x "$f" ] || continue
     echo "fuzzing $(basename "$f")"
-    "$f" -max_total_time="${PLUME_FUZZ_SECONDS:-20}" -rss_limit_mb=4096 >/dev/null 2>build-fuzz/"$(basename "$f")".log \
+    "$f" -max_total_time="${PLUME_FUZZ_SECONDS:-20}" >/dev/null 2>build-fuzz/"$(basename "$f")".log \
       || { tail -n 40 build-fuzz/"$(basename "$f")".log; exit 1; }
   done
 fi

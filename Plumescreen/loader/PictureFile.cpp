@@ -65,7 +65,7 @@ TDecoded DecodePicture(ByteSpan bytes, const std::string& extension, const TDeco
       case Decoder::Qt:
         if (upperExtension == ".BMP" && !BmpHeaderIsSound(bytes)) throw PictureLoadError("BMP header unsound");
         return DecodeWithQt(bytes, upperExtension.empty() ? "" : upperExtension.substr(1),
-                            !KeepsOwnBackground(upperExtension), options.FlattenColor);
+                            !KeepsOwnBackground(upperExtension), options.FlattenColor, options.Shrink);
     }
   } catch (const std::bad_alloc&) {
     throw PictureLoadError("out of memory");

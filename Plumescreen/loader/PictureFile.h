@@ -1,7 +1,8 @@
 #pragma once
 // Loading a picture file (or its bytes) into a bitmap, the decoder chosen by the
 // upper-case extension: ".JPG"/".JPEG" libjpeg-turbo, ".GIF" giflib, anything else Qt's
-// image reader. Formats other than JPEG, GIF and BMP are flattened onto a colour.
+// image reader (the formats PackingBounds.h bounds). Formats other than JPEG, GIF and BMP
+// are flattened onto a colour.
 // Every failure is a PictureLoadError.
 #include <string>
 

@@ -305,6 +305,109 @@ TEST(HostileTest, TinyFilesClaimingLargePicturesAreRefusedBeforeDecoding) {
   }
 }
 
+// ---- what a file can hold ---------------------------------------------------------------
+// The densest legitimate files of each format load; files declaring far more than their
+// bytes could encode are refused from the header, before any pixel buffer.
+
+enum class Expect { Loads, TooShort, Refused };
+
+struct PackingCase {
+  const char* Name;
+  const char* Extension;
+  std::function<Bytes()> Make;
+  Expect Outcome;
+  TSize Size;  // when it loads
+};
+
+class PackingTest : public ::testing::TestWithParam<PackingCase> {};
+
+TEST_P(PackingTest, DeclaredSizeAgainstFileSize) {
+  const PackingCase& c = GetParam();
+  const Bytes bytes = c.Make();
+  try {
+    const TDecoded d = Decode(bytes, c.Extension);
+    ASSERT_EQ(c.Outcome, Expect::Loads) << bytes.size() << " bytes loaded";
+    EXPECT_EQ((TSize{d.Graphic.Width(), d.Graphic.Height()}), c.Size);
+    EXPECT_LE(ChannelDistance(d.Graphic.PixelColor(d.Graphic.Width() / 2, d.Graphic.Height() / 2), RGB(30, 120, 200)), 3);
+  } catch (const PictureLoadError& e) {
+    ASSERT_NE(c.Outcome, Expect::Loads) << e.what();
+    EXPECT_EQ(std::string(e.what()).find("too short") != std::string::npos, c.Outcome == Expect::TooShort) << e.what();
+  }
+}
+
+constexpr char kSvg[] = R"(<svg xmlns="http://www.w3.org/2000/svg" width="16000" height="16000"/>)";
+constexpr uint16_t kNoCompression = 1, kLzw = 5, kDeflate = 8, kGroup4 = 4, kJpeg = 7, kLzma = 34925;
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, PackingTest,
+    ::testing::Values(
+        PackingCase{"FlatPng", ".png", [] { return fixtures::FlatWithQt(4000, 3000, "png"); }, Expect::Loads, {4000, 3000}},
+        PackingCase{"FlatPalettePng", ".png", [] { return fixtures::FlatWithQt(4000, 3000, "png", -1, -1, true); },
+                    Expect::Loads, {4000, 3000}},
+        PackingCase{"FlatTallPng", ".png", [] { return fixtures::FlatWithQt(1, 16384, "png"); }, Expect::Loads, {1, 16384}},
+        PackingCase{"FlatLzwTiff", ".tif", [] { return fixtures::FlatWithQt(2000, 1500, "tiff", -1, 1); }, Expect::Loads,
+                    {2000, 1500}},
+        PackingCase{"FlatTiff", ".tiff", [] { return fixtures::FlatWithQt(300, 200, "tiff", -1, 0); }, Expect::Loads, {300, 200}},
+        PackingCase{"FlatWebp", ".webp", [] { return fixtures::FlatWithQt(1600, 1200, "webp"); }, Expect::Loads, {1600, 1200}},
+        PackingCase{"FlatIco", ".ico", [] { return fixtures::FlatWithQt(256, 256, "ico"); }, Expect::Loads, {256, 256}},
+        PackingCase{"FlatBmp", ".bmp", [] { return fixtures::FlatWithQt(1000, 700, "bmp"); }, Expect::Loads, {1000, 700}},
+        PackingCase{"FlatPpm", ".ppm", [] { return fixtures::FlatWithQt(300, 200, "ppm"); }, Expect::Loads, {300, 200}},
+        PackingCase{"FlatXpm", ".xpm", [] { return fixtures::FlatWithQt(300, 200, "xpm"); }, Expect::Loads, {300, 200}},
+        // A drawing declares any size in a few bytes: no bound, not read.
+        PackingCase{"Svg", ".svg", [] { return Bytes(kSvg, kSvg + sizeof kSvg - 1); }, Expect::Refused, {}},
+        PackingCase{"HollowPng", ".png", [] { return fixtures::HollowPng(16000, 16000); }, Expect::TooShort, {}},
+        PackingCase{"HollowTiff", ".tif", [] { return fixtures::HollowTiff(16000, 16000, kNoCompression); }, Expect::TooShort, {}},
+        PackingCase{"HollowLzwTiff", ".tif", [] { return fixtures::HollowTiff(16000, 16000, kLzw); }, Expect::TooShort, {}},
+        PackingCase{"HollowDeflateTiff", ".tiff", [] { return fixtures::HollowTiff(16000, 16000, kDeflate); }, Expect::TooShort, {}},
+        PackingCase{"HollowGroup4Tiff", ".tif", [] { return fixtures::HollowTiff(16000, 16000, kGroup4); }, Expect::TooShort, {}},
+        PackingCase{"HollowJpegTiff", ".tif", [] { return fixtures::HollowTiff(16000, 16000, kJpeg); }, Expect::TooShort, {}},
+        PackingCase{"TiffOfUnboundedCoding", ".tif", [] { return fixtures::HollowTiff(16000, 16000, kLzma); }, Expect::Refused, {}},
+        PackingCase{"HollowRleBmp", ".bmp", [] { return fixtures::HollowRleBmp(16000, 16000); }, Expect::TooShort, {}},
+        PackingCase{"HollowIco", ".ico", [] { return fixtures::HollowIco(16000, 16000); }, Expect::TooShort, {}},
+        PackingCase{"IcoHoldingHollowPng", ".ico", [] { return fixtures::IcoHolding(fixtures::HollowPng(16000, 16000)); },
+                    Expect::TooShort, {}},
+        PackingCase{"HollowWebp", ".webp", [] { return fixtures::HollowWebp(16383, 16383); }, Expect::TooShort, {}},
+        // Another format's header under the extension is not handed to that format's reader.
+        PackingCase{"GifHeaderNamedTiff", ".tif", [] { return fixtures::GifHeader(16000, 16000, 28); }, Expect::Refused, {}},
+        PackingCase{"PngNamedTiff", ".tif", [] { return fixtures::FlatWithQt(40, 30, "png"); }, Expect::Refused, {}}),
+    [](const auto& row) { return std::string(row.param.Name); });
+
+// The bound is deflate's densest: 1032 filtered row bytes to one compressed byte, so one
+// byte less than that is refused from the header and exactly that much is decoded (and
+// found empty).
+TEST(PackingTest, PngBoundSitsAtDeflatesDensest) {
+  const uint64_t rowBytes = 1 + 3 * 2000;                     // filter byte, then 8-bit RGB
+  const size_t least = (1000 * rowBytes + 1031) / 1032;       // 2000 x 1000
+  for (const size_t size : {least - 1, least}) {
+    Bytes bytes = fixtures::HollowPng(2000, 1000);
+    bytes.resize(size, 0);  // after the end chunk, where readers stop
+    try {
+      Decode(bytes, ".png");
+      ADD_FAILURE() << "an empty picture decoded";
+    } catch (const PictureLoadError& e) {
+      EXPECT_EQ(std::string(e.what()).find("too short") != std::string::npos, size < least) << size << ": " << e.what();
+    }
+  }
+}
+
+// A picture that is to be shrunk arrives at the exact target, whether the reader shrinks
+// it while decoding (8-bit colour PNG) or it is shrunk row by row as it is converted.
+class QtShrinkTest : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(QtShrinkTest, ShrinksToTheExactTargetKeepingTheHalves) {
+  const auto picture = fixtures::Painted(1600, 1200, [](int32_t x, int32_t) { return x < 800 ? RGB(255, 0, 0) : RGB(0, 0, 255); });
+  const std::string format = GetParam();
+  const TDecoded d = Decode(fixtures::EncodeWithQt(picture, format.c_str()), "." + format, 0,
+                            [](int32_t w, int32_t h) { return std::optional<TSize>(TSize{w / 7, h / 7}); });
+  ASSERT_EQ(d.Graphic.Width(), 228);
+  ASSERT_EQ(d.Graphic.Height(), 171);
+  EXPECT_TRUE(d.Fitted);
+  EXPECT_LE(ChannelDistance(d.Graphic.PixelColor(50, 80), RGB(255, 0, 0)), 2);
+  EXPECT_LE(ChannelDistance(d.Graphic.PixelColor(180, 80), RGB(0, 0, 255)), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Formats, QtShrinkTest, ::testing::Values("png", "tiff", "bmp"));
+
 TEST(GifLayoutTest, WalksExtensionsToTheFirstImage) {
   fixtures::GifSpec spec = TwoByTwoGif();
   spec.Transparent = 1;  // puts a control extension before the image

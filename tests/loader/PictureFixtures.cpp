@@ -1,5 +1,6 @@
 #include "tests/loader/PictureFixtures.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -8,9 +9,11 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QImage>
+#include <QImageWriter>
 
 #include <jpeglib.h>
 #include <gif_lib.h>
+#include <zlib.h>
 
 namespace plume::fixtures {
 
@@ -114,6 +117,202 @@ Bytes EncodeWithQt(const Bitmap& bitmap, const char* format, const std::function
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, format)) throw std::runtime_error(std::string("cannot encode ") + format);
   return Bytes(data.begin(), data.end());
+}
+
+Bytes FlatWithQt(int32_t width, int32_t height, const char* format, int quality, int compression, bool indexed) {
+  QImage image(width, height, indexed ? QImage::Format_Indexed8 : QImage::Format_RGB32);
+  if (indexed) {
+    image.setColorTable({qRgb(30, 120, 200)});
+    image.fill(0);
+  } else {
+    image.fill(qRgb(30, 120, 200));
+  }
+  QByteArray data;
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, format);
+  writer.setQuality(quality);
+  if (compression >= 0) writer.setCompression(compression);
+  if (!writer.write(image)) throw std::runtime_error(std::string("cannot encode ") + format);
+  return Bytes(data.begin(), data.end());
+}
+
+namespace {
+
+void Put(Bytes& b, std::initializer_list<uint8_t> bytes) { b.insert(b.end(), bytes); }
+void PutLe(Bytes& b, uint32_t v, int n) {
+  for (int i = 0; i < n; ++i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+void PutBe32(Bytes& b, uint32_t v) {
+  for (int i = 3; i >= 0; --i) b.push_back(static_cast<uint8_t>(v >> (8 * i)));
+}
+
+void PngChunk(Bytes& b, const char* type, const Bytes& data) {
+  PutBe32(b, static_cast<uint32_t>(data.size()));
+  const size_t start = b.size();
+  b.insert(b.end(), type, type + 4);
+  b.insert(b.end(), data.begin(), data.end());
+  PutBe32(b, static_cast<uint32_t>(crc32(0, &b[start], static_cast<uInt>(b.size() - start))));
+}
+
+Bytes PngHeader(uint32_t width, uint32_t height) {
+  Bytes b{137, 'P', 'N', 'G', 13, 10, 26, 10};
+  Bytes ihdr;
+  PutBe32(ihdr, width);
+  PutBe32(ihdr, height);
+  Put(ihdr, {8, 2, 0, 0, 0});  // 8-bit RGB, not interlaced
+  PngChunk(b, "IHDR", ihdr);
+  return b;
+}
+
+}  // namespace
+
+Bytes HollowPng(uint32_t width, uint32_t height) {
+  Bytes b = PngHeader(width, height);
+  PngChunk(b, "IDAT", {0x78, 0x9C, 0x03, 0x00, 0x00, 0x00, 0x00, 0x01});  // an empty zlib stream
+  PngChunk(b, "IEND", {});
+  return b;
+}
+
+Bytes HollowTiff(uint32_t width, uint32_t height, uint16_t compression) {
+  const bool bilevel = compression >= 2 && compression <= 4;
+  struct Entry {
+    uint16_t Tag, Type;
+    uint32_t Value;
+  };
+  const Entry entries[] = {{256, 4, width},       {257, 4, height},        {258, 3, bilevel ? 1u : 8u},
+                           {259, 3, compression}, {262, 3, bilevel ? 0u : 1u}, {273, 4, 8 + 2 + 8 * 12 + 4},
+                           {278, 4, height},      {279, 4, 4}};
+  Bytes b{'I', 'I', 42, 0};
+  PutLe(b, 8, 4);
+  PutLe(b, 8, 2);
+  for (const Entry& e : entries) {
+    PutLe(b, e.Tag, 2);
+    PutLe(b, e.Type, 2);
+    PutLe(b, 1, 4);
+    PutLe(b, e.Value, 4);
+  }
+  PutLe(b, 0, 4);  // no further directory
+  PutLe(b, 0, 4);  // the one strip
+  return b;
+}
+
+Bytes HollowRleBmp(int32_t width, int32_t height) {
+  Bytes b{'B', 'M'};
+  PutLe(b, 14 + 40 + 8 + 2, 4);
+  PutLe(b, 0, 4);
+  PutLe(b, 14 + 40 + 8, 4);  // pixel data after a two-colour table
+  PutLe(b, 40, 4);
+  PutLe(b, static_cast<uint32_t>(width), 4);
+  PutLe(b, static_cast<uint32_t>(height), 4);
+  PutLe(b, 1, 2);
+  PutLe(b, 8, 2);
+  PutLe(b, 1, 4);  // RLE8
+  PutLe(b, 2, 4);
+  PutLe(b, 0, 4);
+  PutLe(b, 0, 4);
+  PutLe(b, 2, 4);  // colours used
+  PutLe(b, 0, 4);
+  Put(b, {0, 0, 0, 0, 255, 255, 255, 0});
+  Put(b, {0, 1});  // end of bitmap at once
+  return b;
+}
+
+Bytes HollowIco(int32_t width, int32_t height) {
+  Bytes b;
+  PutLe(b, 0, 2);
+  PutLe(b, 1, 2);  // icon
+  PutLe(b, 1, 2);  // one entry
+  Put(b, {0, 0, 0, 0});  // width and height 0: the header's
+  PutLe(b, 1, 2);
+  PutLe(b, 32, 2);
+  PutLe(b, 40, 4);
+  PutLe(b, 6 + 16, 4);
+  PutLe(b, 40, 4);
+  PutLe(b, static_cast<uint32_t>(width), 4);
+  PutLe(b, static_cast<uint32_t>(height) * 2, 4);  // colours and mask
+  PutLe(b, 1, 2);
+  PutLe(b, 32, 2);
+  for (int i = 0; i < 6; ++i) PutLe(b, 0, 4);
+  return b;
+}
+
+Bytes IcoHolding(const Bytes& png) {
+  Bytes b;
+  PutLe(b, 0, 2);
+  PutLe(b, 1, 2);
+  PutLe(b, 1, 2);
+  Put(b, {0, 0, 0, 0});
+  PutLe(b, 1, 2);
+  PutLe(b, 32, 2);
+  PutLe(b, static_cast<uint32_t>(png.size()), 4);
+  PutLe(b, 6 + 16, 4);
+  b.insert(b.end(), png.begin(), png.end());
+  return b;
+}
+
+Bytes HollowWebp(uint32_t width, uint32_t height) {
+  Bytes b{'R', 'I', 'F', 'F'};
+  PutLe(b, 4 + 8 + 13, 4);
+  Put(b, {'W', 'E', 'B', 'P', 'V', 'P', '8', 'L'});
+  PutLe(b, 13, 4);
+  b.push_back(0x2F);
+  PutLe(b, (width - 1) | ((height - 1) << 14), 4);  // no alpha, version 0
+  b.resize(b.size() + 8, 0);
+  b.push_back(0);  // chunks are padded to even sizes
+  return b;
+}
+
+Bytes GifHeader(uint16_t width, uint16_t height, size_t keep) {
+  Bytes b{'G', 'I', 'F', '8', '9', 'a'};
+  PutLe(b, width, 2);
+  PutLe(b, height, 2);
+  Put(b, {0, 0, 0, 0x2C, 0, 0, 0, 0});
+  PutLe(b, width, 2);
+  PutLe(b, height, 2);
+  Put(b, {0, 2, 2, 0x44, 0x01, 0, 0x3B});
+  b.resize(std::min(keep, b.size()));
+  return b;
+}
+
+void WriteBandsPng(const std::string& path, int32_t width, int32_t height) {
+  std::ofstream out(path, std::ios::binary);
+  auto write = [&](const Bytes& b) { out.write(reinterpret_cast<const char*>(b.data()), static_cast<std::streamsize>(b.size())); };
+  write(PngHeader(static_cast<uint32_t>(width), static_cast<uint32_t>(height)));
+
+  z_stream z{};
+  if (deflateInit(&z, Z_BEST_SPEED) != Z_OK) throw std::runtime_error("zlib");
+  Bytes row(1 + 3 * static_cast<size_t>(width));  // filter byte 0, then RGB
+  Bytes idat(1 << 20);
+  auto flush = [&](int mode) {
+    do {
+      z.next_out = idat.data();
+      z.avail_out = static_cast<uInt>(idat.size());
+      deflate(&z, mode);
+      const size_t n = idat.size() - z.avail_out;
+      if (n > 0) {
+        Bytes chunk;
+        PngChunk(chunk, "IDAT", Bytes(idat.begin(), idat.begin() + static_cast<std::ptrdiff_t>(n)));
+        write(chunk);
+      }
+    } while (z.avail_out == 0);
+  };
+  for (int32_t y = 0; y < height; ++y) {
+    for (int32_t x = 0; x < width; ++x) {
+      uint8_t* p = &row[1 + 3 * static_cast<size_t>(x)];
+      p[0] = static_cast<uint8_t>(x + y);
+      p[1] = static_cast<uint8_t>((x - y) >> 1);
+      p[2] = static_cast<uint8_t>(int64_t{y} * 255 / height);
+    }
+    z.next_in = row.data();
+    z.avail_in = static_cast<uInt>(row.size());
+    flush(Z_NO_FLUSH);
+  }
+  flush(Z_FINISH);
+  deflateEnd(&z);
+  Bytes end;
+  PngChunk(end, "IEND", {});
+  write(end);
 }
 
 void WriteFile(const std::string& path, const Bytes& bytes) {

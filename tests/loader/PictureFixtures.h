@@ -35,6 +35,27 @@ Bytes EncodeGif(const GifSpec& spec);
 // alpha channel function (255 = opaque).
 Bytes EncodeWithQt(const Bitmap& bitmap, const char* format, const std::function<uint8_t(int32_t, int32_t)>& alpha = {});
 
+// A flat-colour picture as Qt's writer stores it: legitimate files as dense as they come.
+// `quality` goes to the writer (-1 its default, 100 lossless WebP); `compression` too
+// (TIFF: 0 none, 1 LZW). `indexed` stores a one-colour palette picture.
+Bytes FlatWithQt(int32_t width, int32_t height, const char* format, int quality = -1, int compression = -1,
+                 bool indexed = false);
+
+// Files whose headers declare a width x height picture but hold next to no picture data:
+// what a lying or cut-off file looks like to a reader that trusts its header.
+Bytes HollowPng(uint32_t width, uint32_t height);
+Bytes HollowTiff(uint32_t width, uint32_t height, uint16_t compression);
+Bytes HollowRleBmp(int32_t width, int32_t height);
+Bytes HollowIco(int32_t width, int32_t height);  // the entry defers to its BMP header's size
+Bytes IcoHolding(const Bytes& png);              // one entry that is a whole PNG file
+Bytes HollowWebp(uint32_t width, uint32_t height);  // lossless
+// A GIF screen and image descriptor declaring width x height, cut after `keep` bytes.
+Bytes GifHeader(uint16_t width, uint16_t height, size_t keep);
+
+// Writes an 8-bit RGB PNG of smooth diagonal bands row by row, never holding the picture,
+// so pictures far larger than the tests' memory can be made.
+void WriteBandsPng(const std::string& path, int32_t width, int32_t height);
+
 void WriteFile(const std::string& path, const Bytes& bytes);
 
 }  // namespace plume::fixtures
