@@ -138,7 +138,7 @@ void ProfileText::Parse(std::string_view bytes) {
       continue;
     }
     Line line{std::string(raw), {}, {}, {}, std::move(eol)};
-    const bool comment = !t.empty() && (t.front() == ';' || t.front() == '#');
+    const bool comment = !t.empty() && t.front() == ';';
     const size_t eq = t.find('=');
     if (!comment && eq != std::string_view::npos) {
       const std::string_view key = Trim(t.substr(0, eq));

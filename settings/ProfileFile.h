@@ -10,8 +10,9 @@
 //   - Blanks (spaces, tabs) around section names, keys and values are trimmed; one pair of
 //     matching surrounding quotes ("..." or '...') is removed from a value.
 //   - A value reaches the caller cut to 2,047 bytes (never inside a UTF-8 sequence).
-//   - A line whose first non-blank character is ";" or "#" is a comment; a line without "="
-//     is ignored; a key may not be empty. CRLF and LF line ends are both accepted, and a
+//   - A line whose first non-blank character is ";" is a comment ("#" is not: file names,
+//     and so list entries and caption keys, may start with it); a line without "=" is
+//     ignored; a key may not be empty. CRLF and LF line ends are both accepted, and a
 //     leading UTF-8 byte-order mark is skipped. Bytes are kept as they are (UTF-8).
 //   - Duplicate keys: the first wins. A repeated section header: the first section with
 //     that name is the one read and written; later ones are ignored.

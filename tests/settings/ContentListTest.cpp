@@ -101,6 +101,7 @@ TEST_F(ContentListTest, FlagsFormsAndPerListRules) {
   dir.Write("prog/off.jpg");
   dir.Write("prog/empty.jpg");
   dir.Write("prog/word.jpg");
+  dir.Write("prog/#1 beach.jpg");
   dir.Write("res.swf");
   dir.Write("tunes/a.mp3");
   dir.Write("links/one.url", "[InternetShortcut]\r\nURL=http://one.example/\r\n");
@@ -112,6 +113,7 @@ TEST_F(ContentListTest, FlagsFormsAndPerListRules) {
       "off.jpg=0\n"
       "empty.jpg=\n"
       "word.jpg=yes\n"
+      "#1 beach.jpg=1\n"
       "missing.jpg=1\n"
       "http://host/pic.jpg=1\n"
       "(Resource) " + d + "res.swf=1\n"
@@ -125,7 +127,7 @@ TEST_F(ContentListTest, FlagsFormsAndPerListRules) {
   LoadContentList("Video", VideoList);
   LoadContentList("Web", WebList);
   EXPECT_EQ(PictureList, (TStringList{d + "prog/on.jpg", d + "prog/empty.jpg", d + "prog/word.jpg",
-                                      "http://host/pic.jpg", "(Resource) " + d + "res.swf"}));
+                                      d + "prog/#1 beach.jpg", "http://host/pic.jpg", "(Resource) " + d + "res.swf"}));
   EXPECT_EQ(MusicList, (TStringList{d + "tunes/"})) << "a music folder stays one entry";
   EXPECT_EQ(FlashList, (TStringList{"(Resource) " + d + "res.swf"}));
   EXPECT_TRUE(VideoList.empty());
