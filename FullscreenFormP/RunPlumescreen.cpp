@@ -3,13 +3,11 @@
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 #include "FullscreenFormP/SlideShowRules.h"
 #include "Plumescreen/loader/FileBytes.h"
 #include "Plumescreen/loader/PictureFile.h"
 #include "platform/Random.h"
-#include "settings/CaseFold.h"
 #include "settings/ContentList.h"
 #include "settings/SaverSetting.h"
 
@@ -18,7 +16,6 @@ namespace plume {
 namespace {
 
 constexpr int kFirstTickMs = 100;
-constexpr const char* kCaptionSection = "captions";
 // Point sizes a caption may have; the settings file may hold anything.
 constexpr int kLargestCaptionPoints = 500;
 // A scrambled picture is read whole into memory; no picture file is larger than this.
@@ -27,13 +24,6 @@ constexpr size_t kLargestScrambledFile = 256u << 20;
 bool IsFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-// The caption table's entry for a file name, ignoring case; nullopt when it has none.
-std::optional<std::string> CaptionTableEntry(const std::string& fileName) {
-  for (const std::string& key : SettingsIni.ReadSection(kCaptionSection))
-    if (SameText(key, fileName)) return SettingsIni.ReadString(kCaptionSection, key, "");
-  return std::nullopt;
 }
 
 }  // namespace
@@ -199,7 +189,8 @@ void TRunPlumescreen::UpdateCaption() {
   FSurface->FCaption.clear();
   const TSaverSetting& s = SaverSetting;
   if (!CaptionsShown(s.ForceHide, s.Position, FPreview)) return;
-  FSurface->FCaption = CaptionFor(FCurrentFile, CaptionTableEntry, FileTitle);
+  FSurface->FCaption = CaptionFor(
+      FCurrentFile, [](const std::string& name) { return CaptionTableEntry(SettingsIni, name); }, FileTitle);
   if (!FSurface->FCaption.empty()) FSurface->update();
 }
 

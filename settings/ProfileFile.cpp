@@ -394,6 +394,10 @@ bool ProfileFile::ReadBool(std::string_view section, std::string_view key, bool 
   return ReadInteger(section, key, def ? 1 : 0) != 0;
 }
 
+std::optional<std::string> ProfileFile::ReadValue(std::string_view section, std::string_view key) const {
+  return Text().Find(section, key);
+}
+
 bool ProfileFile::SectionExists(std::string_view section) const { return Text().SectionExists(section); }
 
 std::vector<std::string> ProfileFile::ReadSection(std::string_view section) const {

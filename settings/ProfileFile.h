@@ -111,6 +111,9 @@ class ProfileFile {
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  // The value of a key (possibly empty); nullopt when the section or the key is missing.
+  // Looked up directly, so it finds keys that the key-name buffer no longer lists.
+  std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
   bool SectionExists(std::string_view section) const;
   // Key names of a section in file order (see the buffer rule above).
   std::vector<std::string> ReadSection(std::string_view section) const;
