@@ -7,6 +7,7 @@
 #include "FullscreenFormP/SlideShowRules.h"
 #include "Plumescreen/loader/FileBytes.h"
 #include "Plumescreen/loader/PictureFile.h"
+#include "log/Log.h"
 #include "platform/Random.h"
 #include "settings/ContentList.h"
 #include "settings/SaverSetting.h"
@@ -50,6 +51,7 @@ TRunPlumescreen::TRunPlumescreen(QWidget* owner, bool preview) {
     FCurrentFile.clear();
     FCurrentIndex = -1;
   } catch (...) {
+    Log("slide show not set up whole: ", CaughtError());
   }
   FTimer.setInterval(kFirstTickMs);
   FTimer.start();
@@ -91,6 +93,7 @@ void TRunPlumescreen::ApplySettings() {
       LoadPictureFile(*FSurface->FBackPicture, s.Back_Image_Filename, FSurface->Color());
       FSurface->FBackMode = s.Back_Image_UseTiled ? 1 : 2;
     } catch (...) {
+      Log("background picture skipped: ", s.Back_Image_Filename, ": ", CaughtError());
       FSurface->FBackMode = 0;
     }
   }
@@ -144,8 +147,11 @@ void TRunPlumescreen::NextPicture() {
         LoadScrambled(FCurrentFile);
       else
         FSurface->LoadFromFile(FCurrentFile);
+    } else if (!FCurrentFile.empty()) {
+      Log("picture skipped: ", FCurrentFile, ": no such file");
     }
   } catch (...) {
+    Log("picture skipped: ", FCurrentFile, ": ", CaughtError());
   }
 }
 
@@ -172,6 +178,7 @@ void TRunPlumescreen::ShowPicture() {
     try {
       FSurface->Execute();
     } catch (...) {
+      Log("transition not played: ", CaughtError());
     }
     executing_ = false;
     // No transition runs and none completed: nothing could be shown (no usable picture
@@ -181,6 +188,7 @@ void TRunPlumescreen::ShowPicture() {
     if (!FSurface->Animating() && !completedInExecute_ && !FTimer.isActive())
       Arm(FSurface->Screen().IsEmpty() ? kFirstTickMs : SlideIntervalMs(SaverSetting.ImageInterval));
   } catch (...) {
+    Log("picture not shown: ", FCurrentFile, ": ", CaughtError());
   }
   FFirstTick = false;
 }

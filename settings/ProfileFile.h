@@ -125,12 +125,19 @@ class ProfileFile {
   // pending in memory.
   bool UpdateFile();
 
+  // Why the file read as empty or cut ("No such file or directory", "not a regular file"...),
+  // or why the last UpdateFile() failed; empty when nothing went wrong.
+  const std::string& ReadProblem() const;
+  const std::string& WriteProblem() const { return writeProblem_; }
+
  private:
   const ProfileText& Text() const;
 
   std::string path_;
   mutable std::optional<ProfileText> text_;
   mutable bool truncated_ = false;  // the file was larger than MaxFileBytes
+  mutable std::string readProblem_;
+  std::string writeProblem_;
   bool dirty_ = false;
 };
 

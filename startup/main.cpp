@@ -1,13 +1,16 @@
 // Program entry: single instance, command line, start-up loading, then the window of the
 // run mode. The services are wired here; their order lives in Entry.cpp.
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FullscreenFormP/FullscreenForm.h"
 #include "ImageConfigFormP/DistributeConfigForm.h"
+#include "log/Log.h"
 #include "PreviewFormP/PreviewForm.h"
 #include "platform/InstanceLock.h"
 #include "platform/Password.h"
@@ -17,6 +20,18 @@
 #include "startup/QuitSignals.h"
 
 namespace {
+
+// Qt's own reports join the log, so that a display that could not be opened or was lost
+// is on record with everything else. Its debugging output stays as Qt prints it.
+void LogQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) {
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+    return;
+  }
+  const bool display = (context.category && std::string_view(context.category).starts_with("qt.qpa")) ||
+                       message.contains(QLatin1String("X11 connection"));
+  plume::Log(display ? "display: " : "Qt: ", message.toStdString());
+}
 
 std::unique_ptr<QWidget> CreateForm(plume::TRunMode mode) {
   using plume::TRunMode;
@@ -48,6 +63,7 @@ int main(int argc, char** argv) {
   services.handedWindowVariable = [] { return static_cast<const char*>(std::getenv("XSCREENSAVER_WINDOW")); };
   services.setForegroundWindow = plume::SetForegroundWindow;
   services.runWindow = [&argc, argv](plume::TRunMode mode) {
+    qInstallMessageHandler(&LogQtMessage);
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> form = CreateForm(mode);
     if (!form) return 0;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/log/LogCapture.h"
 #include "tests/settings/SettingsGlobals.h"
 #include "tests/settings/TempFolder.h"
 
@@ -115,12 +116,14 @@ TEST_F(ContentListTest, FlagsFormsAndPerListRules) {
       "word.jpg=yes\n"
       "#1 beach.jpg=1\n"
       "missing.jpg=1\n"
+      "gone-but-off.jpg=0\n"
       "http://host/pic.jpg=1\n"
       "(Resource) " + d + "res.swf=1\n"
-      "[Music]\n" + d + "tunes\\=1\n"
+      "[Music]\n" + d + "tunes\\=1\nlost.mp3=1\n"
       "[Flash]\n(Resource) " + d + "res.swf=1\n"
       "[Video]\n"
       "[Web]\n" + d + "links/=1\n(Resource) " + d + "res.swf=1\nhttps://site/=1\nhttps://off/=0\n");
+  const test::LogCapture log;
   LoadContentList("Pictures", PictureList);
   LoadContentList("Music", MusicList);
   LoadContentList("Flash", FlashList);
@@ -132,6 +135,9 @@ TEST_F(ContentListTest, FlagsFormsAndPerListRules) {
   EXPECT_EQ(FlashList, (TStringList{"(Resource) " + d + "res.swf"}));
   EXPECT_TRUE(VideoList.empty());
   EXPECT_EQ(WebList, (TStringList{"http://one.example/", "https://site/"}));
+  // What the show will never play is on record; entries switched off are not.
+  EXPECT_EQ(log.Messages(), (std::vector<std::string>{"picture skipped: missing.jpg: no such file or folder",
+                                                      "track skipped: lost.mp3: no such file or folder"}));
 }
 
 TEST_F(ContentListTest, FindFilesMatchesWithoutCaseAndSkipsFolders) {

@@ -171,6 +171,7 @@ class DaemonE2E : public ::testing::Test {
             "DISPLAY=" + x_->Name(),
             "XDG_RUNTIME_DIR=" + folder_->RuntimeDir(),
             "XDG_CONFIG_HOME=" + folder_->ConfigDir(),
+            "XDG_STATE_HOME=" + home_ + "/.local/state",
             "XDG_CONFIG_DIRS=" + folder_->ConfigDir() + "/none",
             "TMPDIR=" + folder_->TempDir(),
             "QT_QPA_PLATFORM=xcb"};
