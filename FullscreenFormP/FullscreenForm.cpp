@@ -12,6 +12,7 @@
 #include "FullscreenFormP/ForeignWindow.h"
 #include "FullscreenFormP/RunPlumescreen.h"
 #include "FullscreenFormP/SaverPassword.h"
+#include "log/Log.h"
 #include "music/MusicList.h"
 #include "platform/Random.h"
 #include "settings/SaverSetting.h"
@@ -85,6 +86,7 @@ TFullscreenForm::TFullscreenForm(QWidget* parent)
       handedWatch_.start();
     } else {
       // The window we were given does not exist: nowhere to draw, nothing to do.
+      Log("display lost: no window ", std::to_string(handedWindow_), " to draw into");
       setAttribute(Qt::WA_DontShowOnScreen);
       QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     }
@@ -100,6 +102,7 @@ TFullscreenForm::TFullscreenForm(QWidget* parent)
 void TFullscreenForm::WatchHandedWindow() {
   const auto size = QueryWindowSize(handedWindow_);
   if (!size) {
+    Log("display lost: the window ", std::to_string(handedWindow_), " that the saver drew into is gone");
     handedWatch_.stop();
     close();
     QCoreApplication::quit();

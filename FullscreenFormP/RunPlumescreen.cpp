@@ -3,13 +3,12 @@
 #include <QWidget>
 #include <algorithm>
 #include <filesystem>
-#include <optional>
 
 #include "FullscreenFormP/SlideShowRules.h"
 #include "Plumescreen/loader/FileBytes.h"
 #include "Plumescreen/loader/PictureFile.h"
+#include "log/Log.h"
 #include "platform/Random.h"
-#include "settings/CaseFold.h"
 #include "settings/ContentList.h"
 #include "settings/SaverSetting.h"
 
@@ -18,7 +17,6 @@ namespace plume {
 namespace {
 
 constexpr int kFirstTickMs = 100;
-constexpr const char* kCaptionSection = "captions";
 // Point sizes a caption may have; the settings file may hold anything.
 constexpr int kLargestCaptionPoints = 500;
 // A scrambled picture is read whole into memory; no picture file is larger than this.
@@ -27,13 +25,6 @@ constexpr size_t kLargestScrambledFile = 256u << 20;
 bool IsFile(const std::string& path) {
   std::error_code ec;
   return !path.empty() && std::filesystem::is_regular_file(path, ec);
-}
-
-// The caption table's entry for a file name, ignoring case; nullopt when it has none.
-std::optional<std::string> CaptionTableEntry(const std::string& fileName) {
-  for (const std::string& key : SettingsIni.ReadSection(kCaptionSection))
-    if (SameText(key, fileName)) return SettingsIni.ReadString(kCaptionSection, key, "");
-  return std::nullopt;
 }
 
 }  // namespace
@@ -60,6 +51,7 @@ TRunPlumescreen::TRunPlumescreen(QWidget* owner, bool preview) {
     FCurrentFile.clear();
     FCurrentIndex = -1;
   } catch (...) {
+    Log("slide show not set up whole: ", CaughtError());
   }
   FTimer.setInterval(kFirstTickMs);
   FTimer.start();
@@ -101,6 +93,7 @@ void TRunPlumescreen::ApplySettings() {
       LoadPictureFile(*FSurface->FBackPicture, s.Back_Image_Filename, FSurface->Color());
       FSurface->FBackMode = s.Back_Image_UseTiled ? 1 : 2;
     } catch (...) {
+      Log("background picture skipped: ", s.Back_Image_Filename, ": ", CaughtError());
       FSurface->FBackMode = 0;
     }
   }
@@ -154,8 +147,11 @@ void TRunPlumescreen::NextPicture() {
         LoadScrambled(FCurrentFile);
       else
         FSurface->LoadFromFile(FCurrentFile);
+    } else if (!FCurrentFile.empty()) {
+      Log("picture skipped: ", FCurrentFile, ": no such file");
     }
   } catch (...) {
+    Log("picture skipped: ", FCurrentFile, ": ", CaughtError());
   }
 }
 
@@ -182,6 +178,7 @@ void TRunPlumescreen::ShowPicture() {
     try {
       FSurface->Execute();
     } catch (...) {
+      Log("transition not played: ", CaughtError());
     }
     executing_ = false;
     // No transition runs and none completed: nothing could be shown (no usable picture
@@ -191,6 +188,7 @@ void TRunPlumescreen::ShowPicture() {
     if (!FSurface->Animating() && !completedInExecute_ && !FTimer.isActive())
       Arm(FSurface->Screen().IsEmpty() ? kFirstTickMs : SlideIntervalMs(SaverSetting.ImageInterval));
   } catch (...) {
+    Log("picture not shown: ", FCurrentFile, ": ", CaughtError());
   }
   FFirstTick = false;
 }
@@ -199,7 +197,8 @@ void TRunPlumescreen::UpdateCaption() {
   FSurface->FCaption.clear();
   const TSaverSetting& s = SaverSetting;
   if (!CaptionsShown(s.ForceHide, s.Position, FPreview)) return;
-  FSurface->FCaption = CaptionFor(FCurrentFile, CaptionTableEntry, FileTitle);
+  FSurface->FCaption = CaptionFor(
+      FCurrentFile, [](const std::string& name) { return CaptionTableEntry(SettingsIni, name); }, FileTitle);
   if (!FSurface->FCaption.empty()) FSurface->update();
 }
 

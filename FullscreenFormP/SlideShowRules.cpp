@@ -58,6 +58,10 @@ std::string FileNameOf(const std::string& path) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
+std::optional<std::string> CaptionTableEntry(const ProfileFile& settings, const std::string& fileName) {
+  return settings.ReadValue("captions", fileName);
+}
+
 std::string CaptionFor(const std::string& path,
                        const std::function<std::optional<std::string>(const std::string&)>& lookup,
                        const std::function<std::string(const std::string&)>& fileTitle) {

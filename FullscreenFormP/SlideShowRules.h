@@ -8,6 +8,7 @@
 #include <string>
 
 #include "platform/Random.h"
+#include "settings/ProfileFile.h"
 
 namespace plume {
 
@@ -51,6 +52,11 @@ bool CaptionsShown(bool forceHide, int position, bool preview);
 
 // The file name of a path: the part after its last '/', extension included.
 std::string FileNameOf(const std::string& path);
+
+// The caption table's entry (section "captions" of the settings) for a file name, ignoring
+// letter case; nullopt when the table has none. Asked by key, so the table may be longer
+// than a section's key list can show.
+std::optional<std::string> CaptionTableEntry(const ProfileFile& settings, const std::string& fileName);
 
 // A picture's caption: the value of its file name's entry in the caption table when it has
 // one (possibly empty, which suppresses the caption), else its file title.

@@ -1,4 +1,4 @@
-# Project-wide warning and sanitizer flags.
+# Project-wide warning, sanitizer and assertion flags.
 add_compile_options(-Wall -Wextra -Wpedantic -Wno-unused-parameter)
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   add_compile_options(-Wshadow=local)
@@ -13,4 +13,8 @@ endif()
 if(PLUME_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
+endif()
+if(PLUME_ASSERTS)
+  # After the build type's -DNDEBUG on the command line, so it wins.
+  add_compile_options(-UNDEBUG)
 endif()

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 
+#include "log/Log.h"
 #include "music/DecoderPath.h"
 
 const char* const MPEGErrorText[kMPEGErrorCount] = {
@@ -154,29 +155,42 @@ void TMPEGPlayer::UnloadLibrary() {
 
 void TMPEGPlayer::LoadDecoder() {
   if (FLibHandle != nullptr) return;  // loaded once per player
+  std::string tried;  // why each candidate failed, for the log
+  std::string loaded;
   for (const std::string& candidate :
        music::DecoderLibraryCandidates(PathToDLL, music::ProgramDirectory(), music::RuntimeDirectory())) {
     FLibHandle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (FLibHandle != nullptr) break;
+    if (FLibHandle != nullptr) {
+      loaded = candidate;
+      break;
+    }
+    const char* why = dlerror();
+    tried += (tried.empty() ? "" : "; ") + std::string(why ? why : candidate.c_str());
   }
-  if (FLibHandle == nullptr) throw TMPEGError(kCantLoadMessage, 0);
+  if (FLibHandle == nullptr) {
+    plume::Log("decoding library not found: ", tried);
+    throw TMPEGError(kCantLoadMessage, 0);
+  }
 
   // Every one of the nineteen exports must be there, or the library is refused whole.
-  bool complete = true;
+  std::string missing;
 #define PLUME_MPEG_BIND(ret, name, params)                                        \
   if (void* address = dlsym(FLibHandle, #name); address != nullptr)               \
     FLib.name = reinterpret_cast<ret(*) params>(address);                         \
   else                                                                            \
-    complete = false;
+    missing += (missing.empty() ? "" : ", ") + std::string(#name);
   PLUME_MPEG_EXPORTS(PLUME_MPEG_BIND)
 #undef PLUME_MPEG_BIND
-  if (!complete) {
+  if (!missing.empty()) {
+    plume::Log("decoding library refused: ", loaded, ": it lacks ", missing);
     UnloadLibrary();
     RaiseCode(0);
   }
 
   if (FLib.init() == 0) {
     FLastErrorCode = FetchLastError();
+    plume::Log("decoding library refused: ", loaded, ": it did not start (error code ",
+               std::to_string(FLastErrorCode), ")");
     UnloadLibrary();
     RaiseCode(FLastErrorCode);
   }

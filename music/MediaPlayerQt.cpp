@@ -4,6 +4,7 @@
 #include <QMediaPlayer>
 #include <QUrl>
 
+#include "log/Log.h"
 #include "music/MediaPlayer.h"
 
 struct TMediaPlayer::Backend {
@@ -18,7 +19,10 @@ TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent), backend_(std::mak
     if (status == QMediaPlayer::InvalidMedia) notifyPending_ = false;
   });
   QObject::connect(&backend_->player, &QMediaPlayer::errorOccurred, this,
-                   [this](QMediaPlayer::Error, const QString&) { notifyPending_ = false; });
+                   [this](QMediaPlayer::Error, const QString& message) {
+                     notifyPending_ = false;
+                     plume::Log("track failed: ", FileName, ": ", message.toStdString());
+                   });
 }
 
 TMediaPlayer::~TMediaPlayer() {

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <filesystem>
 
+#include "log/Log.h"
 #include "platform/Random.h"
 
 TMyMusicSet MusicSet;
@@ -95,13 +96,17 @@ TMusicRoute MusicRouteOf(const std::string& fileName, bool mp3ThroughMediaPlayer
 void PlayNextMusic() {
   NextMusicFile();
   // A missing entry (or a folder, an address...) ends the music: no end event will follow.
-  if (!IsPlainFile(MusicSet.CurrentFile)) return;
+  if (!IsPlainFile(MusicSet.CurrentFile)) {
+    if (!MusicSet.CurrentFile.empty()) plume::Log("track skipped, the music ends: ", MusicSet.CurrentFile, ": not a file");
+    return;
+  }
   try {
     if (MusicRouteOf(MusicSet.CurrentFile, Mp3ThroughMediaPlayer) == TMusicRoute::Mp3Player)
       PlayMp3(MusicSet.CurrentFile);
     else
       PlayWithMediaPlayer(MusicSet.CurrentFile);
   } catch (...) {
+    plume::Log("track failed: ", MusicSet.CurrentFile, ": ", plume::CaughtError());
   }
 }
 
@@ -138,6 +143,7 @@ void PlayMp3(const std::string& fileName) {
     Mp3Player->Open();
     Mp3Player->Play();
   } catch (...) {
+    plume::Log("track failed: ", fileName, ": ", plume::CaughtError());
   }
 }
 
@@ -149,6 +155,7 @@ void PlayWithMediaPlayer(const std::string& fileName) {
     MediaPlayer->Open();
     MediaPlayer->Play();
   } catch (...) {
+    plume::Log("track failed: ", fileName, ": ", plume::CaughtError());
   }
 }
 
@@ -161,6 +168,7 @@ void StopMp3() {
       Mp3Player->Close();
     }
   } catch (...) {
+    plume::Log("music not stopped cleanly: ", plume::CaughtError());
   }
 }
 
@@ -171,6 +179,7 @@ void StopMediaPlayer() {
       MediaPlayer->Close();
     }
   } catch (...) {
+    plume::Log("music not stopped cleanly: ", plume::CaughtError());
   }
 }
 

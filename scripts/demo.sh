@@ -95,6 +95,21 @@ export DISPLAY=:$(head -n1 "$scratch/display")
 mkdir -m 700 "$scratch/run"
 XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb "$demo/$name" /s >/dev/null 2>&1 &
 saver_pid=$!
+# The show opens on a black screen: the recording starts once the first picture stands
+# whole (two captures alike, and not black), so the GIF opens on a picture.
+probe=$scratch/probe.png
+previous=$scratch/previous.png
+for _ in $(seq 200); do
+  kill -0 "$saver_pid" 2>/dev/null || break
+  if import -silent -window root "$probe" 2>/dev/null; then
+    if [ -s "$previous" ] && [ "$(convert "$probe" -format '%[fx:mean>0.02]' info:)" = 1 ] &&
+       compare -metric AE "$probe" "$previous" null: >/dev/null 2>&1; then
+      break
+    fi
+    mv "$probe" "$previous"
+  fi
+  sleep 0.05
+done
 echo "demo: recording the show on a private X server ($DISPLAY) for ${seconds}s..."
 start_ms=$(date +%s%3N)
 end=$((SECONDS + seconds))
@@ -106,6 +121,8 @@ done
 [ $n -gt 0 ] || { echo "demo: nothing was recorded" >&2; exit 1; }
 # Each frame stands for the time one capture took, so the GIF plays at the show's pace.
 delay=$(( ($(date +%s%3N) - start_ms) / n / 10 ))
-convert -delay "$delay" -loop 0 "$frames"/*.png -resize 640x -layers Optimize "$demo/demo.gif"
+# In colour whatever the frames: ImageMagick 6 would take a grey palette for the whole
+# animation from a frame that happens to hold no colour.
+convert -delay "$delay" -loop 0 "$frames"/*.png -resize 640x -colorspace sRGB -layers Optimize "$demo/demo.gif"
 rm -rf "$frames"
 echo "demo: $n frames saved as $demo/demo.gif"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, runs every test, then runs the
-# unit and thread tests again under AddressSanitizer + UndefinedBehaviorSanitizer and
-# ThreadSanitizer, and gives each fuzz target a short run.
+# unit and thread tests again under AddressSanitizer + UndefinedBehaviorSanitizer (with
+# assertions on) and ThreadSanitizer, and gives each fuzz target a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -23,8 +23,10 @@ step "tests"
 (cd build && ctest --output-on-failure -j"$JOBS" --timeout 300)
 
 if [ "${PLUME_QUICK:-0}" != "1" ]; then
-  step "AddressSanitizer + UndefinedBehaviorSanitizer build"
-  cmake -S . -B build-asan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_BENCH=OFF >/dev/null
+  # Assertions stay on here (the region engine checks its invariant at every operation):
+  # the optimised builds above compile them out.
+  step "AddressSanitizer + UndefinedBehaviorSanitizer build, assertions on"
+  cmake -S . -B build-asan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_ASSERTS=ON -DPLUME_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$JOBS"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
      ctest --output-on-failure -j"$JOBS" -LE e2e --timeout 600)

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <unordered_set>
 
+#include "log/Log.h"
 #include "platform/FileSystem.h"
 #include "settings/CaseFold.h"
 
@@ -84,9 +85,15 @@ bool ResolveEntry(std::string& entry) {
 void LoadContentList(std::string_view section, TStringList& list) {
   const bool pictures = &list == &SaverSetting.PictureList;
   const bool web = &list == &SaverSetting.WebList;
+  const bool music = &list == &SaverSetting.MusicList;
   for (const std::string& key : SettingsIni.ReadSection(section)) {
     std::string entry = WithSlashes(key);
-    if (!ResolveEntry(entry)) continue;
+    if (!ResolveEntry(entry)) {
+      // Of the lists this program plays, say what never will be.
+      if ((pictures || music) && SettingsIni.ReadBool(section, key, true))
+        Log(pictures ? "picture" : "track", " skipped: ", entry, ": no such file or folder");
+      continue;
+    }
     if (!SettingsIni.ReadBool(section, key, true)) continue;
     if (pictures && DirectoryExists(entry)) {
       AddFolderPictures(entry, list);

@@ -138,7 +138,7 @@ void ProfileText::Parse(std::string_view bytes) {
       continue;
     }
     Line line{std::string(raw), {}, {}, {}, std::move(eol)};
-    const bool comment = !t.empty() && (t.front() == ';' || t.front() == '#');
+    const bool comment = !t.empty() && t.front() == ';';
     const size_t eq = t.find('=');
     if (!comment && eq != std::string_view::npos) {
       const std::string_view key = Trim(t.substr(0, eq));
@@ -275,14 +275,19 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
 namespace {
 
 // Reads a regular file up to `max` bytes. A missing file, a directory, a pipe or a device
-// read as empty; O_NONBLOCK keeps a pipe from hanging the open.
-std::string ReadRegularFile(const std::string& path, size_t max, bool& truncated) {
+// read as empty, and `problem` says why; O_NONBLOCK keeps a pipe from hanging the open.
+std::string ReadRegularFile(const std::string& path, size_t max, bool& truncated, std::string& problem) {
   truncated = false;
+  problem.clear();
   std::string data;
   const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return data;
+  if (fd < 0) {
+    problem = std::strerror(errno);
+    return data;
+  }
   struct stat st {};
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    problem = "not a regular file";
     ::close(fd);
     return data;
   }
@@ -291,12 +296,14 @@ std::string ReadRegularFile(const std::string& path, size_t max, bool& truncated
     const size_t want = std::min(sizeof buffer, max - data.size());
     const ssize_t n = ::read(fd, buffer, want);
     if (n < 0 && errno == EINTR) continue;
+    if (n < 0) problem = std::strerror(errno);
     if (n <= 0) break;
     data.append(buffer, static_cast<size_t>(n));
   }
   if (data.size() >= max) {
     char probe;
     truncated = ::read(fd, &probe, 1) > 0;
+    if (truncated) problem = "too large: only its start is read, and it is never written";
   }
   ::close(fd);
   return data;
@@ -348,7 +355,11 @@ bool ReplaceAtomically(const std::string& path, const std::string& data) {
   bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
   ok = (::close(fd) == 0) && ok;
   if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmpl.c_str());
+  if (!ok) {
+    const int error = errno;  // the reason, not the clean-up's
+    ::unlink(tmpl.c_str());
+    errno = error;
+  }
   return ok;
 }
 
@@ -368,11 +379,13 @@ void ProfileFile::Open(std::string path) {
   text_.reset();
   truncated_ = false;
   dirty_ = false;
+  readProblem_.clear();
+  writeProblem_.clear();
 }
 
 const ProfileText& ProfileFile::Text() const {
   if (!text_) {
-    const std::string bytes = path_.empty() ? std::string() : ReadRegularFile(path_, MaxFileBytes, truncated_);
+    const std::string bytes = path_.empty() ? std::string() : ReadRegularFile(path_, MaxFileBytes, truncated_, readProblem_);
     text_.emplace(bytes);
   }
   return *text_;
@@ -392,6 +405,10 @@ int32_t ProfileFile::ReadInteger(std::string_view section, std::string_view key,
 
 bool ProfileFile::ReadBool(std::string_view section, std::string_view key, bool def) const {
   return ReadInteger(section, key, def ? 1 : 0) != 0;
+}
+
+std::optional<std::string> ProfileFile::ReadValue(std::string_view section, std::string_view key) const {
+  return Text().Find(section, key);
 }
 
 bool ProfileFile::SectionExists(std::string_view section) const { return Text().SectionExists(section); }
@@ -415,15 +432,31 @@ void ProfileFile::WriteBool(std::string_view section, std::string_view key, bool
 }
 
 bool ProfileFile::UpdateFile() {
+  writeProblem_.clear();
   if (!dirty_) return true;
-  if (path_.empty() || truncated_) return false;  // never write back part of a file
+  if (path_.empty() || truncated_) {  // never write back part of a file
+    writeProblem_ = path_.empty() ? "no file named" : readProblem_;
+    return false;
+  }
   const std::string data = text_->Serialize();
   const std::string target = WriteTarget(path_);
   // Where the directory refuses a new file, the file itself may still be writable.
   const bool dirWritable = ::access(DirectoryOf(target).c_str(), W_OK) == 0;
-  if (!(dirWritable ? ReplaceAtomically(target, data) : RewriteInPlace(target, data))) return false;
+  const int dirError = errno;
+  errno = 0;
+  if (!(dirWritable ? ReplaceAtomically(target, data) : RewriteInPlace(target, data))) {
+    // A file that is not there could only have been made in the folder that refused.
+    const int error = !dirWritable && errno == ENOENT ? dirError : errno;
+    writeProblem_ = error != 0 ? std::strerror(error) : "not a regular file";
+    return false;
+  }
   dirty_ = false;
   return true;
+}
+
+const std::string& ProfileFile::ReadProblem() const {
+  Text();
+  return readProblem_;
 }
 
 }  // namespace plume

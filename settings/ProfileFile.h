@@ -10,8 +10,9 @@
 //   - Blanks (spaces, tabs) around section names, keys and values are trimmed; one pair of
 //     matching surrounding quotes ("..." or '...') is removed from a value.
 //   - A value reaches the caller cut to 2,047 bytes (never inside a UTF-8 sequence).
-//   - A line whose first non-blank character is ";" or "#" is a comment; a line without "="
-//     is ignored; a key may not be empty. CRLF and LF line ends are both accepted, and a
+//   - A line whose first non-blank character is ";" is a comment ("#" is not: file names,
+//     and so list entries and caption keys, may start with it); a line without "=" is
+//     ignored; a key may not be empty. CRLF and LF line ends are both accepted, and a
 //     leading UTF-8 byte-order mark is skipped. Bytes are kept as they are (UTF-8).
 //   - Duplicate keys: the first wins. A repeated section header: the first section with
 //     that name is the one read and written; later ones are ignored.
@@ -110,6 +111,9 @@ class ProfileFile {
   std::string ReadString(std::string_view section, std::string_view key, std::string_view def) const;
   int32_t ReadInteger(std::string_view section, std::string_view key, int32_t def) const;
   bool ReadBool(std::string_view section, std::string_view key, bool def) const;
+  // The value of a key (possibly empty); nullopt when the section or the key is missing.
+  // Looked up directly, so it finds keys that the key-name buffer no longer lists.
+  std::optional<std::string> ReadValue(std::string_view section, std::string_view key) const;
   bool SectionExists(std::string_view section) const;
   // Key names of a section in file order (see the buffer rule above).
   std::vector<std::string> ReadSection(std::string_view section) const;
@@ -121,12 +125,19 @@ class ProfileFile {
   // pending in memory.
   bool UpdateFile();
 
+  // Why the file read as empty or cut ("No such file or directory", "not a regular file"...),
+  // or why the last UpdateFile() failed; empty when nothing went wrong.
+  const std::string& ReadProblem() const;
+  const std::string& WriteProblem() const { return writeProblem_; }
+
  private:
   const ProfileText& Text() const;
 
   std::string path_;
   mutable std::optional<ProfileText> text_;
   mutable bool truncated_ = false;  // the file was larger than MaxFileBytes
+  mutable std::string readProblem_;
+  std::string writeProblem_;
   bool dirty_ = false;
 };
 

@@ -2,6 +2,7 @@
 
 #include <clocale>
 
+#include "log/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/ProgramPath.h"
 #include "platform/Random.h"
@@ -174,14 +175,18 @@ void ReadSaverSetting() {
 bool WriteSaverSetting() {
   try {
     for (const FieldSpec* f : FieldsInWriteOrder()) WriteField(*f);
-    return SettingsIni.UpdateFile();
+    if (SettingsIni.UpdateFile()) return true;
+    Log("settings file not written: ", SettingsFileName, ": ", SettingsIni.WriteProblem());
   } catch (...) {
-    return false;
+    Log("settings file not written: ", SettingsFileName, ": ", CaughtError());
   }
+  return false;
 }
 
 void LoadSettingsAt(const std::string& programPath, const SettingsSources& sources) {
   LocateSettingsFile(programPath, sources);
+  if (const std::string& problem = SettingsIni.ReadProblem(); !problem.empty())
+    Log("settings file not read, the defaults apply: ", SettingsFileName, ": ", problem);
   LoadContentList("Pictures", SaverSetting.PictureList);
   LoadContentList("Music", SaverSetting.MusicList);
   LoadContentList("Flash", SaverSetting.FlashList);

@@ -6,10 +6,12 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "FullscreenFormP/FullscreenForm.h"
 #include "ImageConfigFormP/DistributeConfigForm.h"
+#include "log/Log.h"
 #include "PreviewFormP/PreviewForm.h"
 #include "platform/InstanceLock.h"
 #include "platform/Password.h"
@@ -19,6 +21,18 @@
 #include "startup/QuitSignals.h"
 
 namespace {
+
+// Qt's own reports join the log, so that a display that could not be opened or was lost
+// is on record with everything else. Its debugging output stays as Qt prints it.
+void LogQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+  if (type == QtDebugMsg || type == QtInfoMsg) {
+    std::fprintf(stderr, "%s\n", qFormatLogMessage(type, context, message).toLocal8Bit().constData());
+    return;
+  }
+  const bool display = (context.category && std::string_view(context.category).starts_with("qt.qpa")) ||
+                       message.contains(QLatin1String("X11 connection"));
+  plume::Log(display ? "display: " : "Qt: ", message.toStdString());
+}
 
 std::unique_ptr<QWidget> CreateForm(plume::TRunMode mode) {
   using plume::TRunMode;
@@ -71,6 +85,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "%s: %s\n", programName.c_str(), message.c_str());
   };
   services.runWindow = [&argc, argv](plume::TRunMode mode) {
+    qInstallMessageHandler(&LogQtMessage);
     QApplication app(argc, argv);
     std::unique_ptr<QWidget> form = CreateForm(mode);
     if (!form) return 0;

@@ -1,6 +1,6 @@
 #pragma once
-// The one failure every loader reports: the picture could not be loaded. The reason is
-// for tests and tools only; the slide show just keeps its previous picture.
+// The one failure every loader reports: the picture could not be loaded. The reason goes
+// to the log (and to tests and tools); the slide show just keeps its previous picture.
 #include <stdexcept>
 #include <string>
 

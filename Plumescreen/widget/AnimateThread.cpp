@@ -6,6 +6,7 @@
 #include <chrono>
 
 #include "Plumescreen/widget/Plumescreen.h"
+#include "log/Log.h"
 #include "platform/Tick.h"
 #include "platform/qt/MainThreadCalls.h"
 
@@ -58,6 +59,7 @@ void TAnimateThread::Run() {
     Execute();
   } catch (...) {
     // A frame failed on the main thread: the transition ends as if stopped here.
+    Log("transition ended early: ", CaughtError());
   }
   calls.CallAndWait([this] { FOwner->AnimationDone(this); });
   FDone = true;

@@ -3,12 +3,13 @@
 // when every step succeeded, so a file that fails leaves Picture as it was.
 #include <new>
 #include <optional>
+#include <string>
 #include <utility>
 
-#include "Plumescreen/loader/PictureError.h"
 #include "Plumescreen/loader/PictureFile.h"
 #include "Plumescreen/loader/Prepare.h"
 #include "Plumescreen/widget/Plumescreen.h"
+#include "log/Log.h"
 
 namespace plume {
 namespace {
@@ -33,9 +34,10 @@ TPrepareFields PreparationFieldsOf(const TCustomPlumescreen& s, int32_t width, i
 }
 
 // Runs `prepare` with the surface's fields and commits its picture, the image rectangle and
-// the last picture only when it succeeded; any failure leaves all three as they were.
+// the last picture only when it succeeded; any failure leaves all three as they were, and
+// the log says why `fileName` was passed over.
 template <typename Prepare>
-void LoadPrepared(TCustomPlumescreen& s, Random& generator, Prepare&& prepare) {
+void LoadPrepared(TCustomPlumescreen& s, const std::string& fileName, Random& generator, Prepare&& prepare) {
   try {
     const TPrepareFields fields = PreparationFieldsOf(s, s.width(), s.height());
     // The last picture moves into the preparation state and back, so it is never copied.
@@ -53,12 +55,12 @@ void LoadPrepared(TCustomPlumescreen& s, Random& generator, Prepare&& prepare) {
     if (!s.FLastPicture) s.FLastPicture = std::make_unique<TPicture>();
     s.FLastPicture->MutableGraphic() = std::move(*state.LastPicture);
     s.Picture().Assign(std::move(*prepared));
-  } catch (const PictureLoadError&) {
-    // Not a picture we can show: the previous one stays.
   } catch (const std::bad_alloc&) {
-    // Too large for the memory left: the same.
-  } catch (const std::exception&) {
-    // Anything else a decoder or Qt raised: the same.
+    // Too large for the memory left: the previous picture stays, as for any failure.
+    Log("picture skipped: ", fileName, ": not enough memory");
+  } catch (const std::exception& e) {
+    // Not a picture we can show, or anything else a decoder or Qt raised.
+    Log("picture skipped: ", fileName, ": ", e.what());
   }
 }
 
@@ -68,12 +70,13 @@ void TCustomPlumescreen::LoadFromFile(const std::string& FileName) {
   if (!FPrepareOnLoad) {
     try {
       LoadPictureFile(FPicture, FileName, FColor);
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // Not loaded: the previous picture stays.
+      Log("picture skipped: ", FileName, ": ", e.what());
     }
     return;
   }
-  LoadPrepared(*this, FRandom ? *FRandom : ProgramRandom(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
+  LoadPrepared(*this, FileName, FRandom ? *FRandom : ProgramRandom(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
     return LoadAndPrepare(FileName, f, state, gen);
   });
 }
@@ -85,12 +88,13 @@ void TCustomPlumescreen::LoadFromBytes(const std::vector<uint8_t>& Bytes, const 
       TDecodeOptions options;
       options.FlattenColor = FColor;
       FPicture.Assign(std::move(DecodePicture(bytes, UpperExtension(FileName), options).Graphic));
-    } catch (const std::exception&) {
+    } catch (const std::exception& e) {
       // Not loaded: the previous picture stays.
+      Log("picture skipped: ", FileName, ": ", e.what());
     }
     return;
   }
-  LoadPrepared(*this, FRandom ? *FRandom : ProgramRandom(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
+  LoadPrepared(*this, FileName, FRandom ? *FRandom : ProgramRandom(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
     return DecodeAndPrepare(bytes, FileName, f, state, gen);
   });
 }

@@ -9,6 +9,7 @@
 
 #include "Plumescreen/widget/Plumescreen.h"
 #include "tests/loader/PictureFixtures.h"
+#include "tests/log/LogCapture.h"
 
 namespace plume {
 namespace {
@@ -44,12 +45,23 @@ TEST_F(LoadFromFileTest, BrokenFilesKeepThePreviousPicture) {
   ASSERT_EQ(surface_.Picture().Width(), 800);
   const Bitmap shown = surface_.Picture().Graphic();
   const int changesAfterFirst = changes_;
-  for (const std::string& path : {broken, notGif, (dir_ / "missing.png").string(), dir_.string()}) {
-    surface_.LoadFromFile(path);
-    EXPECT_EQ(surface_.Picture().Graphic(), shown) << path;
-    EXPECT_EQ(surface_.FImageRect, Rect(0, 0, 800, 600)) << path;
+  // Each is passed over with one log line naming the file and why.
+  struct Row {
+    std::string path;
+    std::string reason;
+  };
+  const Row rows[] = {{broken, "JPEG data is corrupt"},
+                      {notGif, "not a GIF file or no image in it"},
+                      {(dir_ / "missing.png").string(), "cannot open file"},
+                      {dir_.string(), "not a regular file"}};
+  for (const Row& row : rows) {
+    const test::LogCapture log;
+    surface_.LoadFromFile(row.path);
+    EXPECT_EQ(surface_.Picture().Graphic(), shown) << row.path;
+    EXPECT_EQ(surface_.FImageRect, Rect(0, 0, 800, 600)) << row.path;
     ASSERT_NE(surface_.FLastPicture, nullptr);
-    EXPECT_EQ(surface_.FLastPicture->Width(), 800) << path;
+    EXPECT_EQ(surface_.FLastPicture->Width(), 800) << row.path;
+    EXPECT_EQ(log.Messages(), std::vector<std::string>{"picture skipped: " + row.path + ": " + row.reason});
   }
   EXPECT_EQ(changes_, changesAfterFirst);
 }

@@ -11,6 +11,7 @@
 
 #include "music/DecoderPath.h"
 #include "music/MPEGPlay.h"
+#include "tests/log/LogCapture.h"
 #include "tests/music/support/FakeMpeg.h"
 
 namespace {
@@ -72,6 +73,8 @@ struct LoadFailure {
   std::function<void()> arrange;                                    // set the fake's answers
   std::string message;
   int code;
+  std::string logged;     // the log line that says why: how it starts ...
+  std::string loggedEnd;  // ... and ends; in between, the library's path
 };
 
 void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.name; }
@@ -89,7 +92,12 @@ TEST_P(LoadDecoderFailure, LeavesThePlayerWithoutLibrary) {
   row.arrange();
   TMPEGPlayer player;
   player.PathToDLL = row.folder(temp.string());
+  const plume::test::LogCapture log;
   EXPECT_EQ(Raised([&] { player.LoadDecoder(); }), std::make_pair(row.message, row.code));
+  ASSERT_EQ(log.Messages().size(), 1u);
+  const std::string line = log.Messages()[0];
+  EXPECT_TRUE(line.starts_with(row.logged + player.PathToDLL + "/libmpegdll.so: ")) << line;
+  EXPECT_TRUE(line.ends_with(row.loggedEnd)) << line;
   EXPECT_FALSE(player.Loaded());
   EXPECT_EQ(player.PosTimer(), nullptr);
   player.SetStreamName("/music/a.mp3");
@@ -101,27 +109,29 @@ TEST_P(LoadDecoderFailure, LeavesThePlayerWithoutLibrary) {
 std::vector<LoadFailure> LoadFailures() {
   auto none = [] {};
   std::vector<LoadFailure> rows = {
-      {"NoLibrary", [](const std::string& t) { return t; }, none, "Can't load MPEG library", 0},
+      {"NoLibrary", [](const std::string& t) { return t; }, none, "Can't load MPEG library", 0,
+       "decoding library not found: ", "No such file or directory"},
       {"NotALibrary",
        [](const std::string& t) {
          std::ofstream(t + "/libmpegdll.so") << "this is not a shared object";
          return t;
        },
-       none, "Can't load MPEG library", 0},
+       none, "Can't load MPEG library", 0, "decoding library not found: ", ""},
       {"InitFailsWithCode", [](const std::string&) { return fakempeg::Folder(); },
        [] {
          FakeMpegControl& fake = fakempeg::ResetControl();
          fake.initResult = 0;
          fake.errorAfter[static_cast<size_t>(mpeg::Export::init)] = mpeg::kInternalError;
        },
-       "Internal decoder error", 1},
+       "Internal decoder error", 1, "decoding library refused: ", "it did not start (error code 1)"},
       {"InitFailsWithoutCode", [](const std::string&) { return fakempeg::Folder(); },
-       [] { fakempeg::ResetControl().initResult = 0; }, "MPEG library not loaded", 0},
+       [] { fakempeg::ResetControl().initResult = 0; }, "MPEG library not loaded", 0, "decoding library refused: ",
+       "it did not start (error code 0)"},
   };
   // A library that lacks any one of the nineteen exports is refused whole.
   for (const char* name : mpeg::kExportNames)
     rows.push_back({std::string("Without_") + name, [name](const std::string&) { return fakempeg::Folder() + "/without-" + name; }, none,
-                    "MPEG library not loaded", 0});
+                    "MPEG library not loaded", 0, "decoding library refused: ", std::string("it lacks ") + name});
   return rows;
 }
 

@@ -1,10 +1,12 @@
 // The slide show's decisions: picture order, style choice, speed table, captions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
 #include "FullscreenFormP/SlideShowRules.h"
+#include "tests/settings/TempFolder.h"
 
 namespace plume {
 namespace {
@@ -111,16 +113,17 @@ TEST(SlideShowRules, CaptionsShownOnlyWhenWantedOutsideThePreview) {
 }
 
 TEST(SlideShowRules, CaptionLookUp) {
-  // The table answers by file name whatever the case; the title is the fallback.
-  const std::map<std::string, std::string> table{{"sunset.jpg", "Evening"}, {"blank.bmp", ""}};
-  const auto lookup = [&](const std::string& name) -> std::optional<std::string> {
-    for (const auto& [key, value] : table)
-      if (key.size() == name.size() &&
-          std::equal(key.begin(), key.end(), name.begin(),
-                     [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
-        return value;
-    return std::nullopt;
-  };
+  // The table in the settings file answers by file name whatever the case; the title is the
+  // fallback. A long table still answers for its last pictures: their keys lie past what a
+  // section's key-name buffer can list.
+  std::string table = "[captions]\nsunset.jpg=Evening\nblank.bmp=\n";
+  for (size_t used = 0; used <= kProfileNamesBuffer; used += 24) table += "filler-picture-" + std::to_string(used) + ".jpg=x\n";
+  table += "Late.JPG=Last of the day\n#1 beach.jpg=Low tide\n";
+  const test::TempFolder dir;
+  const ProfileFile settings(dir.Write("S.002", table));
+  const std::vector<std::string> listed = settings.ReadSection("captions");
+  ASSERT_EQ(std::count(listed.begin(), listed.end(), "Late.JPG"), 0) << "the table fits the key-name buffer";
+  const auto lookup = [&](const std::string& name) { return CaptionTableEntry(settings, name); };
   const auto title = [](const std::string& path) { return "title of " + FileNameOf(path); };
   struct Row {
     const char* path;
@@ -131,6 +134,8 @@ TEST(SlideShowRules, CaptionLookUp) {
       {"/pics/blank.bmp", ""},
       {"/pics/other.gif", "title of other.gif"},
       {"plain.jpg", "title of plain.jpg"},
+      {"/pics/late.jpg", "Last of the day"},
+      {"/pics/#1 Beach.jpg", "Low tide"},
   };
   for (const Row& r : rows) EXPECT_EQ(CaptionFor(r.path, lookup, title), r.caption) << r.path;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/log/LogCapture.h"
 #include "tests/settings/SettingsGlobals.h"
 #include "tests/settings/TempFolder.h"
 
@@ -101,6 +102,7 @@ TEST_F(ContentListTest, FlagsFormsAndPerListRules) {
   dir.Write("prog/off.jpg");
   dir.Write("prog/empty.jpg");
   dir.Write("prog/word.jpg");
+  dir.Write("prog/#1 beach.jpg");
   dir.Write("res.swf");
   dir.Write("tunes/a.mp3");
   dir.Write("links/one.url", "[InternetShortcut]\r\nURL=http://one.example/\r\n");
@@ -112,24 +114,30 @@ TEST_F(ContentListTest, FlagsFormsAndPerListRules) {
       "off.jpg=0\n"
       "empty.jpg=\n"
       "word.jpg=yes\n"
+      "#1 beach.jpg=1\n"
       "missing.jpg=1\n"
+      "gone-but-off.jpg=0\n"
       "http://host/pic.jpg=1\n"
       "(Resource) " + d + "res.swf=1\n"
-      "[Music]\n" + d + "tunes\\=1\n"
+      "[Music]\n" + d + "tunes\\=1\nlost.mp3=1\n"
       "[Flash]\n(Resource) " + d + "res.swf=1\n"
       "[Video]\n"
       "[Web]\n" + d + "links/=1\n(Resource) " + d + "res.swf=1\nhttps://site/=1\nhttps://off/=0\n");
+  const test::LogCapture log;
   LoadContentList("Pictures", PictureList);
   LoadContentList("Music", MusicList);
   LoadContentList("Flash", FlashList);
   LoadContentList("Video", VideoList);
   LoadContentList("Web", WebList);
   EXPECT_EQ(PictureList, (TStringList{d + "prog/on.jpg", d + "prog/empty.jpg", d + "prog/word.jpg",
-                                      "http://host/pic.jpg", "(Resource) " + d + "res.swf"}));
+                                      d + "prog/#1 beach.jpg", "http://host/pic.jpg", "(Resource) " + d + "res.swf"}));
   EXPECT_EQ(MusicList, (TStringList{d + "tunes/"})) << "a music folder stays one entry";
   EXPECT_EQ(FlashList, (TStringList{"(Resource) " + d + "res.swf"}));
   EXPECT_TRUE(VideoList.empty());
   EXPECT_EQ(WebList, (TStringList{"http://one.example/", "https://site/"}));
+  // What the show will never play is on record; entries switched off are not.
+  EXPECT_EQ(log.Messages(), (std::vector<std::string>{"picture skipped: missing.jpg: no such file or folder",
+                                                      "track skipped: lost.mp3: no such file or folder"}));
 }
 
 TEST_F(ContentListTest, FindFilesMatchesWithoutCaseAndSkipsFolders) {

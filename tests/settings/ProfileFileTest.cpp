@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+
 #include "tests/settings/TempFolder.h"
 
 namespace plume {
@@ -51,7 +54,9 @@ const ReadCase kReadCases[] = {
     {"crlf", "[Set]\r\nKey=v\r\n", "Set", "Key", "v"},
     {"no_final_line_end", "[Set]\nKey=v", "Set", "Key", "v"},
     {"semicolon_comment", "[Set]\n;Key=v\n", "Set", "Key", nullptr},
-    {"hash_comment", "[Set]\n  # Key=v\n", "Set", "Key", nullptr},
+    {"semicolon_comment_after_blanks", "[Set]\n  ; Key=v\n", "Set", "Key", nullptr},
+    {"hash_starts_a_list_entry", "[Pictures]\n#1 beach.jpg=1\n", "Pictures", "#1 beach.jpg", "1"},
+    {"hash_starts_a_caption_key", "[captions]\n  #1 Beach.JPG=Low tide\n", "captions", "#1 beach.jpg", "Low tide"},
     {"line_without_equals", "[Set]\nKey\n", "Set", "Key", nullptr},
     {"key_outside_sections", "Key=v\n[Set]\n", "Set", "Key", nullptr},
     {"other_section", "[A]\nKey=v\n[B]\n", "B", "Key", nullptr},
@@ -262,6 +267,7 @@ TEST(ProfileFileOnDisk, ReadOnlyFolderWithWritableFileIsRewrittenInPlace) {
   ProfileFile absent(folder + "new.ini");  // neither a new file nor a rename is possible
   absent.WriteString("S", "K", "2");
   EXPECT_FALSE(absent.UpdateFile());
+  EXPECT_FALSE(absent.WriteProblem().empty());
 }
 
 TEST(ProfileFileOnDisk, HostilePathsReadAsEmpty) {
@@ -272,6 +278,11 @@ TEST(ProfileFileOnDisk, HostilePathsReadAsEmpty) {
   EXPECT_EQ(ProfileFile(dir.MakeFolder("folder.ini")).ReadInteger("S", "K", 3), 3);
   EXPECT_EQ(ProfileFile(dir / "missing.ini").ReadInteger("S", "K", 4), 4);
   EXPECT_EQ(ProfileFile().ReadInteger("S", "K", 5), 5);
+  // Each says why it read as empty.
+  EXPECT_EQ(ProfileFile(fifo).ReadProblem(), "not a regular file");
+  EXPECT_EQ(ProfileFile(dir / "folder.ini").ReadProblem(), "not a regular file");
+  EXPECT_EQ(ProfileFile(dir / "missing.ini").ReadProblem(), std::strerror(ENOENT));
+  EXPECT_EQ(ProfileFile(dir.Write("fine.ini", "[S]\n")).ReadProblem(), "");
 }
 
 TEST(ProfileFileOnDisk, OversizedFileIsReadInPartAndNeverWritten) {
@@ -284,6 +295,8 @@ TEST(ProfileFileOnDisk, OversizedFileIsReadInPartAndNeverWritten) {
   file.WriteString("S", "K", "2");
   EXPECT_FALSE(file.UpdateFile());
   EXPECT_EQ(std::filesystem::file_size(path), big.size());
+  EXPECT_NE(file.ReadProblem().find("too large"), std::string::npos) << file.ReadProblem();
+  EXPECT_EQ(file.WriteProblem(), file.ReadProblem());
 }
 
 }  // namespace

@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <sstream>
 
 #include "settings/SettingFields.h"
+#include "tests/log/LogCapture.h"
 #include "tests/settings/SettingsGlobals.h"
 #include "tests/settings/TempFolder.h"
 
@@ -271,9 +274,13 @@ TEST_F(SaverSettingTest, UnwritableFolderFailsQuietly) {
   const std::string folder = dir.MakeFolder("saver");
   Load("");
   ::chmod(folder.c_str(), 0555);
+  const test::LogCapture log;
   EXPECT_FALSE(WriteSaverSetting());
   ::chmod(folder.c_str(), 0755);
   EXPECT_FALSE(std::filesystem::exists(SettingsFileName));
+  // Nothing on screen; the log says why.
+  EXPECT_EQ(log.Messages(), std::vector<std::string>{"settings file not written: " + SettingsFileName + ": " +
+                                                     std::strerror(EACCES)});
 }
 
 TEST(FileTitle, CutsAtTheFirstOccurrenceOfTheExtension) {

@@ -144,6 +144,9 @@ class DaemonE2E : public ::testing::Test {
     // The runtime directory must be private to its user, as the session's is.
     chmod(folder_->RuntimeDir().c_str(), 0700);
     if (geteuid() == 0) {
+      // The test user gets its own copy of what it runs: the build tree may sit where only
+      // we can reach it (a checkout under /root).
+      folder_->UseOwnRuntime();
       ASSERT_EQ(Shell("chown -R " + std::string(kTestUser) + " '" + folder_->Dir() + "'"), 0);
       ASSERT_EQ(Shell("chmod o+x '" + fs::path(folder_->Dir()).parent_path().string() + "'"), 0);
     }
@@ -168,6 +171,7 @@ class DaemonE2E : public ::testing::Test {
             "DISPLAY=" + x_->Name(),
             "XDG_RUNTIME_DIR=" + folder_->RuntimeDir(),
             "XDG_CONFIG_HOME=" + folder_->ConfigDir(),
+            "XDG_STATE_HOME=" + home_ + "/.local/state",
             "XDG_CONFIG_DIRS=" + folder_->ConfigDir() + "/none",
             "TMPDIR=" + folder_->TempDir(),
             "QT_QPA_PLATFORM=xcb"};

@@ -229,6 +229,17 @@ SaverFolder::~SaverFolder() {
   if (!dir_.empty() && !std::getenv("PLUME_E2E_KEEP")) fs::remove_all(dir_, ec);
 }
 
+void SaverFolder::UseOwnRuntime() {
+  const std::string runtime = dir_ + "/runtime";
+  fs::create_directories(runtime);
+  fs::copy_file(SaverRuntime(), runtime + "/plumesaver", fs::copy_options::overwrite_existing);
+  // The runtime looks for the library beside itself.
+  const std::string library = std::string(PLUME_BIN_DIR) + "/libmpegdll.so";
+  if (fs::exists(library)) fs::copy_file(library, runtime + "/libmpegdll.so", fs::copy_options::overwrite_existing);
+  fs::remove(Program());
+  fs::create_symlink(runtime + "/plumesaver", Program());
+}
+
 std::string SaverFolder::AddPicture(const std::string& name, int w, int h, Rgb colour, bool complement) {
   const std::string path = dir_ + "/pics/" + name;
   WriteSolidBmp(path, w, h, colour, complement);

@@ -85,6 +85,11 @@ class SaverFolder {
   void WriteSettings(const std::map<std::string, std::map<std::string, std::string>>& sections,
                      const std::vector<std::string>& pictures, bool onlyStyleZero = true);
 
+  // Points the saver's link at copies of the runtime and the decoding library inside the
+  // folder, for a saver run by a user who cannot reach the build tree (a checkout under a
+  // private home folder).
+  void UseOwnRuntime();
+
   // Files in the folder and its temporary directory whose names contain `part`.
   std::vector<std::string> FilesNamed(const std::string& part) const;
 
