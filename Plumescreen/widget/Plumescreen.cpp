@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QResizeEvent>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Plumescreen/engine/Blit.h"
 #include "Plumescreen/widget/AnimateThread.h"
@@ -64,6 +66,19 @@ TCustomPlumescreen::~TCustomPlumescreen() {
   for (auto& t : FThreads) t->Terminate();
   ReapThreads(true);
   FComposer.reset();
+}
+
+// For measuring a show (bench/saver/frame-cost.sh): the frames drawn and the transitions
+// completed so far, and how long the last one took, rewritten after each transition.
+void TCustomPlumescreen::WriteFrameCount() const {
+  const char* path = std::getenv("PLUME_FRAME_COUNT_FILE");
+  if (path == nullptr) return;
+  if (FILE* f = std::fopen(path, "w")) {
+    std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld\n",
+                 static_cast<unsigned long long>(FFramesDrawn), static_cast<unsigned long long>(FTransitionsDone),
+                 static_cast<long long>(FLastTransitionMs));
+    std::fclose(f);
+  }
 }
 
 // ---- property setters ------------------------------------------------------------------
@@ -313,6 +328,7 @@ void TCustomPlumescreen::mouseDoubleClickEvent(QMouseEvent* event) {
 void TCustomPlumescreen::Execute() {
   if (FAnimating || !FPicture.HasGraphic()) return;
   FAnimating = true;
+  FTransitionStart = std::chrono::steady_clock::now();
   try {
     PrepareTransition();
     if (!FManual) Animate();
@@ -410,6 +426,7 @@ void TCustomPlumescreen::DrawFrame() {
     return;
   }
   FProgress = static_cast<uint8_t>(outcome.Progress);
+  if (outcome.Drawn) ++FFramesDrawn;
   if (!outcome.Invalidated) return;  // not a style: the frame ends before its end step
   if (!FPainting) RepaintPending();
 }
@@ -435,6 +452,12 @@ void TCustomPlumescreen::AnimationDone(TAnimateThread* Sender) {
   if (!FStopping && FManual) return;  // held open for stepping through Progress
   FAnimating = false;
   ReleaseTransition();
+  if (!FStopping && !FDestroying) {
+    ++FTransitionsDone;
+    FLastTransitionMs = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() -
+                                                                              FTransitionStart).count();
+    WriteFrameCount();
+  }
   if (OnComplete && !FDestroying && !FStopping) OnComplete(this);
 }
 

@@ -9,6 +9,7 @@
 #include <QRegion>
 #include <QWidget>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -213,6 +214,11 @@ class TCustomPlumescreen : public QWidget {
   bool FInFrame = false;          // a frame is being composed (handlers may call Stop)
   bool FReleasePending = false;   // the transition ended inside a frame; free it after
   bool FServingThread = false;    // running a call the animation thread waits for
+  uint64_t FFramesDrawn = 0;
+  uint64_t FTransitionsDone = 0;
+  int64_t FLastTransitionMs = 0;
+  std::chrono::steady_clock::time_point FTransitionStart;
+  void WriteFrameCount() const;
   std::mutex FScreenLock;  // held while a frame is drawn into FScreen
   Random* FRandom;
   std::unique_ptr<FrameComposer> FComposer;
