@@ -67,13 +67,13 @@ void LoadPrepared(TCustomPlumescreen& s, Random& generator, Prepare&& prepare) {
 void TCustomPlumescreen::LoadFromFile(const std::string& FileName) {
   if (!FPrepareOnLoad) {
     try {
-      LoadPictureFile(FPicture, FileName, FColor);
+      LoadPictureFile(Picture(), FileName, Color());
     } catch (const std::exception&) {
       // Not loaded: the previous picture stays.
     }
     return;
   }
-  LoadPrepared(*this, FRandom ? *FRandom : ProgramRandom(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
+  LoadPrepared(*this, RandomSource(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
     return LoadAndPrepare(FileName, f, state, gen);
   });
 }
@@ -83,14 +83,14 @@ void TCustomPlumescreen::LoadFromBytes(const std::vector<uint8_t>& Bytes, const 
   if (!FPrepareOnLoad) {
     try {
       TDecodeOptions options;
-      options.FlattenColor = FColor;
-      FPicture.Assign(std::move(DecodePicture(bytes, UpperExtension(FileName), options).Graphic));
+      options.FlattenColor = Color();
+      Picture().Assign(std::move(DecodePicture(bytes, UpperExtension(FileName), options).Graphic));
     } catch (const std::exception&) {
       // Not loaded: the previous picture stays.
     }
     return;
   }
-  LoadPrepared(*this, FRandom ? *FRandom : ProgramRandom(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
+  LoadPrepared(*this, RandomSource(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
     return DecodeAndPrepare(bytes, FileName, f, state, gen);
   });
 }
