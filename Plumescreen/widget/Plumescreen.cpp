@@ -5,9 +5,14 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPaintEngine>
 #include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+
+#include "Plumescreen/surface/XrgbRows.h"
 
 #include "platform/qt/MainThreadCalls.h"
 
@@ -24,11 +29,32 @@ QImage SourceImage(const SurfacePiece& piece) {
   return QImage(b.Row(0), b.Width(), b.Height(), static_cast<qsizetype>(b.Stride()), QImage::Format_BGR888);
 }
 
+// The window's own image when `painter` paints straight into it, as Qt's raster backing
+// stores (xcb with or without shared memory, offscreen) let it: 32-bit pixels, reached
+// from widget coordinates by a whole-pixel shift (`offset`). Null otherwise (a pixmap, a
+// print device, a scaled screen): the painter then converts.
+QImage* DirectTarget(QPainter& painter, QPoint& offset) {
+  QPaintEngine* engine = painter.paintEngine();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster) return nullptr;
+  QPaintDevice* device = engine->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
+  if (image->devicePixelRatio() != 1.0) return nullptr;
+  const QTransform t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return nullptr;
+  offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  return image;
+}
+
 }  // namespace
 
 TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), Surface(static_cast<SurfaceHost&>(*this)) {
-  // A plain child widget: it paints into its parent's window, with no native window.
+  // A plain child widget: it paints into its parent's window, with no native window. Its
+  // paints cover it whole (the keyed mode aside), so Qt need not erase or paint below.
   setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_OpaquePaintEvent);
   MainThreadCalls::Instance().AttachToEventLoop();
   resize(100, 100);
 }
@@ -102,6 +128,28 @@ bool TCustomPlumescreen::eventFilter(QObject* watched, QEvent* event) {
 
 void TCustomPlumescreen::Paint(QPainter& painter, const QRegion& region) {
   std::array<SurfacePiece, kMaxPieces> pieces;
+  QPoint offset;
+  if (QImage* target = DirectTarget(painter, offset)) {
+    // Each piece's rows are converted once, straight into the window's image, where the
+    // painter would have drawn them. The image is written in place, never detached from
+    // its storage (which may be memory shared with the X server).
+    uchar* bits = const_cast<uchar*>(target->constBits());
+    const size_t stride = static_cast<size_t>(target->bytesPerLine());
+    const TRect bounds{0, 0, target->width(), target->height()};
+    for (const QRect& r : region) {
+      const int n = PiecesOf(ToTRect(r), pieces);
+      for (int i = 0; i < n; ++i) {
+        const SurfacePiece& p = pieces[static_cast<size_t>(i)];
+        const TRect d = Intersect(Offset(p.Area, offset.x(), offset.y()), bounds);
+        if (d.IsEmpty()) continue;
+        const int32_t sx = p.SourceX + d.Left - offset.x() - p.Area.Left;
+        const int32_t sy = p.SourceY + d.Top - offset.y() - p.Area.Top;
+        CopyToXrgb(bits + static_cast<size_t>(d.Top) * stride + 4 * static_cast<size_t>(d.Left), stride, *p.Source, sx,
+                   sy, d.Width(), d.Height());
+      }
+    }
+    return;
+  }
   for (const QRect& r : region) {
     const int n = PiecesOf(ToTRect(r), pieces);
     for (int i = 0; i < n; ++i) {
@@ -113,27 +161,31 @@ void TCustomPlumescreen::Paint(QPainter& painter, const QRegion& region) {
 }
 
 void TCustomPlumescreen::PaintKeyed(QPainter& painter, const QRegion& region) {
-  // Pixels of the transparent colour are left undrawn: the parent shows through.
-  const uint32_t key = 0xFF000000u | (uint32_t{RedOf(FTransparentColor)} << 16) |
-                       (uint32_t{GreenOf(FTransparentColor)} << 8) | BlueOf(FTransparentColor);
+  // Pixels of the transparent colour are left undrawn: the parent shows through. Each
+  // piece is keyed into a scratch image kept between paints, then blended over the parent.
   std::array<SurfacePiece, kMaxPieces> pieces;
   for (const QRect& r : region) {
     const int n = PiecesOf(ToTRect(r), pieces);
     for (int i = 0; i < n; ++i) {
       const SurfacePiece& p = pieces[static_cast<size_t>(i)];
-      FKeyed = SourceImage(p).copy(p.SourceX, p.SourceY, p.Area.Width(), p.Area.Height()).convertToFormat(QImage::Format_ARGB32);
-      for (int y = 0; y < FKeyed.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(FKeyed.scanLine(y));
-        for (int x = 0; x < FKeyed.width(); ++x)
-          if (line[x] == key) line[x] = 0;
-      }
-      painter.drawImage(ToQRect(p.Area).topLeft(), FKeyed);
+      const int w = p.Area.Width(), h = p.Area.Height();
+      if (FKeyed.width() < w || FKeyed.height() < h)
+        FKeyed = QImage(std::max(w, FKeyed.width()), std::max(h, FKeyed.height()), QImage::Format_ARGB32);
+      CopyToArgbKeyed(FKeyed.bits(), static_cast<size_t>(FKeyed.bytesPerLine()), *p.Source, p.SourceX, p.SourceY, w,
+                      h, FTransparentColor);
+      painter.drawImage(ToQRect(p.Area).topLeft(), FKeyed, QRect(0, 0, w, h));
     }
   }
 }
 
 void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
   if (Painting() || !MainThreadCalls::OnMainThread()) return;
+  // Opaque unless keyed: the parent then needs no painting under the surface first. A
+  // change of mode takes effect from the next paint, which it asks for.
+  if (testAttribute(Qt::WA_OpaquePaintEvent) == FTransparentMode) {
+    setAttribute(Qt::WA_OpaquePaintEvent, !FTransparentMode);
+    update();
+  }
   BeginPaint();
   try {
     QPainter painter(this);
