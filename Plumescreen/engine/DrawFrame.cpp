@@ -109,6 +109,14 @@ constexpr std::array<FamilySteps, kStyleFamilyCount> kFamilySteps{{
     {ComposePixelStyle, EndWithNothing},              // Pixel
 }};
 
+// What a frame may have changed: it restores no more than the previous frame wrote, and
+// reports all it writes itself.
+TouchedArea DamageOf(const TouchedArea& restored, const TouchedArea& written) {
+  TouchedArea damage = restored;
+  for (int i = 0; i < written.Count; ++i) damage.Add(written.Rects[static_cast<size_t>(i)]);
+  return damage;
+}
+
 }  // namespace
 
 FrameComposer::FrameComposer(Bitmap& screen, const Bitmap& oldScreen, const Bitmap& newPicture,
@@ -178,6 +186,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
 
   if (info == nullptr) {  // not a style: nothing drawn, nothing invalidated
     restore_ = ctx.TouchedRects;
+    out.Damage = DamageOf(previous, ctx.TouchedRects);
     return out;
   }
 
@@ -219,6 +228,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   }
 
   restore_ = ctx.TouchedRects;
+  out.Damage = DamageOf(previous, ctx.TouchedRects);
   out.Drawn = true;
   out.Progress = ctx.Progress;
   return out;

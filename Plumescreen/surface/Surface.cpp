@@ -163,7 +163,23 @@ PictureLayout Surface::Layout() const {
 void Surface::InvalidatePicture(const TRect& R) {
   const TRect r = MapPictureToControl(R, Layout(), FCenter);
   if (FState == TransitionState::Closing) return;
-  FHost.InvalidateControl(r);
+  FHost.PictureInvalidated(r);
+  if (FFrameDepth > 0) {
+    FFrameInvalid.Add(R);
+    return;
+  }
+  if (!r.IsEmpty()) FHost.InvalidateControl(r);
+}
+
+void Surface::RepaintChanged(const TouchedArea& damage) {
+  const PictureLayout layout = Layout();
+  for (int i = 0; i < FFrameInvalid.Count; ++i)
+    for (int k = 0; k < damage.Count; ++k) {
+      const TRect r = MapPictureToControl(
+          Intersect(FFrameInvalid.Rects[static_cast<size_t>(i)], damage.Rects[static_cast<size_t>(k)]), layout, FCenter);
+      if (!r.IsEmpty()) FHost.InvalidateControl(r);
+    }
+  FFrameInvalid.Count = 0;
 }
 
 void Surface::Clear() {
@@ -240,6 +256,7 @@ void Surface::Execute() {
   // Open and not yet stepped while it is prepared: the first frame is drawn then.
   FState = TransitionState::Manual;
   FTransitionStart = std::chrono::steady_clock::now();
+  FTransitionCpuStart = std::clock();
   try {
     PrepareTransition();
     if (FState == TransitionState::Manual && !FManual) Animate();
@@ -325,15 +342,23 @@ void Surface::DrawFrame() {
   if (!FComposer) return;
   SurfaceSink sink(*this);
   FrameOutcome outcome;
+  // Frame events only when a handler is assigned: without them the engine restores and
+  // redraws only what changes.
+  const bool hooked = OnBeforeNewFrame || OnCustomDraw || OnAfterNewFrame;
+  FFrameInvalid.Count = 0;
   ++FFrameDepth;
   try {
-    outcome = FComposer->DrawFrame(FStyle, FProgress, FStep, &sink, &FHooks, FReverse);
+    outcome = FComposer->DrawFrame(FStyle, FProgress, FStep, &sink, hooked ? &FHooks : nullptr, FReverse);
   } catch (...) {
     --FFrameDepth;
+    // The frame may have changed anything it was drawing.
+    outcome.Damage.Set(FScreen.Bounds());
+    RepaintChanged(outcome.Damage);
     throw;
   }
   --FFrameDepth;
   ++FScreenGeneration;
+  RepaintChanged(outcome.Damage);
   if (!Animating()) {  // a handler ended the run during this frame: free what it used
     ReleaseTransition();
     return;
@@ -375,6 +400,7 @@ void Surface::AnimationDone(TAnimateThread* Sender) {
   ++FTransitionsCompleted;
   FLastTransitionMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FTransitionStart).count();
+  FTransitionCpuUs += static_cast<int64_t>(std::clock() - FTransitionCpuStart) * 1000000 / CLOCKS_PER_SEC;
   FHost.TransitionCompleted();
   if (OnComplete) OnComplete();
 }

@@ -12,6 +12,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -54,8 +55,11 @@ class SurfaceHost {
   // The control's client size now.
   virtual int32_t ClientWidth() const = 0;
   virtual int32_t ClientHeight() const = 0;
-  // Marks `r` (control coordinates, inside the client) for repainting, without erasing.
+  // Marks `r` (control coordinates, not empty) for repainting, without erasing.
   virtual void InvalidateControl(const TRect& r) = 0;
+  // InvalidatePicture ran and marked `r` (control coordinates, possibly empty): a frame's
+  // own invalidations are then repainted only where its pixels changed.
+  virtual void PictureInvalidated(const TRect& /*r*/) {}
   // Paints what is marked, now.
   virtual void RepaintNow() = 0;
   // Gives the control this client size (AutoSize); the window then reports it back.
@@ -159,11 +163,13 @@ class Surface {
   // The generator the random styles draw from (the program's own by default).
   void SetRandom(Random& Generator) { FRandom = &Generator; }
   Random& RandomSource() { return *FRandom; }
-  // For measuring a show: frames drawn and transitions completed since construction, and
-  // how long the last completed one took from Execute to its end.
+  // For measuring a show: frames drawn and transitions completed since construction, how
+  // long the last completed one took from Execute to its end, and the processor time of
+  // the whole process during completed transitions (their frames, not picture loading).
   uint64_t FramesDrawn() const { return FFramesDrawn; }
   uint64_t TransitionsCompleted() const { return FTransitionsCompleted; }
   int64_t LastTransitionMs() const { return FLastTransitionMs; }
+  int64_t TransitionCpuMicroseconds() const { return FTransitionCpuUs; }
 
   // Ends every run and waits for the animation threads, serving their calls; afterwards the
   // surface starts nothing. A window calls it before it goes, so that no call reaches it
@@ -234,6 +240,10 @@ class Surface {
   TColor FColor = 0;
   TAlign FAlign = TAlign::alNone;
   int FFrameDepth = 0;  // frames being composed (a handler inside one may call Stop)
+  // What the frame being composed invalidated (picture coordinates), repainted when it
+  // ends only where it changed pixels; a few rectangles, merged past that.
+  TouchedArea FFrameInvalid{};
+  void RepaintChanged(const TouchedArea& damage);
   // Dropped by the destructor, so a looped run pumping messages notices it went away.
   std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
   Random* FRandom;
@@ -243,6 +253,8 @@ class Surface {
   uint64_t FTransitionsCompleted = 0;
   int64_t FLastTransitionMs = 0;
   std::chrono::steady_clock::time_point FTransitionStart;
+  std::clock_t FTransitionCpuStart = 0;
+  int64_t FTransitionCpuUs = 0;
   uint64_t FScreenGeneration = 0;  // counts every change of FScreen
 
   // The control image: colour, background picture and the frame. Outside the picture

@@ -66,15 +66,15 @@ TCustomPlumescreen::~TCustomPlumescreen() {
   WriteFrameCount();
 }
 
-// For measuring a show (bench/saver/frame-cost.sh): the frames drawn and the transitions
-// completed so far, and how long the last one took, rewritten after each transition.
+// For measuring a show (bench/saver/frame-cost.sh): the surface's counts (see
+// Surface::FramesDrawn), rewritten after each transition.
 void TCustomPlumescreen::WriteFrameCount() const {
   const char* path = std::getenv("PLUME_FRAME_COUNT_FILE");
   if (path == nullptr) return;
   if (FILE* f = std::fopen(path, "w")) {
-    std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld\n",
+    std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld\n",
                  static_cast<unsigned long long>(FramesDrawn()), static_cast<unsigned long long>(TransitionsCompleted()),
-                 static_cast<long long>(LastTransitionMs()));
+                 static_cast<long long>(LastTransitionMs()), static_cast<long long>(TransitionCpuMicroseconds()));
     std::fclose(f);
   }
 }
@@ -83,9 +83,11 @@ void TCustomPlumescreen::TransitionCompleted() { WriteFrameCount(); }
 
 // ---- the host of the core surface ------------------------------------------------------------
 
-void TCustomPlumescreen::InvalidateControl(const TRect& r) {
+void TCustomPlumescreen::PictureInvalidated(const TRect& r) {
   if (FLogInvalidations) FInvalidationLog.push_back(Offset(r, x(), y()));
-  if (r.IsEmpty()) return;
+}
+
+void TCustomPlumescreen::InvalidateControl(const TRect& r) {
   update(ToQRect(r));
   FPendingRepaint += ToQRect(r);
 }

@@ -82,7 +82,8 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public Surface {
   // The same for a picture already in memory, decoded by the extension of FileName.
   void LoadFromBytes(const std::vector<uint8_t>& Bytes, const std::string& FileName);
 
-  // Every rectangle invalidated, in parent coordinates, while logging is on (for tests).
+  // Every rectangle InvalidatePicture marked, in parent coordinates, while logging is on
+  // (for tests).
   bool FLogInvalidations = false;
   std::vector<TRect> FInvalidationLog;
 
@@ -119,6 +120,7 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public Surface {
   int32_t ClientWidth() const override { return width(); }
   int32_t ClientHeight() const override { return height(); }
   void InvalidateControl(const TRect& r) override;
+  void PictureInvalidated(const TRect& r) override;
   void RepaintNow() override;
   void ResizeControl(int32_t width, int32_t height) override;
   void ProcessMessages() override;

@@ -4,12 +4,15 @@
 # speed (100 frames per transition, 30 ms apart), a one-second interval, three pictures.
 #   bench/saver/frame-cost.sh [--style N] [--size WxH] [--transitions M]
 # prints
-#   style N saver_cpu_ms_per_frame X engine_ms_per_frame Y xserver_cpu_ms_per_frame Z ms_per_transition T
-# X and Z: processor time of the saver and of the X server over M whole transitions (each
-# with the next picture's loading and the interval after it), divided by the frames the
-# saver drew meanwhile, which it counts itself (PLUME_FRAME_COUNT_FILE). Y: the engine's
-# median frame at that size (plumescreen-render --bench). T: the slowest measured
-# transition, from its start to its end. The build is $PLUME_BUILD, else build/.
+#   style N saver_cpu_ms_per_frame X engine_ms_per_frame Y xserver_cpu_ms_per_frame Z
+#           show_cpu_ms_per_frame S ms_per_transition T
+# over M whole transitions, divided by the frames the saver drew meanwhile, which it
+# counts itself (PLUME_FRAME_COUNT_FILE). X: the saver's processor time while transitions
+# run (all its threads, from each Execute to the transition's end: the frames and their
+# way to the screen, not the loading of the next picture). S: the saver's processor time
+# over the whole show (/proc), loading included. Z: the X server's (/proc). Y: the
+# engine's median frame at that size (plumescreen-render --bench). T: the slowest
+# measured transition, from its start to its end. The build is $PLUME_BUILD, else build/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PLUME_BUILD:-$root/build}
@@ -60,7 +63,8 @@ export PLUME_BENCH_STYLE=$style PLUME_FRAME_COUNT_FILE=$work/frames
 saver_pid=$!
 
 ticks() { local f; read -r -a f < "/proc/$1/stat"; echo $(( f[13] + f[14] )); }
-# The saver rewrites its counts after each transition: "frames F transitions T last_transition_ms D".
+# The saver rewrites its counts after each transition:
+# "frames F transitions T last_transition_ms D transition_cpu_us C".
 counts() { local line=""; [ -s "$work/frames" ] && read -r line < "$work/frames"; echo "$line"; }
 # Waits until at least $1 transitions have completed; prints the counts line then.
 wait_transitions() {
@@ -68,7 +72,7 @@ wait_transitions() {
   while [ $SECONDS -lt $limit ]; do
     line=$(counts)
     read -r -a f <<< "$line"
-    if [ ${#f[@]} -ge 6 ] && [ "${f[3]}" -ge "$1" ]; then echo "$line"; return; fi
+    if [ ${#f[@]} -ge 8 ] && [ "${f[3]}" -ge "$1" ]; then echo "$line"; return; fi
     sleep 0.005
   done
   echo "frame-cost: the saver completed no transition in time" >&2
@@ -91,6 +95,6 @@ hz=$(getconf CLK_TCK)
 engine=$("$render" --bench --style "$style" --width "$width" --height "$height" --step 1 |
          awk -v s="$style" '$1 == "style" && $2 == s { print $4 }')
 awk -v st="$style" -v f="$frames" -v hz="$hz" -v s="$((saver1 - saver0))" -v x="$((xserver1 - xserver0))" \
-    -v e="$engine" -v t="$slowest" 'BEGIN {
-  printf "style %d saver_cpu_ms_per_frame %.3f engine_ms_per_frame %.3f xserver_cpu_ms_per_frame %.3f ms_per_transition %d\n",
-         st, s * 1000 / hz / f, e, x * 1000 / hz / f, t }'
+    -v c="$((last[7] - first[7]))" -v e="$engine" -v t="$slowest" 'BEGIN {
+  printf "style %d saver_cpu_ms_per_frame %.3f engine_ms_per_frame %.3f xserver_cpu_ms_per_frame %.3f show_cpu_ms_per_frame %.3f ms_per_transition %d\n",
+         st, c / 1000 / f, e, x * 1000 / hz / f, s * 1000 / hz / f, t }'
