@@ -58,7 +58,16 @@ int main(int argc, char** argv) {
 
   plume::EntryServices services;
   services.acquireInstanceLock = plume::AcquireSingleInstance;
-  services.loadSettings = [](const std::string& programPath) { plume::LoadSettings(programPath); };
+  services.loadSettings = [](const std::string& programPath) {
+    plume::LoadSettings(programPath);
+    // Measuring one transition style (bench/saver/frame-cost.sh): the settings file can only
+    // disable styles, and a few are off by default.
+    if (const char* style = std::getenv("PLUME_BENCH_STYLE")) {
+      const int n = std::atoi(style);
+      plume::EnabledStyles.reset();
+      if (n > 0 && n < static_cast<int>(plume::EnabledStyles.size())) plume::EnabledStyles.set(static_cast<size_t>(n));
+    }
+  };
   services.changePassword = [] { plume::ChangeSaverPassword(plume::ParentHandle); };
   services.foregroundWindow = plume::GetForegroundWindow;
   services.handedWindowVariable = [] { return static_cast<const char*>(std::getenv("XSCREENSAVER_WINDOW")); };

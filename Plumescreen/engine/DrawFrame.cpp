@@ -55,22 +55,25 @@ void EndWithRectangleCopy(FrameContext& ctx) {
 }
 void EndWithNothing(FrameContext&) {}
 
-// Copies `r` from the old display except where it meets the `n` rectangles of `cover`.
-void RestoreOutside(Bitmap& screen, const Bitmap& old, const TRect& r, const TRect* cover, int n) {
+// Copies `r` from the old display except where it meets the `n` rectangles of `cover`,
+// adding what it copied to `restored`.
+void RestoreOutside(Bitmap& screen, const Bitmap& old, const TRect& r, const TRect* cover, int n,
+                    TouchedArea& restored) {
   if (r.IsEmpty()) return;
   if (n == 0) {
     CopySameRect(screen, old, r);
+    restored.Add(r);
     return;
   }
   const TRect c = Intersect(r, cover[0]);
   if (c.IsEmpty()) {
-    RestoreOutside(screen, old, r, cover + 1, n - 1);
+    RestoreOutside(screen, old, r, cover + 1, n - 1, restored);
     return;
   }
-  RestoreOutside(screen, old, TRect{r.Left, r.Top, r.Right, c.Top}, cover + 1, n - 1);
-  RestoreOutside(screen, old, TRect{r.Left, c.Bottom, r.Right, r.Bottom}, cover + 1, n - 1);
-  RestoreOutside(screen, old, TRect{r.Left, c.Top, c.Left, c.Bottom}, cover + 1, n - 1);
-  RestoreOutside(screen, old, TRect{c.Right, c.Top, r.Right, c.Bottom}, cover + 1, n - 1);
+  RestoreOutside(screen, old, TRect{r.Left, r.Top, r.Right, c.Top}, cover + 1, n - 1, restored);
+  RestoreOutside(screen, old, TRect{r.Left, c.Bottom, r.Right, r.Bottom}, cover + 1, n - 1, restored);
+  RestoreOutside(screen, old, TRect{r.Left, c.Top, c.Left, c.Bottom}, cover + 1, n - 1, restored);
+  RestoreOutside(screen, old, TRect{c.Right, c.Top, r.Right, c.Bottom}, cover + 1, n - 1, restored);
 }
 
 // What this frame writes whole whatever the screen holds, so it need not be restored.
@@ -108,6 +111,13 @@ constexpr std::array<FamilySteps, kStyleFamilyCount> kFamilySteps{{
     {ComposeRegionStyle, EndThroughRegion},           // Region
     {ComposePixelStyle, EndWithNothing},              // Pixel
 }};
+
+// What a frame may have changed: what its restore copied and what it wrote itself.
+TouchedArea DamageOf(const TouchedArea& restored, const TouchedArea& written) {
+  TouchedArea damage = restored;
+  for (int i = 0; i < written.Count; ++i) damage.Add(written.Rects[static_cast<size_t>(i)]);
+  return damage;
+}
 
 }  // namespace
 
@@ -155,10 +165,11 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   const TouchedArea previous = restore_;
   const bool incremental = restoreAroundRegion && regionShown_;
   regionShown_ = false;
+  TouchedArea restored{};  // what the restore writes
   if (!restoreAroundRegion)
     for (int i = 0; i < restore_.Count; ++i)
       RestoreOutside(screen_, old_, Intersect(restore_.Rects[static_cast<size_t>(i)], whole), cover.data(),
-                     covered);
+                     covered, restored);
   ctx.ScreenRestored = !direct;
   // Where the previous frame left the new picture in place and this frame's restore did not
   // reach: each such rectangle's largest piece inside one covered area.
@@ -178,6 +189,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
 
   if (info == nullptr) {  // not a style: nothing drawn, nothing invalidated
     restore_ = ctx.TouchedRects;
+    out.Damage = DamageOf(restored, ctx.Written);
     return out;
   }
 
@@ -188,7 +200,10 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   const FamilySteps& steps = kFamilySteps[static_cast<size_t>(info->Family)];
   steps.Compose(ctx);
   const bool changeOnly = incremental && ctx.RegionBuilt;
-  if (restoreAroundRegion && !changeOnly) RestoreOutsideRegion(previous);
+  if (restoreAroundRegion && !changeOnly) {
+    RestoreOutsideRegion(previous);
+    restored = previous;
+  }
 
   ctx.Progress = std::clamp(ctx.Progress, 0, 100);
   if (ctx.Progress == 100) {  // the last frame always shows the incoming picture exactly
@@ -219,6 +234,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   }
 
   restore_ = ctx.TouchedRects;
+  out.Damage = DamageOf(restored, ctx.Written);
   out.Drawn = true;
   out.Progress = ctx.Progress;
   return out;
@@ -240,6 +256,7 @@ void FrameComposer::PaintRegionChange(FrameContext& ctx) {
   PaintThrough(screen_, old_, restoreRgn_);
   // The screen holds the new picture throughout the region, as a full paint would leave it.
   ctx.Touch(rgn_.Bounds());
+  ctx.Wrote(shownRgn_.Bounds());  // where it was uncovered again
 }
 
 FrameOutcome DrawFrame(Bitmap& screen, const Bitmap& oldScreen, const Bitmap& newPicture,

@@ -44,6 +44,10 @@ struct FrameOutcome {
   bool Invalidated = false;  // the frame ended with InvalidatePicture(D)
   TRect D;                   // the final destination rectangle (what was invalidated last)
   int Progress = 0;          // the progress after the frame (style 0 sets its end value)
+  // Every pixel of the screen this frame may have changed lies in these rectangles: what
+  // it restored and what it wrote. Often much less than what it invalidated (a wipe
+  // invalidates all it has wiped so far), so a window need repaint only this.
+  TouchedArea Damage{};
 };
 
 class FrameComposer {

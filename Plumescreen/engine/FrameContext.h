@@ -123,11 +123,22 @@ struct FrameContext {
   bool Reverse = false;              // the run goes from 100 down to 0
   const FrameHooks* Hooks = nullptr; // the surface's frame events, may be null
 
+  // What this frame wrote into Screen (its own restore aside): every Touch, and what a
+  // part kept in place by TouchKept actually copied.
+  TouchedArea Written{};
+
   void Touch(const TRect& r) {
+    TouchKept(r);
+    Written.Add(Intersect(r, Screen.Bounds()));
+  }
+  // Marks `r` as differing from the old display without claiming it was written now (a
+  // part that already showed there); report the pieces actually written with Wrote.
+  void TouchKept(const TRect& r) {
     const TRect c = Intersect(r, Screen.Bounds());
     Touched = Union(Touched, c);
     TouchedRects.Add(c);
   }
+  void Wrote(const TRect& r) { Written.Add(Intersect(r, Screen.Bounds())); }
   void Invalidate(const TRect& r) {
     if (Sink) Sink->InvalidatePicture(r);
   }

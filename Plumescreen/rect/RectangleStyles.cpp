@@ -93,15 +93,20 @@ void DrawRectanglePart(FrameContext& ctx, const TRect& d, const TRect& s) {
   // A wipe grows by a strip a frame: only the strip is new on the screen. Parts lie apart,
   // so the piece a part showed last frame is the one that meets it most.
   const TRect shown = LargestPieceIn(c, ctx.NewInPlaceBefore.Rects.data(), ctx.NewInPlaceBefore.Count);
+  const auto copy = [&ctx](const TRect& r) {
+    if (r.IsEmpty()) return;
+    CopySameRect(ctx.Screen, ctx.NewPicture, r);
+    ctx.Wrote(r);
+  };
   if (shown.IsEmpty()) {
-    CopySameRect(ctx.Screen, ctx.NewPicture, c);
+    copy(c);
   } else {
-    CopySameRect(ctx.Screen, ctx.NewPicture, TRect{c.Left, c.Top, c.Right, shown.Top});
-    CopySameRect(ctx.Screen, ctx.NewPicture, TRect{c.Left, shown.Bottom, c.Right, c.Bottom});
-    CopySameRect(ctx.Screen, ctx.NewPicture, TRect{c.Left, shown.Top, shown.Left, shown.Bottom});
-    CopySameRect(ctx.Screen, ctx.NewPicture, TRect{shown.Right, shown.Top, c.Right, shown.Bottom});
+    copy(TRect{c.Left, c.Top, c.Right, shown.Top});
+    copy(TRect{c.Left, shown.Bottom, c.Right, c.Bottom});
+    copy(TRect{c.Left, shown.Top, shown.Left, shown.Bottom});
+    copy(TRect{shown.Right, shown.Top, c.Right, shown.Bottom});
   }
-  ctx.Touch(c);
+  ctx.TouchKept(c);
   ctx.NewInPlace.Add(c);
 }
 

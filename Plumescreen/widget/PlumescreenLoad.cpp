@@ -69,14 +69,14 @@ void LoadPrepared(TCustomPlumescreen& s, const std::string& fileName, Random& ge
 void TCustomPlumescreen::LoadFromFile(const std::string& FileName) {
   if (!FPrepareOnLoad) {
     try {
-      LoadPictureFile(FPicture, FileName, FColor);
+      LoadPictureFile(Picture(), FileName, Color());
     } catch (const std::exception& e) {
       // Not loaded: the previous picture stays.
       Log("picture skipped: ", FileName, ": ", e.what());
     }
     return;
   }
-  LoadPrepared(*this, FileName, FRandom ? *FRandom : ProgramRandom(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
+  LoadPrepared(*this, FileName, RandomSource(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
     return LoadAndPrepare(FileName, f, state, gen);
   });
 }
@@ -86,15 +86,15 @@ void TCustomPlumescreen::LoadFromBytes(const std::vector<uint8_t>& Bytes, const 
   if (!FPrepareOnLoad) {
     try {
       TDecodeOptions options;
-      options.FlattenColor = FColor;
-      FPicture.Assign(std::move(DecodePicture(bytes, UpperExtension(FileName), options).Graphic));
+      options.FlattenColor = Color();
+      Picture().Assign(std::move(DecodePicture(bytes, UpperExtension(FileName), options).Graphic));
     } catch (const std::exception& e) {
       // Not loaded: the previous picture stays.
       Log("picture skipped: ", FileName, ": ", e.what());
     }
     return;
   }
-  LoadPrepared(*this, FileName, FRandom ? *FRandom : ProgramRandom(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
+  LoadPrepared(*this, FileName, RandomSource(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
     return DecodeAndPrepare(bytes, FileName, f, state, gen);
   });
 }

@@ -9,26 +9,28 @@
 #include <functional>
 #include <mutex>
 
+#include "platform/MainThreadQueue.h"
+
 namespace plume {
 
-class MainThreadCalls {
+class MainThreadCalls final : public MainThreadQueue {
  public:
   // The process-wide queue.
   static MainThreadCalls& Instance();
 
   // Runs `fn` on the main thread and returns when it has run; an exception it throws is
   // raised again here. Called on the main thread itself, runs `fn` at once.
-  void CallAndWait(const std::function<void()>& fn);
+  void CallAndWait(const std::function<void()>& fn) override;
 
   // Main thread: runs every call waiting now. Returns how many ran.
   int ServePending();
 
   // Main thread: serves calls as they arrive until `finished()` holds. Whoever makes it
   // hold must call Wake() afterwards.
-  void ServeUntil(const std::function<bool()>& finished);
+  void ServeUntil(const std::function<bool()>& finished) override;
 
   // Rouses a ServeUntil to test its condition again.
-  void Wake();
+  void Wake() override;
 
   static bool OnMainThread();
 
@@ -38,7 +40,7 @@ class MainThreadCalls {
   void AttachToEventLoop();
 
   MainThreadCalls();
-  ~MainThreadCalls();
+  ~MainThreadCalls() override;
   MainThreadCalls(const MainThreadCalls&) = delete;
   MainThreadCalls& operator=(const MainThreadCalls&) = delete;
 

@@ -179,6 +179,33 @@ TEST(DrawFrameTest, IncrementalRestoreMatchesAFreshFrameForEveryStyle) {
   }
 }
 
+// A window repaints only a frame's damage, so every pixel a frame changes must lie in it:
+// runs both ways and out of order, switching styles mid-run, for every style.
+TEST(DrawFrameTest, DamageHoldsEveryPixelAFrameChanges) {
+  Pictures pics(37, 29);
+  const int sequence[] = {0, 7, 14, 21, 60, 59, 3, 100, 96, 1, 50};
+  for (int style = 0; style < kStyleCount; ++style) {
+    Random rng(5);
+    Bitmap screen = pics.Old;
+    FrameComposer composer(screen, pics.Old, pics.New, rng);
+    for (int p : sequence) {
+      const Bitmap before = screen;
+      const int drawn = p == 60 ? (style + 61) % kStyleCount : style;  // another family's leftovers
+      const FrameOutcome o = composer.DrawFrame(drawn, p, 7, nullptr);
+      for (int32_t y = 0; y < screen.Height(); ++y)
+        for (int32_t x = 0; x < screen.Width(); ++x) {
+          if (screen.PixelColor(x, y) == before.PixelColor(x, y)) continue;
+          bool inside = false;
+          for (int i = 0; i < o.Damage.Count && !inside; ++i) {
+            const TRect& d = o.Damage.Rects[static_cast<size_t>(i)];
+            inside = x >= d.Left && x < d.Right && y >= d.Top && y < d.Bottom;
+          }
+          ASSERT_TRUE(inside) << "style " << drawn << " at " << p << " pixel " << x << "," << y;
+        }
+    }
+  }
+}
+
 // The skipped restores (areas a frame overwrites anyway, one-pass pixel styles, a list of
 // touched rectangles) must change nothing: every frame and every invalidation list equals
 // that of the slow path, which a before-frame handler forces (whole old display restored

@@ -1,6 +1,7 @@
 // Properties, painting and placement of the picture surface.
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
 #include <QImage>
 #include <QWindow>
 
@@ -182,13 +183,15 @@ TEST_F(SurfacePaintTest, OnScreenImageFollowsEveryFrameThroughPartialRepaints) {
     std::vector<Bitmap> buffers;
     surface->OnAfterNewFrame = [&](TCustomPlumescreen*, const Bitmap&, Bitmap&) {};
     surface->OnProgress = [&](TCustomPlumescreen* s) {
-      // After the frame's immediate repaint, the frame area of the control image must
+      // After the frame's immediate repaint, the frame area of the window's image must
       // equal the frame just drawn.
+      const auto* store = dynamic_cast<const QImage*>(host->backingStore()->paintDevice());
+      ASSERT_NE(store, nullptr);
       const TRect pic = s->PicRect();
       Bitmap shown(pic.Width(), pic.Height());
       for (int32_t y = 0; y < pic.Height(); ++y)
         for (int32_t x = 0; x < pic.Width(); ++x)
-          shown.SetPixelColor(x, y, s->Buffer().PixelColor(x + pic.Left, y + pic.Top));
+          shown.SetPixelColor(x, y, At(*store, s->x() + x + pic.Left, s->y() + y + pic.Top));
       frames.push_back(s->Screen());
       buffers.push_back(std::move(shown));
     };

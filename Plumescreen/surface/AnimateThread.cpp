@@ -1,14 +1,13 @@
-#include "Plumescreen/widget/AnimateThread.h"
+#include "Plumescreen/surface/AnimateThread.h"
 
 #include <pthread.h>
 #include <sched.h>
 
 #include <chrono>
 
-#include "Plumescreen/widget/Plumescreen.h"
+#include "Plumescreen/surface/Surface.h"
 #include "log/Log.h"
 #include "platform/Tick.h"
-#include "platform/qt/MainThreadCalls.h"
 
 namespace plume {
 
@@ -25,9 +24,9 @@ void ApplyPriority(std::thread& thread, TThreadPriority priority) {
 
 }  // namespace
 
-TAnimateThread::TAnimateThread(TCustomPlumescreen* Owner) : FOwner(Owner) {
+TAnimateThread::TAnimateThread(Surface& Owner, MainThreadQueue& Calls) : FOwner(Owner), FCalls(Calls) {
   FThread = std::thread([this] { Run(); });
-  ApplyPriority(FThread, Owner->ThreadPriority());
+  ApplyPriority(FThread, Owner.ThreadPriority());
 }
 
 TAnimateThread::~TAnimateThread() {
@@ -50,33 +49,31 @@ void TAnimateThread::Wake() {
 }
 
 bool TAnimateThread::ShouldStop() const {
-  return FTerminated.load() || FOwner->FManual.load() || FOwner->FStopping.load();
+  return FTerminated.load() || FOwner.ThreadShouldStop();
 }
 
 void TAnimateThread::Run() {
-  MainThreadCalls& calls = MainThreadCalls::Instance();
   try {
     Execute();
   } catch (...) {
     // A frame failed on the main thread: the transition ends as if stopped here.
     Log("transition ended early: ", CaughtError());
   }
-  calls.CallAndWait([this] { FOwner->AnimationDone(this); });
+  FCalls.CallAndWait([this] { FOwner.AnimationDone(this); });
   FDone = true;
-  calls.Wake();
+  FCalls.Wake();
 }
 
 void TAnimateThread::Execute() {
-  MainThreadCalls& calls = MainThreadCalls::Instance();
   while (!ShouldStop()) {
     const uint32_t t0 = TickCount();
-    calls.CallAndWait([this] { NextFrame(); });
+    FCalls.CallAndWait([this] { NextFrame(); });
     const uint32_t elapsed = TickCount() - t0;
-    if (FOwner->AtEndValue()) {
+    if (FOwner.AtEndValue()) {
       FTerminated = true;
       continue;
     }
-    const uint32_t delay = FOwner->FDelay.load();
+    const uint32_t delay = FOwner.FDelay.load();
     if (elapsed < delay) {
       std::unique_lock lock(FSleepMutex);
       FWake.wait_for(lock, std::chrono::milliseconds(delay - elapsed), [this] { return ShouldStop(); });
@@ -85,14 +82,14 @@ void TAnimateThread::Execute() {
 }
 
 void TAnimateThread::NextFrame() {
-  FOwner->FServingThread = true;
+  FServing = true;
   try {
-    FOwner->SetProgress(FOwner->NextProgress());
+    FOwner.NextFrameFromThread();
   } catch (...) {
-    FOwner->FServingThread = false;
+    FServing = false;
     throw;
   }
-  FOwner->FServingThread = false;
+  FServing = false;
 }
 
 }  // namespace plume

@@ -11,14 +11,16 @@
 #include <mutex>
 #include <thread>
 
+#include "platform/MainThreadQueue.h"
+
 namespace plume {
 
-class TCustomPlumescreen;
+class Surface;
 
 class TAnimateThread {
  public:
   // Starts running at once, at the owner's ThreadPriority where the system allows it.
-  explicit TAnimateThread(TCustomPlumescreen* Owner);
+  TAnimateThread(Surface& Owner, MainThreadQueue& Calls);
   // Only once Done(): the thread then needs the main thread no more, so joining is brief.
   ~TAnimateThread();
   TAnimateThread(const TAnimateThread&) = delete;
@@ -31,6 +33,8 @@ class TAnimateThread {
   // True once the end notification has run and the thread makes no more calls.
   bool Done() const { return FDone.load(); }
   void Join();
+  // Main thread: true while it runs this thread's frame call, which the thread waits for.
+  bool Serving() const { return FServing; }
 
  private:
   void Run();
@@ -38,7 +42,9 @@ class TAnimateThread {
   void NextFrame();
   bool ShouldStop() const;
 
-  TCustomPlumescreen* FOwner;
+  Surface& FOwner;
+  MainThreadQueue& FCalls;
+  bool FServing = false;  // main thread only
   std::mutex FSleepMutex;
   std::condition_variable FWake;
   std::atomic<bool> FTerminated{false};

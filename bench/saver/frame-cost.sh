@@ -1,0 +1,100 @@
+#!/usr/bin/env bash
+# What a frame of the running saver costs beside what the frame engine alone costs: the
+# real saver on a private X server of the given size, one transition style, the slowest
+# speed (100 frames per transition, 30 ms apart), a one-second interval, three pictures.
+#   bench/saver/frame-cost.sh [--style N] [--size WxH] [--transitions M]
+# prints
+#   style N saver_cpu_ms_per_frame X engine_ms_per_frame Y xserver_cpu_ms_per_frame Z
+#           show_cpu_ms_per_frame S ms_per_transition T
+# over M whole transitions, divided by the frames the saver drew meanwhile, which it
+# counts itself (PLUME_FRAME_COUNT_FILE). X: the saver's processor time while transitions
+# run (all its threads, from each Execute to the transition's end: the frames and their
+# way to the screen, not the loading of the next picture). S: the saver's processor time
+# over the whole show (/proc), loading included. Z: the X server's (/proc). Y: the
+# engine's median frame at that size (plumescreen-render --bench). T: the slowest
+# measured transition, from its start to its end. The build is $PLUME_BUILD, else build/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/../.." && pwd)
+build=${PLUME_BUILD:-$root/build}
+style=118 size=1920x1080 transitions=3
+while [ $# -gt 0 ]; do
+  case $1 in
+    --style) style=$2; shift 2 ;;
+    --size) size=$2; shift 2 ;;
+    --transitions) transitions=$2; shift 2 ;;
+    *) echo "usage: $0 [--style N] [--size WxH] [--transitions M]" >&2; exit 2 ;;
+  esac
+done
+width=${size%x*} height=${size#*x}
+runtime=$build/bin/plumesaver render=$build/bin/plumescreen-render
+for f in "$runtime" "$render"; do [ -x "$f" ] || { echo "frame-cost: $f is missing" >&2; exit 1; }; done
+for tool in Xvfb convert; do command -v $tool >/dev/null || { echo "frame-cost: $tool is missing" >&2; exit 1; }; done
+
+work=$(mktemp -d)
+cleanup() {
+  # The saver goes before its X server, so that it ends cleanly.
+  if [ -n "${saver_pid:-}" ]; then kill "$saver_pid" 2>/dev/null || true; wait "$saver_pid" 2>/dev/null || true; fi
+  if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+# Three pictures of the screen's size, made here; BMP, so that decoding costs next to nothing.
+mkdir -p "$work/pics" "$work/run"
+chmod 700 "$work/run"
+i=0
+for spec in 'gradient:#1d2b64-#f8cdda' 'plasma:#134e5e-#71b280' 'radial-gradient:#f12711-#f5af19'; do
+  convert -seed 7 -size "$size" "$spec" -type truecolor "BMP3:$work/pics/p$i.bmp"
+  i=$((i + 1))
+done
+ln -s "$runtime" "$work/Measure"
+printf '[Set]\nPlayMusic=0\nEffectSpeed2=5\nImageInterval=1\nShowSplash=0\n[Pictures]\n%s/=1\n' "$work/pics" > "$work/Measure.002"
+
+exec 3>"$work/display"
+Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -br -noreset >/dev/null 2>&1 &
+xvfb_pid=$!
+exec 3>&-
+for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
+export DISPLAY=:$(head -n1 "$work/display")
+export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
+export PLUME_BENCH_STYLE=$style PLUME_FRAME_COUNT_FILE=$work/frames
+
+"$work/Measure" /s &
+saver_pid=$!
+
+ticks() { local f; read -r -a f < "/proc/$1/stat"; echo $(( f[13] + f[14] )); }
+# The saver rewrites its counts after each transition:
+# "frames F transitions T last_transition_ms D transition_cpu_us C".
+counts() { local line=""; [ -s "$work/frames" ] && read -r line < "$work/frames"; echo "$line"; }
+# Waits until at least $1 transitions have completed; prints the counts line then.
+wait_transitions() {
+  local line f limit=$((SECONDS + 60 + 30 * transitions))
+  while [ $SECONDS -lt $limit ]; do
+    line=$(counts)
+    read -r -a f <<< "$line"
+    if [ ${#f[@]} -ge 8 ] && [ "${f[3]}" -ge "$1" ]; then echo "$line"; return; fi
+    sleep 0.005
+  done
+  echo "frame-cost: the saver completed no transition in time" >&2
+  exit 1
+}
+
+# Right after a transition the saver idles for the interval, so samples taken then hold
+# whole transitions between them.
+read -r -a first <<< "$(wait_transitions 1)"
+saver0=$(ticks "$saver_pid") xserver0=$(ticks "$xvfb_pid")
+slowest=0
+for t in $(seq 2 $((transitions + 1))); do
+  read -r -a last <<< "$(wait_transitions "$t")"
+  [ "${last[5]}" -gt "$slowest" ] && slowest=${last[5]}
+done
+saver1=$(ticks "$saver_pid") xserver1=$(ticks "$xvfb_pid")
+frames=$(( last[1] - first[1] ))
+hz=$(getconf CLK_TCK)
+
+engine=$("$render" --bench --style "$style" --width "$width" --height "$height" --step 1 |
+         awk -v s="$style" '$1 == "style" && $2 == s { print $4 }')
+awk -v st="$style" -v f="$frames" -v hz="$hz" -v s="$((saver1 - saver0))" -v x="$((xserver1 - xserver0))" \
+    -v c="$((last[7] - first[7]))" -v e="$engine" -v t="$slowest" 'BEGIN {
+  printf "style %d saver_cpu_ms_per_frame %.3f engine_ms_per_frame %.3f xserver_cpu_ms_per_frame %.3f show_cpu_ms_per_frame %.3f ms_per_transition %d\n",
+         st, c / 1000 / f, e, x * 1000 / hz / f, s * 1000 / hz / f, t }'
