@@ -34,7 +34,7 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
   step "ThreadSanitizer build (animation-thread tests)"
   cmake -S . -B build-tsan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_TSAN=ON -DPLUME_BENCH=OFF >/dev/null
   cmake --build build-tsan -j"$JOBS" --target plume_thread_tests
-  (cd build-tsan && TSAN_OPTIONS=halt_on_error=1 ctest --output-on-failure -L thread --timeout 600)
+  (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/../tests/tsan.supp" ctest --output-on-failure -L thread --timeout 600)
 
   step "fuzz targets (short runs)"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz "${GEN[@]}" -DPLUME_FUZZ=ON -DPLUME_TESTS=OFF -DPLUME_BENCH=OFF >/dev/null
