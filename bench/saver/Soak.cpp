@@ -12,10 +12,15 @@
 // and go, so a single reading says little). It prints the first and last sample and the
 // growth after the warm-up: the highest sample after it over the highest sample during it.
 //
-//   soak [--transitions N] [--warmup N] [--every N] [--verbose]
+//   soak [--transitions N] [--warmup N] [--every N] [--trim] [--no-music] [--verbose]
+//
+// Beside the resident size it reports the heap in use, which the allocator's kept free
+// memory does not blur; --trim hands that free memory back before every reading, so the
+// resident size follows what is in use.
 //
 // Exit status: 0 after a run, 1 when the show stalled or nothing could be shown, 2 on a bad
 // argument, 77 when Xvfb, the sound server or the X-Resource extension is missing.
+#include <malloc.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -59,6 +64,8 @@ struct Options {
   long warmup = 500;
   long every = 100;
   bool verbose = false;
+  bool trim = false;
+  bool music = true;
 };
 
 bool ParseOptions(int argc, char** argv, Options& o) {
@@ -69,6 +76,10 @@ bool ParseOptions(int argc, char** argv, Options& o) {
                                                                                : nullptr;
     if (arg == "--verbose") {
       o.verbose = true;
+    } else if (arg == "--trim") {
+      o.trim = true;
+    } else if (arg == "--no-music") {
+      o.music = false;
     } else if (target && i + 1 < argc) {
       char* end = nullptr;
       *target = std::strtol(argv[++i], &end, 10);
@@ -217,6 +228,7 @@ void WriteSettings(const std::string& folder, const std::vector<std::string>& pi
 struct Sample {
   long transitions = 0;
   long rssKb = 0;
+  long heapKb = 0;
   long fds = 0;
   long xres = 0;
 };
@@ -226,6 +238,13 @@ long ResidentKb() {
   long size = 0, resident = 0;
   statm >> size >> resident;
   return resident * (sysconf(_SC_PAGESIZE) / 1024);
+}
+
+// What the program holds from the allocator: freed memory the allocator keeps for reuse
+// counts in the resident size but not here, so a leak shows here without that noise.
+long HeapInUseKb() {
+  const struct mallinfo2 heap = mallinfo2();
+  return static_cast<long>((heap.uordblks + heap.hblkhd) / 1024);
 }
 
 long OpenDescriptors() {
@@ -333,7 +352,7 @@ int Run(const Options& o, const char* program) {
     return 1;
   }
   Mp3ThroughMediaPlayer = SaverSetting.MediaPlayerMp3;
-  StartMusic(SaverSetting.PlayMusic, MusicList, SaverSetting.RandomMusic, SaverSetting.LoopMusic);
+  StartMusic(o.music && SaverSetting.PlayMusic, MusicList, SaverSetting.RandomMusic, SaverSetting.LoopMusic);
 
   // Wakes the wait below now and then, so a stuck transition is noticed.
   QTimer wake;
@@ -344,14 +363,16 @@ int Run(const Options& o, const char* program) {
   auto read = [&](long transitions) {
     XSync(x.Display(), False);
     window.transitions = transitions;
+    if (o.trim) malloc_trim(0);
     window.rssKb = std::max(window.rssKb, ResidentKb());
+    window.heapKb = std::max(window.heapKb, HeapInUseKb());
     window.fds = std::max(window.fds, OpenDescriptors());
     window.xres = std::max(window.xres, ClientResources(x.Display(), windowId));
     if (transitions % o.every != 0 && transitions != o.transitions) return;
     samples.push_back(window);
     if (o.verbose)
-      std::fprintf(stderr, "sample transitions %ld rss_kb %ld fds %ld xres %ld\n", window.transitions, window.rssKb,
-                   window.fds, window.xres);
+      std::fprintf(stderr, "sample transitions %ld rss_kb %ld heap_kb %ld fds %ld xres %ld\n", window.transitions,
+                   window.rssKb, window.heapKb, window.fds, window.xres);
     window = Sample{};
   };
 
@@ -392,12 +413,15 @@ int Run(const Options& o, const char* program) {
   surface->Stop();
 
   const Figures rss = Summarise(samples, o.warmup, &Sample::rssKb);
+  const Figures heap = Summarise(samples, o.warmup, &Sample::heapKb);
   const Figures fds = Summarise(samples, o.warmup, &Sample::fds);
   const Figures xres = Summarise(samples, o.warmup, &Sample::xres);
   std::printf("transitions %ld rss_kb first %ld last %ld max_growth_after_warmup %ld fds first %ld last %ld growth %ld "
               "xres first %ld last %ld growth %ld\n",
               done, rss.first, rss.last, rss.growth, fds.first, fds.last, fds.growth, xres.first, xres.last,
               xres.growth);
+  std::printf("heap_kb first %ld last %ld max_growth_after_warmup %ld%s\n", heap.first, heap.last, heap.growth,
+              o.trim ? " (free heap returned before each reading)" : "");
   std::printf("ticks %ld (%ld showed nothing) seconds %.1f ms_per_transition %.1f warmup %ld samples %zu\n", ticks,
               idleTicks, seconds, 1000.0 * seconds / static_cast<double>(done), o.warmup, samples.size());
   return 0;
@@ -409,7 +433,7 @@ int Run(const Options& o, const char* program) {
 int main(int argc, char** argv) {
   plume::soak::Options options;
   if (!plume::soak::ParseOptions(argc, argv, options)) {
-    std::fprintf(stderr, "usage: soak [--transitions N] [--warmup N] [--every N] [--verbose]\n");
+    std::fprintf(stderr, "usage: soak [--transitions N] [--warmup N] [--every N] [--trim] [--no-music] [--verbose]\n");
     return 2;
   }
   return plume::soak::Run(options, argv[0]);
