@@ -29,6 +29,7 @@
 #include <QWidget>
 #include <QWindow>
 #include <algorithm>
+#include <csignal>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -58,6 +59,11 @@ constexpr int kStyleCount = 127;
 // A transition at the fastest speed takes a fraction of a second; one that has not ended
 // after this long means the show is stuck.
 constexpr auto kTransitionLimit = std::chrono::seconds(120);
+
+// SIGINT or SIGTERM ends the run after the transition in progress; the figures of what ran
+// are printed and the private servers are ended as usual.
+volatile std::sig_atomic_t stopRequested = 0;
+void RequestStop(int) { stopRequested = 1; }
 
 struct Options {
   long transitions = 10000;
@@ -368,7 +374,7 @@ int Run(const Options& o, const char* program) {
     window.heapKb = std::max(window.heapKb, HeapInUseKb());
     window.fds = std::max(window.fds, OpenDescriptors());
     window.xres = std::max(window.xres, ClientResources(x.Display(), windowId));
-    if (transitions % o.every != 0 && transitions != o.transitions) return;
+    if (transitions % o.every != 0 && transitions != o.transitions && !stopRequested) return;
     samples.push_back(window);
     if (o.verbose)
       std::fprintf(stderr, "sample transitions %ld rss_kb %ld heap_kb %ld fds %ld xres %ld\n", window.transitions,
@@ -379,7 +385,9 @@ int Run(const Options& o, const char* program) {
   const auto start = std::chrono::steady_clock::now();
   long done = 0, ticks = 0, idleTicks = 0;
   int style = 0;
-  while (done < o.transitions) {
+  std::signal(SIGINT, RequestStop);
+  std::signal(SIGTERM, RequestStop);
+  while (done < o.transitions && !stopRequested) {
     style = style % kStyleCount + 1;
     EnabledStyles.reset();
     EnabledStyles.set(static_cast<size_t>(style));
@@ -412,6 +420,10 @@ int Run(const Options& o, const char* program) {
   EndMusic();
   surface->Stop();
 
+  if (samples.empty()) {
+    std::fprintf(stderr, "soak: stopped before the first transition ended\n");
+    return 1;
+  }
   const Figures rss = Summarise(samples, o.warmup, &Sample::rssKb);
   const Figures heap = Summarise(samples, o.warmup, &Sample::heapKb);
   const Figures fds = Summarise(samples, o.warmup, &Sample::fds);
