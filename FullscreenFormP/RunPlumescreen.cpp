@@ -2,12 +2,12 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 #include "FullscreenFormP/SlideShowRules.h"
 #include "Plumescreen/loader/FileBytes.h"
 #include "Plumescreen/loader/PictureFile.h"
+#include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "settings/CaseFold.h"
 #include "settings/ContentList.h"
@@ -25,8 +25,7 @@ constexpr int kLargestCaptionPoints = 500;
 constexpr size_t kLargestScrambledFile = 256u << 20;
 
 bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  return FileExists(path);
 }
 
 // The caption table's entry for a file name, ignoring case; nullopt when it has none.

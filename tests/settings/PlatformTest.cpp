@@ -11,7 +11,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Password.h"
 #include "platform/ProgramPath.h"
-#include "platform/Xdg.h"
+#include "platform/posix/Xdg.h"
 #include "settings/Registry.h"
 #include "tests/settings/TempFolder.h"
 
