@@ -83,13 +83,13 @@ void TRunPlumescreen::ApplySettings() {
   FSurface->FCaptionPosition = s.Position;
   FSurface->FCaptionX = s.X;
   FSurface->FCaptionY = s.Y;
-  QFont font;
-  font.setFamily(QString::fromStdString(s.FontName));
-  if (s.FontSize > 0) font.setPointSize(std::min(s.FontSize, kLargestCaptionPoints));
-  font.setBold(s.FontBold);
-  font.setItalic(s.FontItalic);
-  font.setUnderline(s.FontUnderline);
-  font.setStrikeOut(s.FontStrikeout);
+  FontDescription font;
+  font.Name = s.FontName;
+  if (s.FontSize > 0) font.PointSize = std::min(s.FontSize, kLargestCaptionPoints);
+  font.Bold = s.FontBold;
+  font.Italic = s.FontItalic;
+  font.Underline = s.FontUnderline;
+  font.StrikeOut = s.FontStrikeout;
   FSurface->FCaptionFont = font;
   FSurface->FCaptionColor = static_cast<TColor>(s.FontColor);
 

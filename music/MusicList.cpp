@@ -121,8 +121,8 @@ void CreateMp3Player() {
 }
 
 void CreateMediaPlayer() {
-  MediaPlayer = std::make_unique<TMediaPlayer>();
-  MediaPlayer->OnNotify = &MusicTrackEnded;
+  MediaPlayer = CreateMediaPlayerOfShell();
+  MediaPlayer->OnNotify = [] { MusicTrackEnded(nullptr); };
   FreePlayersWithApplication();
 }
 
