@@ -2,12 +2,13 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <filesystem>
+#include <optional>
 
 #include "FullscreenFormP/SlideShowRules.h"
 #include "Plumescreen/loader/FileBytes.h"
 #include "Plumescreen/loader/PictureFile.h"
 #include "log/Log.h"
+#include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "settings/ContentList.h"
 #include "settings/SaverSetting.h"
@@ -23,8 +24,7 @@ constexpr int kLargestCaptionPoints = 500;
 constexpr size_t kLargestScrambledFile = 256u << 20;
 
 bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  return FileExists(path);
 }
 
 }  // namespace
@@ -76,13 +76,13 @@ void TRunPlumescreen::ApplySettings() {
   FSurface->FCaptionPosition = s.Position;
   FSurface->FCaptionX = s.X;
   FSurface->FCaptionY = s.Y;
-  QFont font;
-  font.setFamily(QString::fromStdString(s.FontName));
-  if (s.FontSize > 0) font.setPointSize(std::min(s.FontSize, kLargestCaptionPoints));
-  font.setBold(s.FontBold);
-  font.setItalic(s.FontItalic);
-  font.setUnderline(s.FontUnderline);
-  font.setStrikeOut(s.FontStrikeout);
+  FontDescription font;
+  font.Name = s.FontName;
+  if (s.FontSize > 0) font.PointSize = std::min(s.FontSize, kLargestCaptionPoints);
+  font.Bold = s.FontBold;
+  font.Italic = s.FontItalic;
+  font.Underline = s.FontUnderline;
+  font.StrikeOut = s.FontStrikeout;
   FSurface->FCaptionFont = font;
   FSurface->FCaptionColor = static_cast<TColor>(s.FontColor);
 

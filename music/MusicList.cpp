@@ -1,9 +1,9 @@
 #include "music/MusicList.h"
 
 #include <QCoreApplication>
-#include <filesystem>
 
 #include "log/Log.h"
+#include "platform/FileSystem.h"
 #include "platform/Random.h"
 
 TMyMusicSet MusicSet;
@@ -20,8 +20,7 @@ void ResetChoice() {
 }
 
 bool IsPlainFile(const std::string& name) {
-  std::error_code error;
-  return !name.empty() && std::filesystem::is_regular_file(name, error);
+  return plume::FileExists(name);
 }
 
 // The players are Qt objects: they must go before the application object does.
@@ -127,8 +126,8 @@ void CreateMp3Player() {
 }
 
 void CreateMediaPlayer() {
-  MediaPlayer = std::make_unique<TMediaPlayer>();
-  MediaPlayer->OnNotify = &MusicTrackEnded;
+  MediaPlayer = CreateMediaPlayerOfShell();
+  MediaPlayer->OnNotify = [] { MusicTrackEnded(nullptr); };
   FreePlayersWithApplication();
 }
 

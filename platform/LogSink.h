@@ -4,7 +4,8 @@
 
 namespace plume {
 
-// $XDG_STATE_HOME/plumesaver/plumesaver.log, else under $HOME/.local/state; empty when
+// $XDG_STATE_HOME/plumesaver/plumesaver.log, else under $HOME/.local/state (on Windows under
+// the user's local application data); empty when
 // neither gives an absolute path.
 std::string LogFilePath();
 

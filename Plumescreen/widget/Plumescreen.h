@@ -5,6 +5,7 @@
 // puts the surface's pixels on screen.
 #include <QFont>
 #include <QImage>
+#include "Plumescreen/loader/TextPainter.h"
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "Plumescreen/surface/Surface.h"
+#include "Plumescreen/loader/TextPainter.h"
 
 namespace plume {
 
@@ -94,8 +96,8 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public Surface {
   std::unique_ptr<TPicture> FLastPicture;
   bool FPreviewMode = false;
   std::string FCaption;
-  QFont FCaptionFont;
-  TColor FCaptionColor = 0;               // caption text colour (QFont carries none)
+  FontDescription FCaptionFont;
+  TColor FCaptionColor = 0;               // caption text colour (the font carries none)
   uint8_t FCaptionPosition = 0;           // 0 none .. 5 at (FCaptionX, FCaptionY)
   int32_t FCaptionX = 0, FCaptionY = 0;
   bool FRandomPosition = false;

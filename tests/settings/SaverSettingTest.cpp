@@ -2,8 +2,6 @@
 // the transition keys, and writing the record back in its fixed order.
 #include "settings/SaverSetting.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +12,7 @@
 #include "settings/SettingFields.h"
 #include "tests/log/LogCapture.h"
 #include "tests/settings/SettingsGlobals.h"
+#include "tests/settings/SpecialFiles.h"
 #include "tests/settings/TempFolder.h"
 
 namespace plume {
@@ -270,13 +269,13 @@ TEST_F(SaverSettingTest, EveryWrittenFieldRoundTripsAndUnwrittenOnesDoNot) {
 }
 
 TEST_F(SaverSettingTest, UnwritableFolderFailsQuietly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  if (!test::PermissionsBind()) GTEST_SKIP() << "permissions do not bind this user";
   const std::string folder = dir.MakeFolder("saver");
   Load("");
-  ::chmod(folder.c_str(), 0555);
+  std::filesystem::permissions(folder, std::filesystem::perms(0555));
   const test::LogCapture log;
   EXPECT_FALSE(WriteSaverSetting());
-  ::chmod(folder.c_str(), 0755);
+  std::filesystem::permissions(folder, std::filesystem::perms(0755));
   EXPECT_FALSE(std::filesystem::exists(SettingsFileName));
   // Nothing on screen; the log says why.
   EXPECT_EQ(log.Messages(), std::vector<std::string>{"settings file not written: " + SettingsFileName + ": " +

@@ -1,7 +1,7 @@
 #pragma once
-// The window that has the focus, and giving it back after a full-screen run (X11,
-// through the window manager's _NET_ACTIVE_WINDOW). Without a display both do nothing.
-// Also whether an X server can be reached at all.
+// The window that has the focus, and giving it back after a full-screen run. On X11 through
+// the window manager's _NET_ACTIVE_WINDOW; without a display both do nothing. Also whether
+// an X server can be reached at all.
 #include <cstdint>
 #include <string>
 
