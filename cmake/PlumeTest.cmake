@@ -11,8 +11,15 @@ function(plume_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE PLUME_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLUME_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(CMAKE_CROSSCOMPILING)
+    # Listing the cases runs each program once more under the emulator: one CTest per
+    # program is much cheaper there.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+      PROPERTIES LABELS "${T_LABELS}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
   if("thread" IN_LIST T_LABELS)
     set_property(GLOBAL APPEND PROPERTY PLUME_THREAD_TESTS ${name})
   endif()
