@@ -2,12 +2,12 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <filesystem>
 #include <optional>
 
 #include "FullscreenFormP/SlideShowRules.h"
 #include "Plumescreen/loader/FileBytes.h"
 #include "Plumescreen/loader/PictureFile.h"
+#include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "settings/CaseFold.h"
 #include "settings/ContentList.h"
@@ -25,8 +25,7 @@ constexpr int kLargestCaptionPoints = 500;
 constexpr size_t kLargestScrambledFile = 256u << 20;
 
 bool IsFile(const std::string& path) {
-  std::error_code ec;
-  return !path.empty() && std::filesystem::is_regular_file(path, ec);
+  return FileExists(path);
 }
 
 // The caption table's entry for a file name, ignoring case; nullopt when it has none.
@@ -84,13 +83,13 @@ void TRunPlumescreen::ApplySettings() {
   FSurface->FCaptionPosition = s.Position;
   FSurface->FCaptionX = s.X;
   FSurface->FCaptionY = s.Y;
-  QFont font;
-  font.setFamily(QString::fromStdString(s.FontName));
-  if (s.FontSize > 0) font.setPointSize(std::min(s.FontSize, kLargestCaptionPoints));
-  font.setBold(s.FontBold);
-  font.setItalic(s.FontItalic);
-  font.setUnderline(s.FontUnderline);
-  font.setStrikeOut(s.FontStrikeout);
+  FontDescription font;
+  font.Name = s.FontName;
+  if (s.FontSize > 0) font.PointSize = std::min(s.FontSize, kLargestCaptionPoints);
+  font.Bold = s.FontBold;
+  font.Italic = s.FontItalic;
+  font.Underline = s.FontUnderline;
+  font.StrikeOut = s.FontStrikeout;
   FSurface->FCaptionFont = font;
   FSurface->FCaptionColor = static_cast<TColor>(s.FontColor);
 

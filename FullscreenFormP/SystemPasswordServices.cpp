@@ -21,8 +21,8 @@ const PasswordServices& SystemPasswordServices() {
   static const PasswordServices services{
       ReadUsePasswordFromRegistry,
       [](uint64_t window) -> std::optional<bool> {
-        if (PasswordService* service = InstalledPasswordService()) return service->Verify(window);
-        return std::nullopt;
+        if (InstalledPasswordService() == nullptr) return std::nullopt;
+        return PasswordServiceAllowsClose(window);
       },
       [](bool show) { ShowCursorRequest(show); },
   };

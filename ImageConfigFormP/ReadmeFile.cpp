@@ -1,24 +1,14 @@
 #include "ImageConfigFormP/ReadmeFile.h"
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-
 #include "ImageConfigFormP/RtfReader.h"
+#include "platform/File.h"
 
 namespace plume {
 
 TReadme LoadReadme(const std::string& path, std::size_t maxBytes) {
   TReadme readme;
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return readme;
-  std::ifstream file(path, std::ios::binary);
-  if (!file) return readme;
-
-  const std::uintmax_t size = std::filesystem::file_size(path, error);
-  std::string bytes(error ? maxBytes : static_cast<std::size_t>(std::min<std::uintmax_t>(size, maxBytes)), '\0');
-  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  std::string bytes;
+  if (ReadRegularFile(path, maxBytes, OverLimit::kTruncate, bytes) != FileReadStatus::kRead) return readme;
 
   if (IsRichText(bytes)) {
     readme.Kind = TReadme::TKind::Html;

@@ -1,15 +1,15 @@
 #include "ImageConfigFormP/RtfReader.h"
 
-#include <iconv.h>
-
 #include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <memory>
 #include <optional>
 #include <vector>
+
+#include "platform/TextEncoding.h"
 
 namespace plume {
 
@@ -25,27 +25,8 @@ constexpr int kMaxUnicodeSkip = 16;              // a \ucN larger than this is t
 constexpr int kDefaultHalfPoints = 24;           // 12 pt, the format's own default size
 constexpr int kMinHalfPoints = 2, kMaxHalfPoints = 2000;
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = kReplacement;
-  if (cp < 0x80) {
-    out += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    out += static_cast<char>(0xC0 | (cp >> 6));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    out += static_cast<char>(0xE0 | (cp >> 12));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    out += static_cast<char>(0xF0 | (cp >> 18));
-    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-}
-
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. It is the format's default code page,
-// decoded here without iconv so a system without conversion modules still reads it.
+// decoded here so that a system without conversion modules still reads it.
 constexpr std::array<char16_t, 32> kCp1252High = {
     0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
     0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD, 0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
@@ -57,59 +38,30 @@ class TCodePageDecoder {
   TCodePageDecoder() = default;
   TCodePageDecoder(const TCodePageDecoder&) = delete;
   TCodePageDecoder& operator=(const TCodePageDecoder&) = delete;
-  ~TCodePageDecoder() { Close(); }
 
   void SetCodePage(int32_t codePage) {
     if (codePage == codePage_) return;
-    Close();
     codePage_ = codePage;
+    converter_.reset();
     if (codePage == 1252 || codePage <= 0) return;
-    // Through iconv even for UTF-8, so malformed sequences become replacements too.
-    const std::string name = codePage == 65001 ? "UTF-8" : "CP" + std::to_string(codePage);
-    converter_ = iconv_open("UTF-8", name.c_str());
+    // Through the system's conversion even for UTF-8, so malformed sequences become
+    // replacements too.
+    converter_ = std::make_unique<CodePageDecoder>(codePage);
+    if (!converter_->Usable()) converter_.reset();
   }
 
   void Decode(std::string_view bytes, std::string& out) {
-    if (converter_ == kNoConverter) {
+    if (!converter_) {
       for (unsigned char b : bytes)
         AppendUtf8(out, b >= 0x80 && b < 0xA0 ? char32_t{kCp1252High[b - 0x80]} : char32_t{b});
       return;
     }
-    DecodeWithIconv(bytes, out);
+    converter_->Decode(bytes, out);
   }
 
  private:
-  static inline const iconv_t kNoConverter = reinterpret_cast<iconv_t>(-1);
-
-  void Close() {
-    if (converter_ != kNoConverter) iconv_close(converter_);
-    converter_ = kNoConverter;
-  }
-
-  void DecodeWithIconv(std::string_view bytes, std::string& out) {
-    iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
-    std::array<char, 256> buffer{};
-    while (inLeft > 0) {
-      char* outPtr = buffer.data();
-      std::size_t outLeft = buffer.size();
-      const std::size_t rc = iconv(converter_, &in, &inLeft, &outPtr, &outLeft);
-      const int error = errno;
-      out.append(buffer.data(), buffer.size() - outLeft);
-      if (rc != static_cast<std::size_t>(-1)) break;
-      if (error == E2BIG) continue;
-      // A byte the code page does not know, or a sequence cut short: one replacement each.
-      AppendUtf8(out, kReplacement);
-      if (error != EILSEQ) break;
-      ++in;
-      --inLeft;
-      iconv(converter_, nullptr, nullptr, nullptr, nullptr);
-    }
-  }
-
   int32_t codePage_ = 1252;
-  iconv_t converter_ = kNoConverter;
+  std::unique_ptr<CodePageDecoder> converter_;
 };
 
 enum class TDestination : uint8_t { Body, ColorTable, Skipped };

@@ -1,12 +1,11 @@
 #include "mpegdll/Decoder.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <vector>
+
+#include "platform/ThreadPriority.h"
 
 namespace mpeg {
 namespace {
@@ -19,18 +18,7 @@ void StoreEndFlag(volatile uint8_t* flag, uint8_t value) {
   if (flag != nullptr) std::atomic_ref<uint8_t>(const_cast<uint8_t&>(*flag)).store(value, std::memory_order_release);
 }
 
-void ApplyNice(pid_t thread, int32_t priority) {
-  // Best effort: raising the priority needs privileges that a screen saver does not have.
-  if (thread != 0) (void)setpriority(PRIO_PROCESS, static_cast<id_t>(thread), NiceForPriority(priority));
-}
-
 }  // namespace
-
-int NiceForPriority(int32_t priority) {
-  if (priority <= -15) return 19;  // idle
-  if (priority >= 15) return -20;  // time-critical
-  return std::clamp(-5 * priority, -20, 19);
-}
 
 Decoder::~Decoder() { Deinit(); }
 
@@ -147,7 +135,7 @@ int32_t Decoder::Stop() {
 int32_t Decoder::SetPriority(int32_t priority) {
   std::lock_guard lock(apiMutex_);
   priority_ = priority;
-  ApplyNice(playbackThreadId_, priority);
+  plume::SetThreadPriorityLevel(playbackThreadId_, priority);
   return Succeed();
 }
 
@@ -282,8 +270,8 @@ void Decoder::CloseStream() {
 }
 
 void Decoder::RunPlayback(std::unique_ptr<SoundOutput> output, int32_t priority) {
-  playbackThreadId_ = gettid();
-  ApplyNice(playbackThreadId_, priority);
+  playbackThreadId_ = plume::CurrentSystemThreadId();
+  plume::SetThreadPriorityLevel(playbackThreadId_, priority);
   std::vector<unsigned char> buffer(kChunkBytes);
   size_t frameBytes = static_cast<size_t>(channels_) * kBytesPerSample;
   bool ended = false;

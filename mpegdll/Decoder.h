@@ -9,10 +9,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <sys/types.h>
 #include <thread>
 
 #include "mpegdll/MpegExports.h"
+#include "platform/ThreadPriority.h"
 #include "mpegdll/SoundOutput.h"
 #include "mpegdll/StreamReader.h"
 
@@ -77,16 +77,12 @@ class Decoder {
   std::thread thread_;
   std::atomic<bool> stopRequested_{false};
   std::atomic<int64_t> positionSamples_{0};
-  std::atomic<pid_t> playbackThreadId_{0};
+  std::atomic<plume::SystemThreadId> playbackThreadId_{0};
   std::atomic<int64_t> seekRequest_{-1};  // a sample offset for the thread to seek to, or -1
   std::mutex pauseMutex_;
   std::condition_variable pauseChanged_;
   bool paused_ = false;
   int64_t endSample_ = 0;  // set before the thread starts; 0 = the end of the stream
 };
-
-// Maps the thread-priority levels the player hands over (-15 idle .. 15 time-critical) to a
-// nice value for the playback thread.
-int NiceForPriority(int32_t priority);
 
 }  // namespace mpeg

@@ -1,12 +1,11 @@
 #include "music/MPEGPlay.h"
 
-#include <dlfcn.h>
-
 #include <QTimer>
 #include <array>
 #include <cstring>
 
 #include "music/DecoderPath.h"
+#include "platform/ProgramPath.h"
 
 const char* const MPEGErrorText[kMPEGErrorCount] = {
     "MPEG library not loaded", "Internal decoder error",       "Incorrect mode",
@@ -104,7 +103,7 @@ TMPEGPlayer::TMPEGPlayer(QObject* AOwner) : QObject(AOwner) {}
 TMPEGPlayer::~TMPEGPlayer() {
   delete FPosTimer;
   FPosTimer = nullptr;
-  if (FLibHandle != nullptr && FPlaying && FPlayEnded.load() == 0) {
+  if (FLibrary.Loaded() && FPlaying && FPlayEnded.load() == 0) {
     FLib.Stop();
     FetchLastError();
   }
@@ -112,7 +111,7 @@ TMPEGPlayer::~TMPEGPlayer() {
 
 void TMPEGPlayer::SetPlayerPriority(TPlayPriority value) {
   FPriorityValue = PriorityValueOf(value);
-  if (FLibHandle == nullptr) return;
+  if (!FLibrary.Loaded()) return;
   FLib.SetPriority(FPriorityValue);
   Check();
 }
@@ -138,7 +137,7 @@ void TMPEGPlayer::SetOutputDevice(TOutputDevice value) {
 int32_t TMPEGPlayer::FetchLastError() { return FLib.LastError != nullptr ? FLib.LastError() : 0; }
 
 void TMPEGPlayer::RequireLibrary() const {
-  if (FLibHandle == nullptr) RaiseCode(0);
+  if (!FLibrary.Loaded()) RaiseCode(0);
 }
 
 void TMPEGPlayer::Check() {
@@ -147,24 +146,22 @@ void TMPEGPlayer::Check() {
 }
 
 void TMPEGPlayer::UnloadLibrary() {
-  if (FLibHandle != nullptr) dlclose(FLibHandle);
-  FLibHandle = nullptr;
+  FLibrary.Close();
   FLib = Exports{};
 }
 
 void TMPEGPlayer::LoadDecoder() {
-  if (FLibHandle != nullptr) return;  // loaded once per player
+  if (FLibrary.Loaded()) return;  // loaded once per player
   for (const std::string& candidate :
-       music::DecoderLibraryCandidates(PathToDLL, music::ProgramDirectory(), music::RuntimeDirectory())) {
-    FLibHandle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (FLibHandle != nullptr) break;
+       music::DecoderLibraryCandidates(PathToDLL, plume::ProgramFolder(), plume::RuntimeFolder())) {
+    if (FLibrary.Open(candidate)) break;
   }
-  if (FLibHandle == nullptr) throw TMPEGError(kCantLoadMessage, 0);
+  if (!FLibrary.Loaded()) throw TMPEGError(kCantLoadMessage, 0);
 
   // Every one of the nineteen exports must be there, or the library is refused whole.
   bool complete = true;
 #define PLUME_MPEG_BIND(ret, name, params)                                        \
-  if (void* address = dlsym(FLibHandle, #name); address != nullptr)               \
+  if (void* address = FLibrary.Symbol(#name); address != nullptr)               \
     FLib.name = reinterpret_cast<ret(*) params>(address);                         \
   else                                                                            \
     complete = false;

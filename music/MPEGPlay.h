@@ -12,6 +12,7 @@
 #include <string>
 
 #include "mpegdll/MpegExports.h"
+#include "platform/Library.h"
 
 class QTimer;
 
@@ -105,7 +106,7 @@ class TMPEGPlayer : public QObject {
   virtual void PosTimerTick(QObject* Sender);
 
   // State, for the owner and tests.
-  bool Loaded() const { return FLibHandle != nullptr; }
+  bool Loaded() const { return FLibrary.Loaded(); }
   bool Opened() const { return FOpened; }
   bool Playing() const { return FPlaying; }
   bool Paused() const { return FPaused; }
@@ -126,7 +127,7 @@ class TMPEGPlayer : public QObject {
   void StartTimer();
   void UnloadLibrary();
 
-  void* FLibHandle = nullptr;
+  plume::SharedLibrary FLibrary;
   std::string FStreamName;
   int32_t FDeviceCode = mpeg::kDeviceSoundOutput;
   bool FOpened = false;

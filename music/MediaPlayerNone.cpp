@@ -1,13 +1,17 @@
-// TMediaPlayer where Qt Multimedia is not available: nothing can be opened.
+// TMediaPlayer where no media service is available: nothing can be opened.
 #include "music/MediaPlayer.h"
 
-struct TMediaPlayer::Backend {};
+namespace {
 
-TMediaPlayer::TMediaPlayer(QObject* parent) : QObject(parent) {}
-TMediaPlayer::~TMediaPlayer() = default;
-void TMediaPlayer::Open() { throw std::runtime_error("media player: no playback facility"); }
-void TMediaPlayer::Play() {}
-void TMediaPlayer::Stop() {}
-void TMediaPlayer::Close() {}
-bool TMediaPlayer::Playing() const { return false; }
-void TMediaPlayer::PostNotify() {}
+class TNoMediaPlayer final : public TMediaPlayer {
+ public:
+  void Open() override { throw std::runtime_error("media player: no playback facility"); }
+  void Play() override {}
+  void Stop() override {}
+  void Close() override {}
+  bool Playing() const override { return false; }
+};
+
+}  // namespace
+
+std::unique_ptr<TMediaPlayer> CreateMediaPlayerOfShell() { return std::make_unique<TNoMediaPlayer>(); }

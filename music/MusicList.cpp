@@ -1,8 +1,8 @@
 #include "music/MusicList.h"
 
 #include <QCoreApplication>
-#include <filesystem>
 
+#include "platform/FileSystem.h"
 #include "platform/Random.h"
 
 TMyMusicSet MusicSet;
@@ -19,8 +19,7 @@ void ResetChoice() {
 }
 
 bool IsPlainFile(const std::string& name) {
-  std::error_code error;
-  return !name.empty() && std::filesystem::is_regular_file(name, error);
+  return plume::FileExists(name);
 }
 
 // The players are Qt objects: they must go before the application object does.
@@ -122,8 +121,8 @@ void CreateMp3Player() {
 }
 
 void CreateMediaPlayer() {
-  MediaPlayer = std::make_unique<TMediaPlayer>();
-  MediaPlayer->OnNotify = &MusicTrackEnded;
+  MediaPlayer = CreateMediaPlayerOfShell();
+  MediaPlayer->OnNotify = [] { MusicTrackEnded(nullptr); };
   FreePlayersWithApplication();
 }
 

@@ -22,7 +22,7 @@ void ChangeSaverPassword(uint64_t parentWindow) {
   }
 }
 
-bool VerifySaverPassword(uint64_t parentWindow) {
+bool PasswordServiceAllowsClose(uint64_t parentWindow) {
   try {
     if (PasswordService* service = InstalledPasswordService()) return service->Verify(parentWindow);
   } catch (...) {

@@ -23,7 +23,9 @@ void InstallPasswordService(std::unique_ptr<PasswordService> service);
 
 // Runs the password change for `parentWindow`; without a service it does nothing.
 void ChangeSaverPassword(uint64_t parentWindow);
-// Whether the saver may close: the service's answer, or true without a service.
-bool VerifySaverPassword(uint64_t parentWindow);
+// The installed service's own answer to whether the saver may close: true without a service,
+// false when the service fails. (Whether a password is wanted at all is decided before this,
+// by VerifySaverPassword of the full-screen window.)
+bool PasswordServiceAllowsClose(uint64_t parentWindow);
 
 }  // namespace plume

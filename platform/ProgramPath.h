@@ -1,7 +1,8 @@
 #pragma once
 // The program's own path, as it was started. Symbolic links are kept on purpose: one
 // installed runtime serves many savers, each a link named after its saver beside its
-// settings file, so the link's own name and folder are what count.
+// settings file, so the link's own name and folder are what count. On Windows a saver is a
+// renamed copy, and the path is the module's own; paths use "/" there too.
 #include <string>
 
 namespace plume {
@@ -19,5 +20,14 @@ std::string AbsolutePath(const std::string& path);
 std::string AbsolutePath(const std::string& path, const std::string& currentDir);
 // The process's current directory ("/" when it cannot be told).
 std::string CurrentDirectory();
+
+// This process's program path as it was started (the first argument, resolved as above);
+// empty when it cannot be told.
+std::string ProgramPath();
+// The folder of ProgramPath(), without a final "/"; empty when unknown.
+std::string ProgramFolder();
+// The folder of the running executable with every link resolved, without a final "/";
+// empty when unknown.
+std::string RuntimeFolder();
 
 }  // namespace plume

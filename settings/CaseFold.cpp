@@ -2,14 +2,15 @@
 
 #include <cwchar>
 #include <cwctype>
+#include <limits>
 
 namespace plume {
 namespace {
 
-// Decodes UTF-8 into wide characters; an invalid byte becomes U+DC00 + byte, which no valid
+// Decodes UTF-8 into code points; an invalid byte becomes U+DC00 + byte, which no valid
 // character uses, so distinct inputs stay distinct.
-std::wstring Widen(std::string_view text) {
-  std::wstring out;
+std::u32string Widen(std::string_view text) {
+  std::u32string out;
   out.reserve(text.size());
   size_t i = 0;
   while (i < text.size()) {
@@ -38,11 +39,11 @@ std::wstring Widen(std::string_view text) {
     static constexpr char32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
     if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
     if (!ok) {
-      out.push_back(static_cast<wchar_t>(0xDC00 + b0));
+      out.push_back(char32_t{0xDC00} + b0);
       ++i;
       continue;
     }
-    out.push_back(static_cast<wchar_t>(cp));
+    out.push_back(cp);
     i += len;
   }
   return out;
@@ -74,13 +75,33 @@ bool IsAscii(std::string_view text) {
   return true;
 }
 
-std::wstring FoldWide(std::string_view text) {
-  std::wstring wide = Widen(text);
-  for (wchar_t& c : wide) {
+std::u32string FoldWide(std::string_view text) {
+  std::u32string wide = Widen(text);
+  for (char32_t& c : wide) {
     if (c >= 0xDC80 && c <= 0xDCFF) continue;
-    c = static_cast<wchar_t>(std::towlower(static_cast<wint_t>(c)));
+    // Where wide characters are 16 bits, the C library knows no case beyond them.
+    if (c > std::numeric_limits<wint_t>::max()) continue;
+    c = static_cast<char32_t>(std::towlower(static_cast<wint_t>(c)));
   }
   return wide;
+}
+
+// The C library's wide form for collation: the code points themselves, or UTF-16 where
+// wide characters are 16 bits.
+std::wstring ForCollation(const std::u32string& text) {
+  std::wstring out;
+  out.reserve(text.size());
+  for (const char32_t c : text) {
+    if constexpr (sizeof(wchar_t) < 4) {
+      if (c >= 0x10000) {
+        out.push_back(static_cast<wchar_t>(0xD800 + ((c - 0x10000) >> 10)));
+        out.push_back(static_cast<wchar_t>(0xDC00 + ((c - 0x10000) & 0x3FF)));
+        continue;
+      }
+    }
+    out.push_back(static_cast<wchar_t>(c));
+  }
+  return out;
 }
 
 }  // namespace
@@ -94,7 +115,7 @@ std::string FoldCase(std::string_view text) {
   }
   std::string out;
   out.reserve(text.size());
-  for (wchar_t c : FoldWide(text)) AppendUtf8(out, static_cast<char32_t>(c));
+  for (const char32_t c : FoldWide(text)) AppendUtf8(out, c);
   return out;
 }
 
@@ -104,9 +125,9 @@ bool SameText(std::string_view a, std::string_view b) {
 }
 
 int CompareText(std::string_view a, std::string_view b) {
-  const std::wstring fa = FoldWide(a);
-  const std::wstring fb = FoldWide(b);
-  const int byLocale = std::wcscoll(fa.c_str(), fb.c_str());
+  const std::u32string fa = FoldWide(a);
+  const std::u32string fb = FoldWide(b);
+  const int byLocale = std::wcscoll(ForCollation(fa).c_str(), ForCollation(fb).c_str());
   if (byLocale != 0) return byLocale;
   const int byFolded = fa.compare(fb);
   if (byFolded != 0) return byFolded;

@@ -1,14 +1,9 @@
 #include "settings/ProfileFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <climits>
-#include <cstdlib>
 #include <cstring>
 
+#include "platform/File.h"
 #include "settings/CaseFold.h"
 
 namespace plume {
@@ -272,97 +267,6 @@ void ProfileText::Set(std::string_view section, std::string_view key, std::strin
 
 // ---------------------------------------------------------------- ProfileFile
 
-namespace {
-
-// Reads a regular file up to `max` bytes. A missing file, a directory, a pipe or a device
-// read as empty; O_NONBLOCK keeps a pipe from hanging the open.
-std::string ReadRegularFile(const std::string& path, size_t max, bool& truncated) {
-  truncated = false;
-  std::string data;
-  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-  if (fd < 0) return data;
-  struct stat st {};
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    return data;
-  }
-  char buffer[65536];
-  while (data.size() < max) {
-    const size_t want = std::min(sizeof buffer, max - data.size());
-    const ssize_t n = ::read(fd, buffer, want);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    data.append(buffer, static_cast<size_t>(n));
-  }
-  if (data.size() >= max) {
-    char probe;
-    truncated = ::read(fd, &probe, 1) > 0;
-  }
-  ::close(fd);
-  return data;
-}
-
-bool WriteAll(int fd, const std::string& data) {
-  size_t done = 0;
-  while (done < data.size()) {
-    const ssize_t n = ::write(fd, data.data() + done, data.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    done += static_cast<size_t>(n);
-  }
-  return true;
-}
-
-std::string DirectoryOf(const std::string& path) {
-  const size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
-  return path.substr(0, slash);
-}
-
-// The file a write should replace: the target of a symbolic link, so that the link stays.
-std::string WriteTarget(const std::string& path) {
-  struct stat st {};
-  if (::lstat(path.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
-  char* real = ::realpath(path.c_str(), nullptr);
-  if (!real) return path;
-  std::string target(real);
-  std::free(real);
-  return target;
-}
-
-bool ReplaceAtomically(const std::string& path, const std::string& data) {
-  std::string tmpl = path + ".XXXXXX";
-  const int fd = ::mkstemp(tmpl.data());
-  if (fd < 0) return false;
-  // Keep the permissions of the file being replaced; a new file gets the usual ones.
-  struct stat st {};
-  mode_t mode;
-  if (::stat(path.c_str(), &st) == 0) {
-    mode = st.st_mode & 07777;
-  } else {
-    const mode_t mask = ::umask(0);
-    ::umask(mask);
-    mode = 0666 & ~mask;
-  }
-  bool ok = ::fchmod(fd, mode) == 0 && WriteAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  if (ok) ok = ::rename(tmpl.c_str(), path.c_str()) == 0;
-  if (!ok) ::unlink(tmpl.c_str());
-  return ok;
-}
-
-bool RewriteInPlace(const std::string& path, const std::string& data) {
-  const int fd = ::open(path.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
-  if (fd < 0) return false;
-  struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && WriteAll(fd, data) && ::fsync(fd) == 0;
-  ok = (::close(fd) == 0) && ok;
-  return ok;
-}
-
-}  // namespace
-
 void ProfileFile::Open(std::string path) {
   path_ = std::move(path);
   text_.reset();
@@ -372,7 +276,11 @@ void ProfileFile::Open(std::string path) {
 
 const ProfileText& ProfileFile::Text() const {
   if (!text_) {
-    const std::string bytes = path_.empty() ? std::string() : ReadRegularFile(path_, MaxFileBytes, truncated_);
+    // A missing file, a directory, a pipe or a device read as empty.
+    std::string bytes;
+    if (!path_.empty() &&
+        ReadRegularFile(path_, MaxFileBytes, OverLimit::kTruncate, bytes, &truncated_) != FileReadStatus::kRead)
+      bytes.clear();
     text_.emplace(bytes);
   }
   return *text_;
@@ -417,11 +325,7 @@ void ProfileFile::WriteBool(std::string_view section, std::string_view key, bool
 bool ProfileFile::UpdateFile() {
   if (!dirty_) return true;
   if (path_.empty() || truncated_) return false;  // never write back part of a file
-  const std::string data = text_->Serialize();
-  const std::string target = WriteTarget(path_);
-  // Where the directory refuses a new file, the file itself may still be writable.
-  const bool dirWritable = ::access(DirectoryOf(target).c_str(), W_OK) == 0;
-  if (!(dirWritable ? ReplaceAtomically(target, data) : RewriteInPlace(target, data))) return false;
+  if (!ReplaceFileContents(path_, text_->Serialize())) return false;
   dirty_ = false;
   return true;
 }

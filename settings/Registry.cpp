@@ -1,16 +1,11 @@
 #include "settings/Registry.h"
 
-#include "platform/Xdg.h"
+#include "platform/SettingsLocations.h"
 #include "settings/ProfileFile.h"
 
 namespace plume {
 
-std::vector<std::string> DefaultRegistryFiles() {
-  std::vector<std::string> files;
-  if (const std::string home = XdgConfigHome(); !home.empty()) files.push_back(home + "/plumeworks/registry.ini");
-  for (const std::string& dir : XdgConfigDirs()) files.push_back(dir + "/plumeworks/registry.ini");
-  return files;
-}
+std::vector<std::string> DefaultRegistryFiles() { return RegistryStandInFiles(); }
 
 std::optional<std::string> ReadRegistryValue(const std::vector<std::string>& files, std::string_view keyPath,
                                              std::string_view valueName) {
@@ -23,7 +18,12 @@ std::optional<std::string> ReadRegistryValue(const std::vector<std::string>& fil
       if (c == '\\') c = '/';
     return value;
   }
-  return std::nullopt;
+  // Where the system has a registry of its own, it answers what no stand-in file holds.
+  std::optional<std::string> value = ReadSystemRegistryValue(keyPath, valueName);
+  if (value)
+    for (char& c : *value)
+      if (c == '\\') c = '/';
+  return value;
 }
 
 }  // namespace plume

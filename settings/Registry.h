@@ -2,7 +2,8 @@
 // The registry stand-in: profile files named registry.ini in which a section is a key path
 // without its leading "\" ("[Software\Plumeworks\PlumePro]") and the entry "@" is the key's
 // default value. A key opens when a file holds its section; the files are asked in order and
-// the first that holds the key answers.
+// the first that holds the key answers. On a system with a registry of its own (Windows) that
+// registry answers after the files.
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,7 +11,8 @@
 
 namespace plume {
 
-// $XDG_CONFIG_HOME/plumeworks/registry.ini, then <each $XDG_CONFIG_DIRS entry>/plumeworks/registry.ini.
+// The system's stand-in files (platform/SettingsLocations.h): $XDG_CONFIG_HOME/plumeworks/
+// registry.ini, then <each $XDG_CONFIG_DIRS entry>/plumeworks/registry.ini; none on Windows.
 std::vector<std::string> DefaultRegistryFiles();
 
 // The value `valueName` ("@" for the default value) of key `keyPath`, with every "\" turned

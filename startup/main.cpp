@@ -13,7 +13,8 @@
 #include "platform/Password.h"
 #include "settings/SaverSetting.h"
 #include "startup/Entry.h"
-#include "startup/Foreground.h"
+#include "platform/Foreground.h"
+#include "platform/QuitSignals.h"
 #include "startup/QuitSignals.h"
 
 namespace {

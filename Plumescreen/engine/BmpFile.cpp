@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+#include "platform/File.h"
+
 namespace plume {
 
 namespace {
@@ -76,7 +78,7 @@ bool ReadBmp(const uint8_t* data, size_t size, Bitmap& out, std::string& error) 
 }
 
 bool ReadBmpFile(const std::string& path, Bitmap& out, std::string& error) {
-  File f(std::fopen(path.c_str(), "rb"));
+  File f(OpenFile(path, "rb"));
   if (!f) {
     error = "cannot open " + path;
     return false;
@@ -121,7 +123,7 @@ bool WriteBmpFile(const std::string& path, const Bitmap& bitmap, std::string& er
   Put32(info + 20, static_cast<uint32_t>(imageSize));
   Put32(info + 24, 2835);  // 72 dpi
   Put32(info + 28, 2835);
-  File f(std::fopen(path.c_str(), "wb"));
+  File f(OpenFile(path, "wb"));
   bool ok = f && std::fwrite(header, sizeof header, 1, f.get()) == 1;
   // Rows are already padded to four bytes, as the file wants them; bottom row first.
   for (int32_t y = bitmap.Height() - 1; ok && y >= 0; --y)

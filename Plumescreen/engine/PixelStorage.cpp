@@ -1,15 +1,14 @@
 #include "Plumescreen/engine/PixelStorage.h"
 
-#include <sys/mman.h>
-
 #include <cstdlib>
+
+#include "platform/MemoryPages.h"
 
 namespace plume {
 
 namespace {
-constexpr size_t kHugePage = size_t{2} << 20;
 // Below this a block is left to the ordinary heap: a huge page would waste most of itself.
-constexpr size_t kHugeThreshold = kHugePage;
+constexpr size_t kHugeThreshold = kLargePageBytes;
 }  // namespace
 
 void* AllocatePixels(size_t bytes) {
@@ -18,13 +17,16 @@ void* AllocatePixels(size_t bytes) {
     if (p == nullptr) throw std::bad_alloc();
     return p;
   }
-  const size_t rounded = (bytes + kHugePage - 1) & ~(kHugePage - 1);
-  void* p = std::aligned_alloc(kHugePage, rounded);
+  void* p = AllocateLargePages(bytes);
   if (p == nullptr) throw std::bad_alloc();
-  madvise(p, rounded, MADV_HUGEPAGE);
   return p;
 }
 
-void FreePixels(void* p, size_t) noexcept { std::free(p); }
+void FreePixels(void* p, size_t bytes) noexcept {
+  if (bytes < kHugeThreshold)
+    std::free(p);
+  else
+    FreeLargePages(p, bytes);
+}
 
 }  // namespace plume

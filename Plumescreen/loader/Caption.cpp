@@ -1,28 +1,14 @@
-// The caption is the one step of preparation that needs Qt: fonts are matched by name
-// through the system's font configuration and text is drawn with QPainter straight into
-// the bitmap's rows.
-#include <QColor>
-#include <QFontMetrics>
-#include <QGuiApplication>
-#include <QImage>
-#include <QPainter>
-#include <QString>
-
+// The caption: placed here, measured and drawn by the shell's text painter.
 #include "Plumescreen/loader/Prepare.h"
+#include "Plumescreen/loader/TextPainter.h"
 
 namespace plume {
 
 void PaintCaption(Bitmap& canvas, const TPrepareFields& f, const TRect& imageRect) {
   if (f.Caption.empty() || f.CaptionPosition == kNoCaption || canvas.IsEmpty()) return;
-  // Without a GUI application there is no font database to draw with.
-  if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
-
-  QImage image(canvas.Row(0), canvas.Width(), canvas.Height(), static_cast<qsizetype>(canvas.Stride()),
-               QImage::Format_BGR888);
-  QPainter painter(&image);
-  painter.setFont(f.CaptionFont);
-  const QString text = QString::fromStdString(f.Caption);
-  const QFontMetrics metrics = painter.fontMetrics();
+  TextPainter* painter = ShellTextPainter();
+  if (painter == nullptr) return;
+  const TextMetrics metrics = painter->Measure(f.Caption, f.CaptionFont);
 
   TCaptionInput in;
   in.Position = f.CaptionPosition;
@@ -30,14 +16,10 @@ void PaintCaption(Bitmap& canvas, const TPrepareFields& f, const TRect& imageRec
   in.CaptionY = f.CaptionY;
   in.Width = f.Width;
   in.Height = f.Height;
-  in.TextWidth = metrics.horizontalAdvance(text);
-  in.TextHeight = metrics.height();
+  in.TextWidth = metrics.Width;
+  in.TextHeight = metrics.Height;
   in.ImageHeight = imageRect.Height();
-  const TPoint at = CaptionOrigin(in);
-
-  painter.setPen(QColor(RedOf(f.CaptionColor), GreenOf(f.CaptionColor), BlueOf(f.CaptionColor)));
-  painter.setBrush(Qt::NoBrush);  // no box behind the text
-  painter.drawText(at.X, at.Y + metrics.ascent(), text);
+  painter->Draw(canvas, CaptionOrigin(in), f.Caption, f.CaptionFont, f.CaptionColor);
 }
 
 }  // namespace plume

@@ -11,12 +11,12 @@
 #include "Plumescreen/loader/JpegDecoder.h"
 #include "Plumescreen/loader/PictureError.h"
 #include "Plumescreen/loader/PictureLimits.h"
-#include "Plumescreen/loader/QtImageDecoder.h"
+#include "Plumescreen/loader/PictureDecoder.h"
 
 namespace plume {
 namespace {
 
-enum class Decoder { Jpeg, Gif, Qt };
+enum class Decoder { Jpeg, Gif, Shell };
 
 struct ExtensionRow {
   std::string_view Extension;
@@ -34,7 +34,7 @@ constexpr std::array<std::string_view, 4> kOwnBackground{".JPG", ".JPEG", ".GIF"
 Decoder DecoderFor(const std::string& ext) {
   for (const auto& row : kDecoders)
     if (row.Extension == ext) return row.Use;
-  return Decoder::Qt;
+  return Decoder::Shell;
 }
 
 }  // namespace
@@ -62,10 +62,10 @@ TDecoded DecodePicture(ByteSpan bytes, const std::string& extension, const TDeco
         return DecodeJpeg(bytes, options.Shrink);
       case Decoder::Gif:
         return DecodeGif(bytes);
-      case Decoder::Qt:
+      case Decoder::Shell:
         if (upperExtension == ".BMP" && !BmpHeaderIsSound(bytes)) throw PictureLoadError("BMP header unsound");
-        return DecodeWithQt(bytes, upperExtension.empty() ? "" : upperExtension.substr(1),
-                            !KeepsOwnBackground(upperExtension), options.FlattenColor);
+        return ShellPictureDecoder().Decode(bytes, upperExtension.empty() ? "" : upperExtension.substr(1),
+                                            !KeepsOwnBackground(upperExtension), options.FlattenColor);
     }
   } catch (const std::bad_alloc&) {
     throw PictureLoadError("out of memory");

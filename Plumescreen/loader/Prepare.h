@@ -3,14 +3,13 @@
 // background, paint the caption into it, and pad it to cover the picture shown before.
 // Each step works on the picture bitmap; PreparePicture runs them in order and changes
 // the carried state (last picture, image rectangle) only when every step succeeded.
-#include <QFont>
-
 #include <optional>
 #include <string>
 
 #include "Plumescreen/engine/Bitmap.h"
 #include "Plumescreen/loader/Layout.h"
 #include "Plumescreen/loader/PictureFile.h"
+#include "Plumescreen/loader/TextPainter.h"
 #include "platform/Random.h"
 
 namespace plume {
@@ -23,7 +22,7 @@ struct TPrepareFields {
   uint8_t ImageSize = kShrinkToFit;
   bool PreviewMode = false;
   std::string Caption;
-  QFont CaptionFont;
+  FontDescription CaptionFont;
   TColor CaptionColor = 0;
   uint8_t CaptionPosition = kNoCaption;
   int32_t CaptionX = 0;
@@ -42,8 +41,8 @@ struct TPrepareState {
 void FitPicture(Bitmap& picture, const TPrepareFields& f);
 void ComposeBackground(Bitmap& picture, const TPrepareFields& f, Random& gen);
 void AddCaption(Bitmap& picture, const TPrepareFields& f, const TRect& imageRect);
-// Draws the caption onto `canvas` (the control's size); needs a QGuiApplication for fonts
-// and draws nothing without one.
+// Draws the caption onto `canvas` (the control's size) through the shell's text painter;
+// draws nothing where the shell has none.
 void PaintCaption(Bitmap& canvas, const TPrepareFields& f, const TRect& imageRect);
 void RememberPicture(const Bitmap& picture, TPrepareState& state);
 // Pads `picture` against the state's last picture (or the control in preview mode),

@@ -1,11 +1,9 @@
 #include "Plumescreen/widget/AnimateThread.h"
 
-#include <pthread.h>
-#include <sched.h>
-
 #include <chrono>
 
 #include "Plumescreen/widget/Plumescreen.h"
+#include "platform/ThreadPriority.h"
 #include "platform/Tick.h"
 #include "platform/qt/MainThreadCalls.h"
 
@@ -13,13 +11,9 @@ namespace plume {
 
 namespace {
 
-// Ordinary threads share one scheduling class here; only the idle priority has a
-// class of its own (runs when nothing else wants the processor).
+// Only the idle priority is applied: it lets the animation yield to everything else.
 void ApplyPriority(std::thread& thread, TThreadPriority priority) {
-  if (priority != tpIdle) return;
-  sched_param param{};
-  param.sched_priority = 0;
-  pthread_setschedparam(thread.native_handle(), SCHED_IDLE, &param);
+  if (priority == tpIdle) SetIdlePriority(thread);
 }
 
 }  // namespace

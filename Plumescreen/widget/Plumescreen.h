@@ -5,7 +5,6 @@
 // The surface always paints its own frame bitmap FScreen, which only transitions write:
 // assigning Picture changes nothing on screen until Execute runs a transition to it.
 // All frame drawing happens on the main thread; the animation thread only paces it.
-#include <QFont>
 #include <QRegion>
 #include <QWidget>
 #include <atomic>
@@ -21,6 +20,7 @@
 #include "Plumescreen/engine/Picture.h"
 #include "Plumescreen/engine/StyleTable.h"
 #include "Plumescreen/engine/SurfaceBuffer.h"
+#include "Plumescreen/loader/TextPainter.h"
 #include "platform/Random.h"
 
 namespace plume {
@@ -139,8 +139,8 @@ class TCustomPlumescreen : public QWidget {
   std::unique_ptr<TPicture> FLastPicture;
   bool FPreviewMode = false;
   std::string FCaption;
-  QFont FCaptionFont;
-  TColor FCaptionColor = 0;               // caption text colour (QFont carries none)
+  FontDescription FCaptionFont;
+  TColor FCaptionColor = 0;               // caption text colour (the font carries none)
   uint8_t FCaptionPosition = 0;           // 0 none .. 5 at (FCaptionX, FCaptionY)
   int32_t FCaptionX = 0, FCaptionY = 0;
   bool FRandomPosition = false;

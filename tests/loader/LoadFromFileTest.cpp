@@ -2,9 +2,8 @@
 // be loaded leaves Picture, the image rectangle and the remembered picture as they were.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "Plumescreen/widget/Plumescreen.h"
@@ -16,7 +15,7 @@ namespace {
 class LoadFromFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("loader-surface-test-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() / ("loader-surface-test-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir_);
     surface_.resize(1024, 768);
     surface_.SetColor(RGB(0, 0, 255));

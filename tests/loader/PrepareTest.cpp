@@ -2,13 +2,12 @@
 // padding against the previous picture, and a broken file leaving everything as it was.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <QFont>
 #include <QFontMetrics>
 #include <QImage>
 
 #include <filesystem>
+#include <random>
 #include <string>
 
 #include "Plumescreen/loader/PictureError.h"
@@ -25,7 +24,7 @@ constexpr TColor kGreen = RGB(0, 255, 0);
 class PrepareTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("loader-prepare-test-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() / ("loader-prepare-test-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir_);
     fields_.Width = 1024;
     fields_.Height = 768;
@@ -183,16 +182,19 @@ TEST_F(PrepareTest, CaptionIsPaintedBelowThePictureOnAClearBrush) {
   fields_.Height = 200;
   fields_.Color = RGB(0, 0, 0);
   fields_.Caption = "Harbour at dusk";
-  fields_.CaptionFont = QFont("DejaVu Sans");
-  fields_.CaptionFont.setPointSize(12);
-  fields_.CaptionFont.setBold(true);
+  fields_.CaptionFont.Name = "DejaVu Sans";
+  fields_.CaptionFont.PointSize = 12;
+  fields_.CaptionFont.Bold = true;
   fields_.CaptionColor = RGB(255, 255, 255);
   fields_.CaptionPosition = kBelowPicture;
   const Bitmap result = Load(WriteBmp("p.bmp", fixtures::Solid(100, 60, kRed)));
   ASSERT_EQ((TSize{result.Width(), result.Height()}), (TSize{300, 200}));
 
   QImage probe(1, 1, QImage::Format_RGB32);
-  const QFontMetrics metrics(fields_.CaptionFont, &probe);
+  QFont font("DejaVu Sans");
+  font.setPointSize(12);
+  font.setBold(true);
+  const QFontMetrics metrics(font, &probe);
   const int32_t top = (200 - 60) / 2, y = top + 60 + 10;
   ASSERT_LE(y, 200 - metrics.height() - 10) << "caption would be pulled up by the bottom margin";
   int32_t firstRow = -1, lastRow = -1;

@@ -11,6 +11,7 @@
 
 #include "music/DecoderPath.h"
 #include "music/MPEGPlay.h"
+#include "platform/ProgramPath.h"
 #include "tests/music/support/FakeMpeg.h"
 
 namespace {
@@ -62,8 +63,8 @@ TEST(DecoderPath, CandidatesFollowTheGivenFolderOrTheUsualSearch) {
 
 TEST(DecoderPath, ProgramAndRuntimeDirectoriesAreThisTestsFolder) {
   const std::string folder = std::filesystem::canonical(fakempeg::Folder()).string();
-  EXPECT_EQ(std::filesystem::canonical(music::ProgramDirectory()).string(), folder);
-  EXPECT_EQ(music::RuntimeDirectory(), folder);
+  EXPECT_EQ(std::filesystem::canonical(plume::ProgramFolder()).string(), folder);
+  EXPECT_EQ(plume::RuntimeFolder(), folder);
 }
 
 struct LoadFailure {

@@ -95,9 +95,9 @@ TEST_F(MusicEndToEnd, ClosingWhileAWavPlaysStopsItAndItsLateEndStartsNothing) {
   ASSERT_NE(MediaPlayer, nullptr);
   ASSERT_TRUE(PumpUntil([] { return MediaPlayer->Playing(); }, 10000)) << "the WAV track never started";
   int notifications = 0;
-  MediaPlayer->OnNotify = [&notifications](QObject* sender) {
+  MediaPlayer->OnNotify = [&notifications] {
     ++notifications;
-    MusicTrackEnded(sender);
+    MusicTrackEnded(nullptr);
   };
 
   EndMusic();

@@ -11,7 +11,7 @@
 #include "platform/InstanceLock.h"
 #include "platform/Password.h"
 #include "platform/ProgramPath.h"
-#include "platform/Xdg.h"
+#include "platform/posix/Xdg.h"
 #include "settings/Registry.h"
 #include "tests/settings/TempFolder.h"
 
@@ -184,17 +184,17 @@ TEST(PasswordSeam, AbsentServiceAllowsClosingAndChangesNothing) {
     }
   };
   EXPECT_EQ(InstalledPasswordService(), nullptr);
-  EXPECT_TRUE(VerifySaverPassword(7));
+  EXPECT_TRUE(PasswordServiceAllowsClose(7));
   ChangeSaverPassword(7);
 
   uint64_t changed = 0;
   InstallPasswordService(std::make_unique<Recorder>(&changed, false, false));
-  EXPECT_FALSE(VerifySaverPassword(1));
+  EXPECT_FALSE(PasswordServiceAllowsClose(1));
   ChangeSaverPassword(42);
   EXPECT_EQ(changed, 42u);
 
   InstallPasswordService(std::make_unique<Recorder>(&changed, true, true));
-  EXPECT_FALSE(VerifySaverPassword(1)) << "a failing verifier keeps the screen locked";
+  EXPECT_FALSE(PasswordServiceAllowsClose(1)) << "a failing verifier keeps the screen locked";
   ChangeSaverPassword(43);
   EXPECT_EQ(changed, 43u);
   InstallPasswordService(nullptr);

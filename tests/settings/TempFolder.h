@@ -1,11 +1,9 @@
 #pragma once
 // A private folder for one test, removed with everything in it afterwards.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 namespace plume::test {
@@ -13,9 +11,19 @@ namespace plume::test {
 class TempFolder {
  public:
   TempFolder() {
-    std::string tmpl = (std::filesystem::temp_directory_path() / "plume-settings-XXXXXX").string();
-    if (!::mkdtemp(tmpl.data())) std::abort();
-    root_ = tmpl + "/";
+    // A fresh name, created by us alone: create_directory says false when it was there.
+    std::random_device seed;
+    std::mt19937_64 names(seed());
+    const std::filesystem::path base = std::filesystem::temp_directory_path();
+    for (int attempt = 0; attempt < 100 && root_.empty(); ++attempt) {
+      const std::filesystem::path dir = base / ("plume-settings-" + std::to_string(names()));
+      std::error_code ec;
+      if (std::filesystem::create_directory(dir, ec)) {
+        std::filesystem::permissions(dir, std::filesystem::perms::owner_all, ec);
+        root_ = dir.generic_string() + "/";
+      }
+    }
+    if (root_.empty()) std::abort();
   }
   ~TempFolder() {
     std::error_code ec;

@@ -1,4 +1,4 @@
-#include "startup/Foreground.h"
+#include "platform/Foreground.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <climits>
 #include <cstdlib>
+#include <fstream>
 #include <vector>
 
 namespace plume {
@@ -74,6 +76,34 @@ std::string ResolveProgramPath(const std::string& argv0, const std::string& sear
 std::string ResolveProgramPath(const std::string& argv0) {
   const char* path = std::getenv("PATH");
   return ResolveProgramPath(argv0, path ? path : "", CurrentDirectory());
+}
+
+std::string ProgramPath() {
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string argv0;
+  std::getline(cmdline, argv0, '\0');
+  if (argv0.empty()) return {};
+  return ResolveProgramPath(argv0);
+}
+
+namespace {
+
+std::string FolderOf(const std::string& path) {
+  const size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return {};
+  return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+}  // namespace
+
+std::string ProgramFolder() { return FolderOf(ProgramPath()); }
+
+std::string RuntimeFolder() {
+  char* real = ::realpath("/proc/self/exe", nullptr);
+  if (!real) return {};
+  const std::string path(real);
+  std::free(real);
+  return FolderOf(path);
 }
 
 }  // namespace plume

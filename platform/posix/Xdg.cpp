@@ -1,4 +1,4 @@
-#include "platform/Xdg.h"
+#include "platform/posix/Xdg.h"
 
 #include <cstdlib>
 

@@ -8,14 +8,14 @@
 #include <cerrno>
 #include <string>
 
-#include "platform/Xdg.h"
+#include "platform/posix/Xdg.h"
 
 namespace plume {
 
 InstanceLock::~InstanceLock() { Release(); }
 
 bool InstanceLock::TryAcquire(const std::string& path) {
-  if (fd_ >= 0) return true;
+  if (handle_ != -1) return true;
   // O_NOFOLLOW: in a shared temp dir, a planted link must not make us create or lock
   // someone else's file.
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NOCTTY | O_NONBLOCK, 0600);
@@ -33,14 +33,14 @@ bool InstanceLock::TryAcquire(const std::string& path) {
     ::close(fd);
     return false;
   }
-  fd_ = fd;
+  handle_ = fd;
   return true;
 }
 
 void InstanceLock::Release() {
-  if (fd_ < 0) return;
-  ::close(fd_);  // closing the last descriptor drops the lock
-  fd_ = -1;
+  if (handle_ == -1) return;
+  ::close(static_cast<int>(handle_));  // closing the last descriptor drops the lock
+  handle_ = -1;
 }
 
 std::string InstanceLockPath() {

@@ -1,0 +1,48 @@
+#pragma once
+// Reading and replacing whole files. Names are UTF-8 on every system (the Windows part opens
+// them through the wide-character interface). Only regular files are read: a pipe or device
+// named like a file would block or never end.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace plume {
+
+enum class FileReadStatus {
+  kRead,        // the bytes are there (possibly none)
+  kCannotOpen,  // missing, or no permission
+  kNotRegular,  // a directory, pipe or device
+  kTooLarge,    // larger than allowed and refused before reading
+  kReadError,
+};
+
+// What to do with a file larger than the limit.
+enum class OverLimit {
+  kRefuse,    // read nothing: kTooLarge
+  kTruncate,  // read the first `maxBytes` and say so in `truncated`
+};
+
+// Reads a regular file of at most `maxBytes` into `out` (replacing its content). A file
+// that shrinks while being read gives what was there; one that grows is cut at the limit.
+FileReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, OverLimit overLimit, std::string& out,
+                               bool* truncated = nullptr);
+FileReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, OverLimit overLimit,
+                               std::vector<uint8_t>& out, bool* truncated = nullptr);
+
+// Writes `data` as the whole new content of `path`. Where the folder lets us add a file, it
+// goes to a fresh temporary file there (created with the replaced file's permissions; new
+// files get the usual ones), is flushed to the disk and renamed over the old one, so a crash
+// leaves either the old or the new content. Where it does not, the file is rewritten in
+// place. A symbolic link stays and its target is replaced. False, with the old file as it
+// was where the replacement could not be made, on any failure.
+bool ReplaceFileContents(const std::string& path, const std::string& data);
+
+// std::fopen for a UTF-8 name ("rb", "wb"...); nullptr when it fails.
+std::FILE* OpenFile(const std::string& path, const char* mode);
+
+// Removes a file; false when it was not there or could not be removed.
+bool RemoveFile(const std::string& path);
+
+}  // namespace plume

@@ -1,0 +1,31 @@
+#pragma once
+// The system part under ReadRegularFile (File.h): one open regular file, read in pieces.
+// Not a service of its own; callers use File.h.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "platform/File.h"
+
+namespace plume::detail {
+
+class ReadableFile {
+ public:
+  ReadableFile() = default;
+  ~ReadableFile();
+  ReadableFile(const ReadableFile&) = delete;
+  ReadableFile& operator=(const ReadableFile&) = delete;
+
+  // kRead when the file is open and regular; the other statuses say why not.
+  FileReadStatus Open(const std::string& path);
+  // The size when opened.
+  uint64_t Size() const { return size_; }
+  // Up to `n` bytes into `buffer`: the count, 0 at the end, -1 on an error.
+  int64_t Read(void* buffer, size_t n);
+
+ private:
+  intptr_t handle_ = -1;
+  uint64_t size_ = 0;
+};
+
+}  // namespace plume::detail
