@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with warnings as errors, runs every test, then runs the
 # unit and thread tests again under AddressSanitizer + UndefinedBehaviorSanitizer and
-# ThreadSanitizer, and gives each fuzz target a short run.
+# ThreadSanitizer, and gives each fuzz target a short run. Meanwhile, in the background, the
+# Windows cross build is made and its 64-bit tests run under wine64 (PLUME_WINDOWS=0 skips it).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 ./scripts/setup.sh
@@ -23,6 +24,19 @@ step "tests"
 (cd build && ctest --output-on-failure -j"$JOBS" --timeout 300)
 
 if [ "${PLUME_QUICK:-0}" != "1" ]; then
+  win_pid=""
+  if [ "${PLUME_WINDOWS:-1}" != "0" ]; then
+    step "Windows cross build and its tests under wine64 (in the background, log in build-windows.log)"
+    (
+      start=$SECONDS
+      scripts/build-windows.sh
+      (cd build-win64 && ctest --output-on-failure -j"$JOBS" --timeout 600)
+      scripts/compare-windows-render.sh
+      echo "Windows phase took $((SECONDS - start)) s"
+    ) > build-windows.log 2>&1 &
+    win_pid=$!
+  fi
+
   step "AddressSanitizer + UndefinedBehaviorSanitizer build"
   cmake -S . -B build-asan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$JOBS"
@@ -46,6 +60,15 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
     "$f" -max_total_time="${PLUME_FUZZ_SECONDS:-20}" -rss_limit_mb=4096 >/dev/null 2>build-fuzz/"$(basename "$f")".log \
       || { tail -n 40 build-fuzz/"$(basename "$f")".log; exit 1; }
   done
+
+  if [ -n "$win_pid" ]; then
+    step "Windows cross build and its tests"
+    if ! wait "$win_pid"; then
+      tail -n 60 build-windows.log
+      exit 1
+    fi
+    grep -E "tests passed|identical|Windows phase took" build-windows.log
+  fi
 fi
 echo
 echo "all checks passed"

@@ -1,23 +1,17 @@
-// The modes that need Qt (the contact sheet is a PNG drawn with QPainter; --load goes
-// through the picture surface widget), in a build without it: they say so.
+// plumescreen-render in a build without Qt: the contact sheet (a PNG drawn with QPainter)
+// says it is not there, and captions are left out (no text painter to start).
 #include <cstdio>
 
 #include "tools/plumescreen-render/Commands.h"
 #include "tools/plumescreen-render/LoadCommand.h"
 
-namespace {
+namespace plume::render {
 
-int Unavailable(const char* mode) {
-  std::fprintf(stderr, "plumescreen-render: %s needs the Qt build\n", mode);
+int RunSheetCommand(const Options&) {
+  std::fprintf(stderr, "plumescreen-render: --sheet needs the Qt build\n");
   return 2;
 }
 
-}  // namespace
-
-namespace plume::render {
-
-int RunSheetCommand(const Options&) { return Unavailable("--sheet"); }
-
 }  // namespace plume::render
 
-int RunLoadCommand(int, char**) { return Unavailable("--load"); }
+void StartTextShell(char*) {}
