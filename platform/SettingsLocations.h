@@ -15,6 +15,14 @@ namespace plume {
 // Windows.
 std::vector<std::string> RegistryStandInFiles();
 
+// Where the saver's shared files are installed when the registry does not say: the first
+// when it exists, else the second. Each ends in "/".
+struct InstallFolders {
+  std::string preferred;
+  std::string lastResort;
+};
+InstallFolders FallbackInstallFolders();
+
 // The value `valueName` ("@" for the key's default value) of the key `keyPath` under
 // HKEY_LOCAL_MACHINE, as UTF-8; empty text when the key opens but has no such string value;
 // nullopt when the key does not open, and always on systems without a registry.

@@ -5,6 +5,7 @@
 #include "platform/FileSystem.h"
 #include "platform/ProgramPath.h"
 #include "platform/Random.h"
+#include "platform/SettingsLocations.h"
 #include "settings/ContentList.h"
 #include "settings/Registry.h"
 #include "settings/SettingFields.h"
@@ -118,6 +119,9 @@ void WriteField(const FieldSpec& f) {
 SettingsSources DefaultSettingsSources() {
   SettingsSources sources;
   sources.registryFiles = DefaultRegistryFiles();
+  const InstallFolders install = FallbackInstallFolders();
+  sources.fallbackInstallDir = install.preferred;
+  sources.lastResortInstallDir = install.lastResort;
   return sources;
 }
 

@@ -150,7 +150,8 @@ struct SettingsSources {
   std::string fallbackInstallDir = "/usr/share/plume/Screensaver Pro/";
   std::string lastResortInstallDir = "/usr/share/plume/Screensaver/";
 };
-// $XDG_CONFIG_HOME/plumeworks/registry.ini, then each $XDG_CONFIG_DIRS entry's.
+// This system's: the registry stand-in files ($XDG_CONFIG_HOME/plumeworks/registry.ini,
+// then each $XDG_CONFIG_DIRS entry's; none on Windows) and install folders.
 SettingsSources DefaultSettingsSources();
 
 // ---- operations ----

@@ -11,6 +11,10 @@ std::vector<std::string> RegistryStandInFiles() {
   return files;
 }
 
+InstallFolders FallbackInstallFolders() {
+  return {"/usr/share/plume/Screensaver Pro/", "/usr/share/plume/Screensaver/"};
+}
+
 std::optional<std::string> ReadSystemRegistryValue(std::string_view, std::string_view) { return std::nullopt; }
 
 }  // namespace plume

@@ -8,6 +8,10 @@ namespace plume {
 
 std::vector<std::string> RegistryStandInFiles() { return {}; }
 
+InstallFolders FallbackInstallFolders() {
+  return {"C:/Program Files/plume/Screensaver Pro/", "C:/Program Files/plume/Screensaver/"};
+}
+
 std::optional<std::string> ReadSystemRegistryValue(std::string_view keyPath, std::string_view valueName) {
   while (!keyPath.empty() && keyPath.front() == '\\') keyPath.remove_prefix(1);
   HKEY key = nullptr;

@@ -2,19 +2,18 @@
 // truncated or lying file ends as "not loaded" without a crash or a large allocation.
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "Plumescreen/loader/GifDecoder.h"
 #include "Plumescreen/loader/PictureError.h"
 #include "Plumescreen/loader/PictureFile.h"
 #include "tests/loader/PictureFixtures.h"
+#include "tests/settings/SpecialFiles.h"
 
 namespace plume {
 namespace {
@@ -318,7 +317,7 @@ TEST(GifLayoutTest, WalksExtensionsToTheFirstImage) {
 class FileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = std::filesystem::temp_directory_path() / ("loader-file-test-" + std::to_string(::getpid()));
+    dir_ = std::filesystem::temp_directory_path() / ("loader-file-test-" + std::to_string(std::random_device{}()));
     std::filesystem::create_directories(dir_);
   }
   void TearDown() override { std::filesystem::remove_all(dir_); }
@@ -329,7 +328,7 @@ class FileTest : public ::testing::Test {
 TEST_F(FileTest, OnlyReadableRegularFilesLoad) {
   fixtures::WriteFile(PathOf("good.Gif"), SampleGif());
   fixtures::WriteFile(PathOf("empty.gif"), {});
-  ASSERT_EQ(::mkfifo(PathOf("pipe.jpg").c_str(), 0600), 0);
+  ASSERT_EQ(test::MakeFifo(PathOf("pipe.jpg")), test::kHasFifos);
   std::filesystem::create_directory(PathOf("folder.bmp"));
 
   EXPECT_EQ(DecodePictureFile(PathOf("good.Gif"), {}).Graphic.Width(), 40);

@@ -1,11 +1,11 @@
 // Content lists: entry resolution, folder expansion, enable flags and the web shortcuts.
 #include "settings/ContentList.h"
 
-#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
 #include "tests/settings/SettingsGlobals.h"
+#include "tests/settings/SpecialFiles.h"
 #include "tests/settings/TempFolder.h"
 
 namespace plume {
@@ -78,7 +78,7 @@ TEST_F(ContentListTest, PictureFolderExpandsByMaskThenNameSkippingDuplicates) {
   dir.MakeFolder("pics/x.jpg");  // a folder that matches a mask
   dir.Write("pics/x.jpg/inner.jpg");
   dir.Write("other/solo.jpg");
-  ::mkfifo((pics + "pipe.jpg").c_str(), 0600);  // would hang a reader
+  test::MakeFifo(pics + "pipe.jpg");  // would hang a reader
 
   Settings("[Pictures]\n" + pics + "B.JPG=1\n" + pics + "=1\n" + pics + "=1\n" + pics + "a.jpg=1\n");
   LoadContentList("Pictures", PictureList);

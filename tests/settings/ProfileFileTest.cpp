@@ -1,11 +1,10 @@
 // Profile-file reading and writing: the rules hand-edited and foreign settings files rely on.
 #include "settings/ProfileFile.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include "tests/settings/SpecialFiles.h"
 #include "tests/settings/TempFolder.h"
 
 namespace plume {
@@ -235,25 +234,26 @@ TEST(ProfileFileOnDisk, WritesCollectUntilUpdateFileThenLandWhole) {
 TEST(ProfileFileOnDisk, KeepsModeAndSymbolicLink) {
   TempFolder dir;
   const std::string real = dir.Write("real/s.ini", "[S]\nK=1\n");
-  ::chmod(real.c_str(), 0640);
+  namespace fs = std::filesystem;
+  fs::permissions(real, fs::perms(0640));
   const std::string link = dir / "s.ini";
-  ASSERT_EQ(::symlink(real.c_str(), link.c_str()), 0);
+  std::error_code linked;
+  fs::create_symlink(real, link, linked);
+  ASSERT_FALSE(linked) << linked.message();
   ProfileFile file(link);
   file.WriteString("S", "K", "2");
   ASSERT_TRUE(file.UpdateFile());
   EXPECT_TRUE(std::filesystem::is_symlink(link));
   EXPECT_EQ(dir.Read("real/s.ini"), "[S]\nK=2\n");
-  struct stat st {};
-  ASSERT_EQ(::stat(real.c_str(), &st), 0);
-  EXPECT_EQ(st.st_mode & 0777, 0640u);
+  EXPECT_EQ(fs::status(real).permissions() & fs::perms::all, fs::perms(0640));
 }
 
 TEST(ProfileFileOnDisk, ReadOnlyFolderWithWritableFileIsRewrittenInPlace) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  if (!test::PermissionsBind()) GTEST_SKIP() << "permissions do not bind this user";
   TempFolder dir;
   const std::string folder = dir.MakeFolder("ro");
   dir.Write("ro/s.ini", "[S]\nK=1\n");
-  ::chmod(folder.c_str(), 0555);
+  std::filesystem::permissions(folder, std::filesystem::perms(0555));
   ProfileFile file(folder + "s.ini");
   file.WriteString("S", "K", "2");
   EXPECT_TRUE(file.UpdateFile());
@@ -267,8 +267,10 @@ TEST(ProfileFileOnDisk, ReadOnlyFolderWithWritableFileIsRewrittenInPlace) {
 TEST(ProfileFileOnDisk, HostilePathsReadAsEmpty) {
   TempFolder dir;
   const std::string fifo = dir / "pipe.ini";
-  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
-  EXPECT_EQ(ProfileFile(fifo).ReadString("S", "K", "d"), "d");  // no writer: must not hang
+  if (test::kHasFifos) {
+    ASSERT_TRUE(test::MakeFifo(fifo));
+    EXPECT_EQ(ProfileFile(fifo).ReadString("S", "K", "d"), "d");  // no writer: must not hang
+  }
   EXPECT_EQ(ProfileFile(dir.MakeFolder("folder.ini")).ReadInteger("S", "K", 3), 3);
   EXPECT_EQ(ProfileFile(dir / "missing.ini").ReadInteger("S", "K", 4), 4);
   EXPECT_EQ(ProfileFile().ReadInteger("S", "K", 5), 5);

@@ -2,8 +2,6 @@
 // the transition keys, and writing the record back in its fixed order.
 #include "settings/SaverSetting.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -11,6 +9,7 @@
 
 #include "settings/SettingFields.h"
 #include "tests/settings/SettingsGlobals.h"
+#include "tests/settings/SpecialFiles.h"
 #include "tests/settings/TempFolder.h"
 
 namespace plume {
@@ -267,12 +266,12 @@ TEST_F(SaverSettingTest, EveryWrittenFieldRoundTripsAndUnwrittenOnesDoNot) {
 }
 
 TEST_F(SaverSettingTest, UnwritableFolderFailsQuietly) {
-  if (::geteuid() == 0) GTEST_SKIP() << "permissions do not bind root";
+  if (!test::PermissionsBind()) GTEST_SKIP() << "permissions do not bind this user";
   const std::string folder = dir.MakeFolder("saver");
   Load("");
-  ::chmod(folder.c_str(), 0555);
+  std::filesystem::permissions(folder, std::filesystem::perms(0555));
   EXPECT_FALSE(WriteSaverSetting());
-  ::chmod(folder.c_str(), 0755);
+  std::filesystem::permissions(folder, std::filesystem::perms(0755));
   EXPECT_FALSE(std::filesystem::exists(SettingsFileName));
 }
 
