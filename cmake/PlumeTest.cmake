@@ -11,18 +11,25 @@ function(plume_add_test name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   target_compile_definitions(${name} PRIVATE PLUME_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLUME_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
-  # Labels and environment are set on the discovered tests by a file of our own, included
-  # after the list of tests: values passed through the discovery lose all but their first
-  # list element ("unit;thread" would lose "thread"). What the code under test logs goes
-  # to a file in the build tree, not to the user's own log.
-  set(_properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
-  file(WRITE ${_properties}
-    "if(${name}_TESTS)\n"
-    "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\"\n"
-    "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/tests/state\")\n"
-    "endif()\n")
-  set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties})
+  if(CMAKE_CROSSCOMPILING)
+    # Listing the cases runs each program once more under the emulator: one CTest per
+    # program is much cheaper there.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES LABELS "${T_LABELS}")
+  else()
+    gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60)
+    # Labels and environment are set on the discovered tests by a file of our own, included
+    # after the list of tests: values passed through the discovery lose all but their first
+    # list element ("unit;thread" would lose "thread"). What the code under test logs goes
+    # to a file in the build tree, not to the user's own log.
+    set(_properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
+    file(WRITE ${_properties}
+      "if(${name}_TESTS)\n"
+      "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\"\n"
+      "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/tests/state\")\n"
+      "endif()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties})
+  endif()
   if("thread" IN_LIST T_LABELS)
     set_property(GLOBAL APPEND PROPERTY PLUME_THREAD_TESTS ${name})
   endif()

@@ -4,7 +4,11 @@
 #include "mpegdll/Decoder.h"
 #include "mpegdll/MpegExports.h"
 
+#ifdef _WIN32
+#define MPEGDLL_API extern "C" __declspec(dllexport)
+#else
 #define MPEGDLL_API extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

@@ -14,7 +14,11 @@ struct OutputTarget {
 
 // The sound outputs tried in order for the default device. The silent "dummy" and "test"
 // modules are left out on purpose: without a real device, playing must fail, not pretend.
+#ifdef _WIN32
+inline constexpr const char* kSoundDrivers = "win32";
+#else
 inline constexpr const char* kSoundDrivers = "pulse,alsa,oss";
+#endif
 
 // Owns one out123 handle. Closing (or destroying) finishes the target, which for a WAV file
 // writes the final sizes into its header.

@@ -18,7 +18,56 @@ PACKAGES=(
   fonts-dejavu-core fontconfig
   xscreensaver xscreensaver-data
   qt6-wayland sway swayidle grim wtype dbus-daemon
+  # The Windows cross build: compilers with std::thread, Wine for its tests, nasm for
+  # libjpeg-turbo's SIMD, dpkg-dev to unpack the libraries' Debian source packages.
+  g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
+  gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
+  wine wine64 nasm dpkg-dev
 )
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
+
+# The Windows build compiles its picture and sound libraries from the source packages of the
+# archive the Linux build installs from. Their deb-src entries are copies of this machine's own
+# deb entries for its release (never an address written here).
+add_source_entries() {
+  local codename list=/etc/apt/sources.list.d/plumesaver-deb-src
+  codename=$(. /etc/os-release && echo "${VERSION_CODENAME:-}")
+  [ -n "$codename" ] || return 1
+  if grep -rqsE '^[[:space:]]*(Types:.*deb-src|deb-src[[:space:]])' /etc/apt/sources.list /etc/apt/sources.list.d/; then
+    return 1
+  fi
+  local f out=""
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -f "$f" ] || continue
+    # Stanzas of type deb whose suites are this release's, repeated as deb-src.
+    out+=$(awk -v rel="$codename" '
+      function flush() {
+        if (deb && ours) { sub(/^Types:[^\n]*/, "Types: deb-src", s); printf "%s\n", s }
+        s = ""; deb = 0; ours = 0
+      }
+      /^[[:space:]]*$/ { flush(); next }
+      /^#/ { next }
+      {
+        s = s $0 "\n"
+        if ($1 == "Types:") for (i = 2; i <= NF; i++) if ($i == "deb") deb = 1
+        if ($1 == "Suites:") for (i = 2; i <= NF; i++) if ($i == rel || index($i, rel "-") == 1) ours = 1
+      }
+      END { flush() }' "$f")
+  done
+  if [ -n "$out" ]; then
+    printf '%s\n' "$out" | $SUDO tee "$list.sources" >/dev/null
+    return 0
+  fi
+  # One-line format: "deb [options] URI SUITE COMPONENTS..." lines of this release.
+  out=$(cat /etc/apt/sources.list /etc/apt/sources.list.d/*.list 2>/dev/null | awk -v rel="$codename" '
+    $1 != "deb" { next }
+    { n = 2; if ($2 ~ /^\[/) { while (n <= NF && $n !~ /\]$/) n++; n++ } }
+    $(n + 1) == rel || index($(n + 1), rel "-") == 1 { sub(/^deb/, "deb-src"); print }')
+  [ -n "$out" ] || return 1
+  printf '%s\n' "$out" | $SUDO tee "$list.list" >/dev/null
+}
 
 missing=()
 for p in "${PACKAGES[@]}"; do
@@ -27,12 +76,14 @@ for p in "${PACKAGES[@]}"; do
   fi
 done
 
+sources_added=0
+if add_source_entries; then sources_added=1; fi
+
 if [ ${#missing[@]} -eq 0 ]; then
+  if [ "$sources_added" = 1 ]; then $SUDO apt-get update -qq; fi
   exit 0
 fi
 
-SUDO=""
-if [ "$(id -u)" -ne 0 ]; then SUDO="sudo"; fi
 echo "setup: installing ${missing[*]}" >&2
 export DEBIAN_FRONTEND=noninteractive
 $SUDO apt-get update -qq

@@ -1,7 +1,8 @@
 #pragma once
 // PLUME_CPU_CLONES compiles a hot loop twice, plain and with wider vector instructions, and
 // picks one when the program loads. The race checker's runtime is not ready when that
-// choice runs, so race-checking builds take the plain version only.
+// choice runs, so race-checking builds take the plain version only. Windows executables
+// have no load-time choice of function (ifunc): they take the plain version too.
 #if defined(__SANITIZE_THREAD__)
 #define PLUME_NO_CPU_CLONES 1
 #elif defined(__has_feature)
@@ -10,7 +11,7 @@
 #endif
 #endif
 
-#if defined(PLUME_NO_CPU_CLONES) || !defined(__x86_64__)
+#if defined(PLUME_NO_CPU_CLONES) || !defined(__x86_64__) || defined(_WIN32)
 #define PLUME_CPU_CLONES
 #else
 #define PLUME_CPU_CLONES __attribute__((target_clones("avx2", "default")))

@@ -39,13 +39,13 @@ __attribute__((target("ssse3"))) void RunTwoWindows(uint8_t* dst, const uint8_t*
     _mm_storeu_si128(reinterpret_cast<__m128i*>(dst), _mm_or_si128(va, vb));
   }
 }
-#endif
 
 // Fills `mask` bytes for pixels [from, to) of a group of four, relative to `base`.
 void FillMask(uint8_t* mask, const int32_t* o, int32_t from, int32_t to, int32_t base) {
   for (int32_t j = from; j < to; ++j)
     for (int32_t c = 0; c < 3; ++c) mask[3 * j + c] = static_cast<uint8_t>(o[j] - base + c);
 }
+#endif
 
 // Copies `n` pixels picked by byte offsets from `src` to `dst` one at a time; `tight`: a
 // pixel's fourth byte may not be read.

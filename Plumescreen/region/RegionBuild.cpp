@@ -28,14 +28,36 @@ void InsertionSort(std::vector<T>& v, Less less) {
   }
 }
 
-__extension__ typedef __int128 int128;
-
-// Largest r with r * r <= n.
+// Largest r with r * r <= n. The checks divide instead of squaring, so nothing overflows.
 int64_t IntSqrt(uint64_t n) {
   auto r = static_cast<uint64_t>(std::sqrt(static_cast<long double>(n)));
-  while (r > 0 && static_cast<int128>(r) * r > n) --r;
-  while (static_cast<int128>(r + 1) * (r + 1) <= n) ++r;
+  while (r > 0 && r > n / r) --r;
+  while (r + 1 <= n / (r + 1)) ++r;
   return static_cast<int64_t>(r);
+}
+
+// floor(a * b / c) exactly, for b <= c (so the quotient fits), without a 128-bit type: 32-bit
+// targets have none. Shapes of screen size keep the product within 64 bits; larger ones take
+// the 128-bit product in two halves and a bit-by-bit division.
+uint64_t MulDivFloor(uint64_t a, uint64_t b, uint64_t c) {
+  const uint64_t aLo = a & 0xffffffffu, aHi = a >> 32, bLo = b & 0xffffffffu, bHi = b >> 32;
+  const uint64_t ll = aLo * bLo, lh = aLo * bHi, hl = aHi * bLo, hh = aHi * bHi;
+  const uint64_t mid = (ll >> 32) + (lh & 0xffffffffu) + (hl & 0xffffffffu);
+  const uint64_t lo = (ll & 0xffffffffu) | (mid << 32);
+  const uint64_t hi = hh + (lh >> 32) + (hl >> 32) + (mid >> 32);
+  if (hi == 0) return lo / c;
+  // hi < c because the quotient fits in 64 bits; the remainder stays below c throughout.
+  uint64_t q = 0, rem = hi;
+  for (int bit = 63; bit >= 0; --bit) {
+    const bool carry = (rem >> 63) != 0;
+    rem = (rem << 1) | ((lo >> bit) & 1u);
+    q <<= 1;
+    if (carry || rem >= c) {
+      rem -= c;
+      q |= 1;
+    }
+  }
+  return q;
 }
 
 int64_t FloorHalf(int64_t n) { return n >= 0 ? n / 2 : -((-n + 1) / 2); }
@@ -255,8 +277,9 @@ void RoundRectRegion(Region& out, TRect r, int32_t ew, int32_t eh, const TRect& 
     int64_t left = r.Left, right = r.Right;
     if (dy > 0) {
       if (dy > eh) continue;
-      const int128 reach = static_cast<int128>(ew2) * (eh2 - dy * dy);
-      const int64_t xmax = IntSqrt(static_cast<uint64_t>(reach / eh2));
+      const uint64_t reach = MulDivFloor(static_cast<uint64_t>(ew2), static_cast<uint64_t>(eh2 - dy * dy),
+                                         static_cast<uint64_t>(eh2));
+      const int64_t xmax = IntSqrt(reach);
       // Centres 2x + 1 within [leftCentre - xmax, rightCentre + xmax].
       left = std::max<int64_t>(left, CeilHalf(leftCentre - xmax - 1));
       right = std::min<int64_t>(right, FloorHalf(rightCentre + xmax - 1) + 1);

@@ -15,7 +15,30 @@
 
 namespace plume::testing {
 
-__extension__ typedef __int128 Wide;
+// An unsigned 128-bit number with just what the edge test needs (products of non-negative
+// values, a sum, a comparison): 32-bit targets have no 128-bit type.
+class Wide {
+ public:
+  explicit Wide(int64_t v) : lo_(static_cast<uint64_t>(v)) {}
+  Wide operator*(int32_t m) const {
+    const auto k = static_cast<uint64_t>(static_cast<uint32_t>(m));
+    const uint64_t low = (lo_ & 0xffffffffu) * k, high = (lo_ >> 32) * k;
+    Wide r(0);
+    r.lo_ = low + (high << 32);
+    r.hi_ = hi_ * k + (high >> 32) + (r.lo_ < low ? 1 : 0);
+    return r;
+  }
+  Wide operator+(const Wide& o) const {
+    Wide r(0);
+    r.lo_ = lo_ + o.lo_;
+    r.hi_ = hi_ + o.hi_ + (r.lo_ < lo_ ? 1 : 0);
+    return r;
+  }
+  bool operator<=(const Wide& o) const { return hi_ != o.hi_ ? hi_ < o.hi_ : lo_ <= o.lo_; }
+
+ private:
+  uint64_t hi_ = 0, lo_ = 0;
+};
 
 class Mask {
  public:

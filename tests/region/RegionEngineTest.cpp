@@ -234,6 +234,35 @@ TEST(RegionRoundRect, CappedEllipseEqualsTheBoxSizedOne) {
   EXPECT_EQ(capped, exact);
 }
 
+// Ellipses far beyond screen size, whose edge test needs more than 64 bits: along their
+// edge the rows still match the reference pixel for pixel.
+TEST(RegionRoundRect, HugeEllipseEdgesMatchTheReference) {
+  struct HugeCase {
+    TRect box;
+    int32_t ew, eh;
+    TRect clip;  // a small window on the edge
+  };
+  const HugeCase cases[] = {
+      {{-1000000000, -1000000000, 1000000000, 1000000000}, 2000000000, 2000000000,
+       {707106681, 707106681, 707106881, 707106881}},
+      {{-1000000000, -1000000000, 1000000000, 1000000000}, 2000000000, 2000000000,
+       {342020043, -939692721, 342020243, -939692521}},
+      {{-1000000000, -750000000, 1000000000, 750000000}, 2000000000, 1500000000,
+       {707106681, 530329986, 707106881, 530330186}},
+      {{0, 0, 2100000000, 1900000000}, 1999999999, 1799999999, {292893119, 263603797, 292893319, 263603997}},
+  };
+  for (const HugeCase& c : cases) {
+    Region r;
+    RoundRectRegion(r, c.box, c.ew, c.eh, c.clip);
+    ASSERT_TRUE(r.isValid());
+    Mask want(c.clip);
+    want.AddRoundRect(c.box, c.ew, c.eh);
+    EXPECT_GT(want.Count(), 0);
+    EXPECT_LT(want.Count(), int64_t{c.clip.Width()} * c.clip.Height());
+    EXPECT_EQ(Mask::Of(r, c.clip), want) << want.FirstDifference(Mask::Of(r, c.clip));
+  }
+}
+
 TEST(RegionRoundRect, ClipLeavesOutRowsAndColumns) {
   Region clipped, whole;
   const TRect clip{0, 0, 30, 20};

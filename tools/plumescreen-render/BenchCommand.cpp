@@ -15,7 +15,11 @@ namespace plume::render {
 namespace {
 
 // Processor time of this thread: on a shared machine, waiting for a processor is not
-// part of a frame's cost.
+// part of a frame's cost. Windows counts a thread's time in scheduler ticks (about 16 ms),
+// far coarser than a frame, so there the figures are wall-clock time.
+#ifdef _WIN32
+using Clock = std::chrono::steady_clock;
+#else
 struct Clock {
   using duration = std::chrono::nanoseconds;
   static std::chrono::nanoseconds now() {
@@ -24,6 +28,7 @@ struct Clock {
     return std::chrono::seconds(ts.tv_sec) + std::chrono::nanoseconds(ts.tv_nsec);
   }
 };
+#endif
 
 double Milliseconds(Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); }
 

@@ -1,20 +1,21 @@
 // `plumescreen-render --load FILE --control WxH [--image-size M] [--color C]
-//  [--caption TEXT --caption-position N] [--out OUT.bmp]`: loads FILE into a fresh surface
-// of the given size exactly as the slide show does and reports the result and its time.
+//  [--caption TEXT --caption-position N] [--out OUT.bmp]`: loads and prepares FILE for a
+// fresh surface of the given size through the surface's own loading steps and reports the
+// result and its time.
 #include "tools/plumescreen-render/LoadCommand.h"
-
-#include <QApplication>
 
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
+#include <exception>
 #include <optional>
 #include <string>
 
 #include "Plumescreen/engine/BmpFile.h"
-#include "Plumescreen/widget/Plumescreen.h"
+#include "Plumescreen/loader/PictureError.h"
+#include "Plumescreen/loader/Prepare.h"
+#include "platform/Random.h"
 #include "tools/plumescreen-render/Options.h"
 
 namespace {
@@ -67,37 +68,41 @@ int RunLoadCommand(int argc, char** argv) {
   if (const auto text = options.Text("--color")) colour = ParseColour(*text);
   if (!colour) return Fail("--color wants 0x00BBGGRR, decimal or 0x-hexadecimal");
 
-  // The surface is a widget and needs an application; none of it is ever shown.
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  std::unique_ptr<QApplication> app;
-  if (!QApplication::instance()) {
-    static int appArgc = 1;
-    app = std::make_unique<QApplication>(appArgc, argv);
-  }
+  // Captions are drawn by the shell's text painter, which may need the shell started.
+  StartTextShell(argv[0]);
 
-  plume::TPlumescreen surface;
-  surface.resize(control->first, control->second);
-  surface.SetColor(*colour);
-  surface.FImageSize = static_cast<uint8_t>(*imageSize);
-  surface.FCaption = options.Text("--caption").value_or("");
-  surface.FCaptionPosition = static_cast<uint8_t>(*position);
+  // A fresh surface: no picture before this one, nothing placed yet.
+  plume::TPrepareFields fields;
+  fields.Width = control->first;
+  fields.Height = control->second;
+  fields.Color = *colour;
+  fields.ImageSize = static_cast<uint8_t>(*imageSize);
+  fields.Caption = options.Text("--caption").value_or("");
+  fields.CaptionPosition = static_cast<uint8_t>(*position);
+  plume::TPrepareState state;
 
   const auto start = std::chrono::steady_clock::now();
-  surface.LoadFromFile(file);
+  std::optional<plume::Bitmap> picture;
+  try {
+    picture = plume::LoadAndPrepare(file, fields, state, plume::ProgramRandom());
+  } catch (const plume::PictureLoadError&) {
+    // Not a picture the surface can show: it would keep its previous one (here none).
+  } catch (const std::exception&) {
+    // Too large for the memory left, or anything else a decoder raised: the same.
+  }
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
 
-  const plume::TPicture& picture = surface.Picture();
-  if (picture.HasGraphic()) {
-    const plume::TRect r = surface.FImageRect;
-    std::printf("picture %d %d\nimage_rect %d %d %d %d\n", picture.Width(), picture.Height(), r.Left, r.Top, r.Right,
-                r.Bottom);
+  if (picture) {
+    const plume::TRect r = state.ImageRect;
+    std::printf("picture %d %d\nimage_rect %d %d %d %d\n", picture->Width(), picture->Height(), r.Left, r.Top,
+                r.Right, r.Bottom);
   } else {
     std::printf("picture none\n");
   }
   std::printf("ms %.1f\n", took.count());
 
-  if (const auto out = options.Text("--out"); out && picture.HasGraphic()) {
-    if (!plume::WriteBmpFile(*out, picture.Graphic(), error)) {
+  if (const auto out = options.Text("--out"); out && picture) {
+    if (!plume::WriteBmpFile(*out, *picture, error)) {
       std::fprintf(stderr, "plumescreen-render: %s\n", error.c_str());
       return 1;
     }

@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows programs with mingw-w64: build-win64/bin/ (x86-64) and
+# build-win32/bin/ (i686) get the core's unit tests, plumescreen-render.exe,
+# plumesaver-settings.exe and mpegdll.dll. The picture and sound libraries are built once
+# per architecture from Debian's source packages (scripts/win-deps.sh).
+# `scripts/build-windows.sh x86_64` or `... i686` builds one of the two.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+export CCACHE_BASEDIR="$PWD"
+JOBS=${JOBS:-$(nproc)}
+GEN=()
+command -v ninja >/dev/null && GEN=(-G Ninja)
+
+arches=("$@")
+[ ${#arches[@]} -gt 0 ] || arches=(x86_64 i686)
+for arch in "${arches[@]}"; do
+  case "$arch" in
+    x86_64) dir=build-win64 ;;
+    i686) dir=build-win32 ;;
+    *) echo "build-windows: unknown architecture $arch" >&2; exit 2 ;;
+  esac
+  deps=$(scripts/win-deps.sh "$arch")
+  cmake -S . -B "$dir" "${GEN[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-$arch.cmake" \
+    -DPLUME_WIN_DEPS="$deps" -DPLUME_WERROR=ON -DPLUME_BENCH=OFF >/dev/null
+  cmake --build "$dir" -j"$JOBS"
+done
