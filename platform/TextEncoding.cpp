@@ -21,47 +21,50 @@ void AppendUtf8(std::string& out, char32_t cp) {
   }
 }
 
+Utf8Sequence DecodeUtf8At(std::string_view text, size_t at) {
+  const auto b0 = static_cast<unsigned char>(text[at]);
+  size_t len = 0;
+  char32_t cp = 0;
+  if (b0 < 0x80) {
+    len = 1;
+    cp = b0;
+  } else if ((b0 & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b0 & 0x1F;
+  } else if ((b0 & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b0 & 0x0F;
+  } else if ((b0 & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b0 & 0x07;
+  }
+  bool ok = len > 0 && at + len <= text.size();
+  for (size_t k = 1; ok && k < len; ++k) {
+    const auto b = static_cast<unsigned char>(text[at + k]);
+    if ((b & 0xC0) != 0x80) ok = false;
+    cp = (cp << 6) | (b & 0x3F);
+  }
+  // Overlong forms, surrogates and values past Unicode's end are malformed too.
+  static constexpr char32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
+  if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
+  if (!ok) return {0, 1, false};
+  return {cp, len, true};
+}
+
 std::u16string Utf8ToUtf16(std::string_view text) {
   std::u16string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    size_t len = 0;
-    char32_t cp = 0;
-    if (b0 < 0x80) {
-      len = 1;
-      cp = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      len = 2;
-      cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      len = 3;
-      cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      len = 4;
-      cp = b0 & 0x07;
-    }
-    bool ok = len > 0 && i + len <= text.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Sequence seq = DecodeUtf8At(text, i);
+    i += seq.Length;
+    if (!seq.Valid) {
       out += u'\xFFFD';
-      ++i;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      out += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-      out += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+    } else if (seq.CodePoint >= 0x10000) {
+      out += static_cast<char16_t>(0xD800 + ((seq.CodePoint - 0x10000) >> 10));
+      out += static_cast<char16_t>(0xDC00 + ((seq.CodePoint - 0x10000) & 0x3FF));
     } else {
-      out += static_cast<char16_t>(cp);
+      out += static_cast<char16_t>(seq.CodePoint);
     }
-    i += len;
   }
   return out;
 }

@@ -1,11 +1,21 @@
 #pragma once
 // Text inside the program is UTF-8. This converts at its edges: to and from UTF-16 for the
 // system interfaces that take it, and from the 8-bit code pages that documents name.
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
 namespace plume {
+
+// One UTF-8 sequence read at a byte offset: its code point and length. A malformed one
+// (cut short, overlong, a surrogate, past U+10FFFF) is one byte long and not Valid.
+struct Utf8Sequence {
+  char32_t CodePoint;
+  size_t Length;
+  bool Valid;
+};
+Utf8Sequence DecodeUtf8At(std::string_view text, size_t at);
 
 // Appends one code point as UTF-8; a surrogate or a value beyond U+10FFFF becomes U+FFFD.
 void AppendUtf8(std::string& out, char32_t codePoint);

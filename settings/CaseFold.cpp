@@ -4,6 +4,8 @@
 #include <cwctype>
 #include <limits>
 
+#include "platform/TextEncoding.h"
+
 namespace plume {
 namespace {
 
@@ -12,61 +14,20 @@ namespace {
 std::u32string Widen(std::string_view text) {
   std::u32string out;
   out.reserve(text.size());
-  size_t i = 0;
-  while (i < text.size()) {
-    const auto b0 = static_cast<unsigned char>(text[i]);
-    size_t len = 0;
-    char32_t cp = 0;
-    if (b0 < 0x80) {
-      len = 1;
-      cp = b0;
-    } else if ((b0 & 0xE0) == 0xC0) {
-      len = 2;
-      cp = b0 & 0x1F;
-    } else if ((b0 & 0xF0) == 0xE0) {
-      len = 3;
-      cp = b0 & 0x0F;
-    } else if ((b0 & 0xF8) == 0xF0) {
-      len = 4;
-      cp = b0 & 0x07;
-    }
-    bool ok = len > 0 && i + len <= text.size();
-    for (size_t k = 1; ok && k < len; ++k) {
-      const auto b = static_cast<unsigned char>(text[i + k]);
-      if ((b & 0xC0) != 0x80) ok = false;
-      cp = (cp << 6) | (b & 0x3F);
-    }
-    static constexpr char32_t kMinForLength[5] = {0, 0, 0x80, 0x800, 0x10000};
-    if (ok && (cp < kMinForLength[len] || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))) ok = false;
-    if (!ok) {
-      out.push_back(char32_t{0xDC00} + b0);
-      ++i;
-      continue;
-    }
-    out.push_back(cp);
-    i += len;
+  for (size_t i = 0; i < text.size();) {
+    const Utf8Sequence seq = DecodeUtf8At(text, i);
+    out.push_back(seq.Valid ? seq.CodePoint : char32_t{0xDC00} + static_cast<unsigned char>(text[i]));
+    i += seq.Length;
   }
   return out;
 }
 
-void AppendUtf8(std::string& out, char32_t cp) {
-  if (cp >= 0xDC80 && cp <= 0xDCFF) {  // an undecodable byte, given back as it was
+// Back to UTF-8; an undecodable byte is given back as it was.
+void AppendNarrowed(std::string& out, char32_t cp) {
+  if (cp >= 0xDC80 && cp <= 0xDCFF)
     out.push_back(static_cast<char>(cp - 0xDC00));
-  } else if (cp < 0x80) {
-    out.push_back(static_cast<char>(cp));
-  } else if (cp < 0x800) {
-    out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else if (cp < 0x10000) {
-    out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  } else {
-    out.push_back(static_cast<char>(0xF0 | (cp >> 18)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 12) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-    out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-  }
+  else
+    AppendUtf8(out, cp);
 }
 
 bool IsAscii(std::string_view text) {
@@ -115,7 +76,7 @@ std::string FoldCase(std::string_view text) {
   }
   std::string out;
   out.reserve(text.size());
-  for (const char32_t c : FoldWide(text)) AppendUtf8(out, c);
+  for (const char32_t c : FoldWide(text)) AppendNarrowed(out, c);
   return out;
 }
 

@@ -30,18 +30,9 @@ runtime=$build/bin/plumesaver render=$build/bin/plumescreen-render
 for f in "$runtime" "$render"; do [ -x "$f" ] || { echo "frame-cost: $f is missing" >&2; exit 1; }; done
 for tool in Xvfb convert; do command -v $tool >/dev/null || { echo "frame-cost: $tool is missing" >&2; exit 1; }; done
 
-work=$(mktemp -d)
-cleanup() {
-  # The saver goes before its X server, so that it ends cleanly.
-  if [ -n "${saver_pid:-}" ]; then kill "$saver_pid" 2>/dev/null || true; wait "$saver_pid" 2>/dev/null || true; fi
-  if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/show-bed.sh"
 
 # Three pictures of the screen's size, made here; BMP, so that decoding costs next to nothing.
-mkdir -p "$work/pics" "$work/run"
-chmod 700 "$work/run"
 i=0
 for spec in 'gradient:#1d2b64-#f8cdda' 'plasma:#134e5e-#71b280' 'radial-gradient:#f12711-#f5af19'; do
   convert -seed 7 -size "$size" "$spec" -type truecolor "BMP3:$work/pics/p$i.bmp"

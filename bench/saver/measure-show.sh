@@ -12,18 +12,9 @@ for tool in Xvfb convert /usr/bin/time; do
   command -v $tool >/dev/null || { echo "measure: $tool is missing" >&2; exit 1; }
 done
 
-work=$(mktemp -d)
-cleanup() {
-  # The saver goes before its X server, so that it ends cleanly.
-  if [ -n "${saver_pid:-}" ]; then kill "$saver_pid" 2>/dev/null || true; wait "$saver_pid" 2>/dev/null || true; fi
-  if [ -n "${xvfb_pid:-}" ]; then kill "$xvfb_pid" 2>/dev/null || true; wait "$xvfb_pid" 2>/dev/null || true; fi
-  rm -rf "$work"
-}
-trap cleanup EXIT
+. "$(dirname "$0")/show-bed.sh"
 
 # Pictures of the screen's size, made here.
-mkdir -p "$work/pics" "$work/run"
-chmod 700 "$work/run"
 i=0
 for spec in 'gradient:#1d2b64-#f8cdda' 'gradient:#2193b0-#6dd5ed' 'plasma:#134e5e-#71b280' \
             'radial-gradient:#f12711-#f5af19' 'gradient:#0f2027-#2c5364'; do

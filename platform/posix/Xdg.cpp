@@ -19,6 +19,12 @@ std::string XdgConfigHome() {
   return {};
 }
 
+std::string XdgStateHome() {
+  if (std::string state = AbsoluteVar("XDG_STATE_HOME"); !state.empty()) return state;
+  if (std::string home = AbsoluteVar("HOME"); !home.empty()) return home + "/.local/state";
+  return {};
+}
+
 std::vector<std::string> XdgConfigDirs() {
   std::vector<std::string> dirs;
   if (const char* value = std::getenv("XDG_CONFIG_DIRS")) {

@@ -269,6 +269,11 @@ class WaylandE2E : public ::testing::Test {
   // One keystroke through the compositor's virtual-keyboard protocol, held as long as a
   // finger holds a key. The seat gains its keyboard only with the keystroke, so the press
   // may reach the show before it has bound that keyboard, and only the release after.
+  // A keyboard that appears with its keystroke may deliver only the release; the show takes
+  // such a release as a press once it has run its first second (the key that started it must
+  // not end it). Keys meant to end a show that just appeared wait for that second to pass.
+  static void WaitPastStartGrace() { std::this_thread::sleep_for(milliseconds(1200)); }
+
   void Type(const std::string& key) {
     ASSERT_EQ(RunToEnd({"wtype", "-P", key, "-s", "200", "-p", key}), 0) << "wtype failed";
   }
@@ -340,6 +345,7 @@ TEST_F(WaylandE2E, EscOnlyModeKeepsRunningOnOtherKeysAndEndsOnEsc) {
   WriteRedGreenShow({{"Set", {{"OnlyEscKeyExit", "1"}}}});
   auto saver = StartSaver();
   ASSERT_TRUE(CentreShows(kRed, milliseconds(8000)).Ok());
+  WaitPastStartGrace();
   Type("a");
   Type("Return");
   std::this_thread::sleep_for(milliseconds(500));
@@ -356,6 +362,7 @@ TEST_F(WaylandE2E, SwayidleStartsTheShowAfterTwoIdleSeconds) {
   ASSERT_TRUE(CentreShows(kRed, milliseconds(8000)).Ok()) << "swayidle did not start the show";
   EXPECT_GE(std::chrono::duration_cast<milliseconds>(Clock::now() - started).count(), 1900)
       << "started before two idle seconds had passed";
+  WaitPastStartGrace();
   Type("a");
   EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(folder_->Program()).empty(); }, milliseconds(3000)))
       << "a key did not end the show";
@@ -387,6 +394,7 @@ TEST_F(WaylandE2E, PlumesaverIdleStartsTheShowWhenGnomesIdleWatchFires) {
   EXPECT_NE(ReadFile(Path("monitor.log")).find("AddIdleWatch 120000\n"), std::string::npos)
       << "two minutes were not asked for:\n"
       << ReadFile(Path("monitor.log"));
+  WaitPastStartGrace();
   Type("a");
   ASSERT_TRUE(WaitUntil([&] { return ProcessesOf(folder_->Program()).empty(); }, milliseconds(3000)))
       << "a key did not end the show";
