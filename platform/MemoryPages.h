@@ -14,4 +14,9 @@ void* AllocateLargePages(size_t bytes);
 // Gives back a block from AllocateLargePages (nullptr does nothing).
 void FreeLargePages(void* block, size_t bytes) noexcept;
 
+// Makes every large block go back to the system when it is freed. A saver that runs for
+// weeks frees a screen-sized picture for every one it loads; left to itself the allocator
+// keeps such blocks for reuse and the process stays at its largest size ever.
+void ReturnLargeBlocksWhenFreed();
+
 }  // namespace plume

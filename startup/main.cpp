@@ -14,6 +14,7 @@
 #include "log/Log.h"
 #include "PreviewFormP/PreviewForm.h"
 #include "platform/InstanceLock.h"
+#include "platform/MemoryPages.h"
 #include "platform/Password.h"
 #include "settings/SaverSetting.h"
 #include "startup/Entry.h"
@@ -54,6 +55,7 @@ std::unique_ptr<QWidget> CreateForm(plume::TRunMode mode) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  plume::ReturnLargeBlocksWhenFreed();
   plume::InstallQuitSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
 

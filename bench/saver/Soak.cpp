@@ -41,6 +41,7 @@
 
 #include "FullscreenFormP/RunPlumescreen.h"
 #include "music/MusicList.h"
+#include "platform/MemoryPages.h"
 #include "settings/SaverSetting.h"
 #include "tests/loader/PictureFixtures.h"
 #include "tests/music/support/SoundFixtures.h"
@@ -443,6 +444,7 @@ int Run(const Options& o, const char* program) {
 }  // namespace plume::soak
 
 int main(int argc, char** argv) {
+  plume::ReturnLargeBlocksWhenFreed();  // as the saver does at start
   plume::soak::Options options;
   if (!plume::soak::ParseOptions(argc, argv, options)) {
     std::fprintf(stderr, "usage: soak [--transitions N] [--warmup N] [--every N] [--trim] [--no-music] [--verbose]\n");

@@ -1,5 +1,6 @@
 #include "platform/MemoryPages.h"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdlib>
@@ -14,5 +15,13 @@ void* AllocateLargePages(size_t bytes) {
 }
 
 void FreeLargePages(void* block, size_t) noexcept { std::free(block); }
+
+void ReturnLargeBlocksWhenFreed() {
+#ifdef M_MMAP_THRESHOLD
+  // A fixed threshold: glibc's own one rises to the largest block ever freed, after which
+  // blocks of that size come from the heap and stay with the process.
+  ::mallopt(M_MMAP_THRESHOLD, 1 << 20);
+#endif
+}
 
 }  // namespace plume

@@ -15,4 +15,7 @@ void FreeLargePages(void* block, size_t) noexcept {
   if (block != nullptr) VirtualFree(block, 0, MEM_RELEASE);
 }
 
+// The system heap already gives large blocks back to the system when they are freed.
+void ReturnLargeBlocksWhenFreed() {}
+
 }  // namespace plume
