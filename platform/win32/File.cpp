@@ -64,6 +64,12 @@ namespace {
 bool ReplaceContents(const std::string& path, const std::string& data) {
   if (path.empty()) return false;
   const std::wstring target = win32::Wide(path);
+  // A folder of that name is never replaced by a file.
+  if (const DWORD kind = GetFileAttributesW(target.c_str());
+      kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY) != 0) {
+    SetLastError(ERROR_DIRECTORY);
+    return false;
+  }
   // A fresh temporary file beside the target, then one replacing step: ReplaceFileW keeps
   // the old file's attributes and security; a file not there yet is simply moved in.
   for (unsigned attempt = 0; attempt < 100; ++attempt) {

@@ -31,7 +31,9 @@ class Folder {
     std::random_device seed;
     const std::filesystem::path base = std::filesystem::temp_directory_path();
     const std::string name = "plume platform " + std::to_string(seed()) + " " + kWideName;
-    path_ = base.generic_string() + "/" + name;
+    std::string folder = base.generic_string();
+    if (!folder.empty() && folder.back() == '/') folder.pop_back();  // Windows ends it in a separator
+    path_ = folder + "/" + name;
     std::error_code ec;
     // The name goes through the system's wide interface, as the services themselves do.
     std::filesystem::create_directories(std::filesystem::path(Utf8ToUtf16(path_)), ec);
