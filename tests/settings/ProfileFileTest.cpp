@@ -244,7 +244,8 @@ TEST(ProfileFileOnDisk, KeepsModeAndSymbolicLink) {
   const std::string link = dir / "s.ini";
   std::error_code linked;
   fs::create_symlink(real, link, linked);
-  ASSERT_FALSE(linked) << linked.message();
+  // Windows makes symbolic links only with a privilege a test cannot count on.
+  if (linked) GTEST_SKIP() << "no symbolic link could be made here: " << linked.message();
   ProfileFile file(link);
   file.WriteString("S", "K", "2");
   ASSERT_TRUE(file.UpdateFile());

@@ -312,7 +312,12 @@ TEST_F(SaverSettingTest, LocateWorksOutThePathsFromTheProgramPath) {
       {d + "w/Photos Saver.scr", d + "w/", "Photos Saver", d + "w/Photos Saver.002"},
       {d + "w/PHOTOS~1.SCR", d + "w/", "PHOTOS~1", d + "w/PHOTOS~1.002"},
       {d + "w/a.scr.b.scr", d + "w/", "a", d + "w/a.002"},
+#ifdef _WIN32
+      // Windows folds "." and ".." when it makes a path absolute (no symbolic link to keep).
+      {d + "w/./x/../My Saver", d + "w/", "My Saver", d + "w/My Saver.002"},
+#else
       {d + "w/./x/../My Saver", d + "w/x/../", "My Saver", d + "w/x/../My Saver.002"},
+#endif
       {d + "w//s.scr", d + "w/", "s", d + "w/s.002"},
   };
   for (const Case& c : cases) {
@@ -331,7 +336,7 @@ TEST_F(SaverSettingTest, LocateWorksOutThePathsFromTheProgramPath) {
   }
   // A relative program path counts from the current directory.
   LocateSettingsFile("rel/x.scr", test::IsolatedSources(d));
-  EXPECT_EQ(ProgramDir, std::filesystem::current_path().string() + "/rel/");
+  EXPECT_EQ(ProgramDir, std::filesystem::current_path().generic_string() + "/rel/");
 }
 
 TEST_F(SaverSettingTest, InstallDirFromTheRegistryStandInOrTheFallbacks) {
