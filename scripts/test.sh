@@ -31,9 +31,7 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
     (
       start=$SECONDS
       scripts/build-windows.sh
-      # The settings and platform cases are built for Windows but still fail there on path
-      # forms (separators, the temp folder) and symbolic links under Wine: left out until fixed.
-      (cd build-win64 && ctest --output-on-failure -j"$JOBS" --timeout 600 -E '^(settings_tests|platform_services_test)$')
+      (cd build-win64 && ctest --output-on-failure -j"$JOBS" --timeout 600)
       scripts/compare-windows-render.sh
       echo "Windows phase took $((SECONDS - start)) s"
     ) > build-windows.log 2>&1 &

@@ -1,5 +1,7 @@
 #include "platform/File.h"
 
+#include <cerrno>
+
 #include "platform/ReadableFile.h"
 #include "platform/win32/Wide.h"
 
@@ -13,7 +15,16 @@ ReadableFile::~ReadableFile() {
 FileReadStatus ReadableFile::Open(const std::string& path) {
   const HANDLE h = CreateFileW(win32::Wide(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
-  if (h == INVALID_HANDLE_VALUE) return FileReadStatus::kCannotOpen;
+  if (h == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    const DWORD kind = GetFileAttributesW(win32::Wide(path).c_str());
+    if (kind != INVALID_FILE_ATTRIBUTES && (kind & FILE_ATTRIBUTE_DIRECTORY) != 0) return FileReadStatus::kNotRegular;
+    // The reason in the C library's terms, as on every other system.
+    errno = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? ENOENT
+            : error == ERROR_ACCESS_DENIED                                ? EACCES
+                                                                          : EIO;
+    return FileReadStatus::kCannotOpen;
+  }
   handle_ = reinterpret_cast<intptr_t>(h);
   LARGE_INTEGER size{};
   if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) return FileReadStatus::kNotRegular;

@@ -282,7 +282,9 @@ TEST(ProfileFileOnDisk, HostilePathsReadAsEmpty) {
   EXPECT_EQ(ProfileFile(dir / "missing.ini").ReadInteger("S", "K", 4), 4);
   EXPECT_EQ(ProfileFile().ReadInteger("S", "K", 5), 5);
   // Each says why it read as empty.
-  EXPECT_EQ(ProfileFile(fifo).ReadProblem(), "not a regular file");
+  if (test::kHasFifos) {
+    EXPECT_EQ(ProfileFile(fifo).ReadProblem(), "not a regular file");
+  }
   EXPECT_EQ(ProfileFile(dir / "folder.ini").ReadProblem(), "not a regular file");
   EXPECT_EQ(ProfileFile(dir / "missing.ini").ReadProblem(), std::strerror(ENOENT));
   EXPECT_EQ(ProfileFile(dir.Write("fine.ini", "[S]\n")).ReadProblem(), "");
