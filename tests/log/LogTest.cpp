@@ -7,7 +7,8 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
-#include <regex>
+#include <cctype>
+#include <cstdio>
 #include <stdexcept>
 #include <thread>
 
@@ -39,12 +40,22 @@ class ScopedVariable {
   std::optional<std::string> old_;
 };
 
+// Whether `line` is "YYYY-MM-DD hh:mm:ss plumesaver: " followed by exactly `rest`.
+bool StampedLine(const std::string& line, const std::string& rest) {
+  const std::string shape = "dddd-dd-dd dd:dd:dd ";
+  if (line.size() < shape.size()) return false;
+  for (size_t i = 0; i < shape.size(); ++i) {
+    const bool digit = std::isdigit(static_cast<unsigned char>(line[i])) != 0;
+    if (shape[i] == 'd' ? !digit : line[i] != shape[i]) return false;
+  }
+  return line.substr(shape.size()) == "plumesaver: " + rest;
+}
+
 TEST(Log, OneLineOfLocalTimeProgramAndMessage) {
   const LogCapture log;
   Log("picture skipped: ", std::string("/x/a.jpg"), ": ", std::string_view("not a JPEG file"));
   ASSERT_EQ(log.Lines().size(), 1u);
-  EXPECT_TRUE(std::regex_match(log.Lines()[0], std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d plumesaver: )"
-                                                          R"(picture skipped: /x/a\.jpg: not a JPEG file)")))
+  EXPECT_TRUE(StampedLine(log.Lines()[0], "picture skipped: /x/a.jpg: not a JPEG file"))
       << log.Lines()[0];
 }
 
@@ -89,8 +100,7 @@ TEST(Log, WithStandardErrorNotATerminalLinesGoThereAndToTheFile) {
       },
       testing::ExitedWithCode(0), "plumesaver: track failed: /m/a.mp3: no sound");
   const std::string file = dir.Read("state/plumesaver/plumesaver.log");
-  EXPECT_TRUE(std::regex_match(file, std::regex(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d plumesaver: )"
-                                                R"(track failed: /m/a\.mp3: no sound\n)")))
+  EXPECT_TRUE(StampedLine(file, "track failed: /m/a.mp3: no sound\n"))
       << file;
 }
 
@@ -128,12 +138,11 @@ TEST(Log, LinesFromManyThreadsStayWhole) {
   const std::vector<std::string> messages = log.Messages();
   ASSERT_EQ(messages.size(), static_cast<size_t>(kThreads * kEach));
   std::vector<int> seen(kThreads, 0);
-  const std::regex shape(R"(picture skipped: thread (\d) item (\d+))");
   for (const std::string& m : messages) {
-    std::smatch match;
-    ASSERT_TRUE(std::regex_match(m, match, shape)) << m;
-    const int t = std::stoi(match[1]);
-    EXPECT_EQ(std::stoi(match[2]), seen[static_cast<size_t>(t)]++) << "thread " << t << " out of order";
+    int t = -1, item = -1, end = 0;
+    ASSERT_EQ(std::sscanf(m.c_str(), "picture skipped: thread %d item %d%n", &t, &item, &end), 2) << m;
+    ASSERT_TRUE(static_cast<size_t>(end) == m.size() && t >= 0 && t < kThreads) << m;
+    EXPECT_EQ(item, seen[static_cast<size_t>(t)]++) << "thread " << t << " out of order";
   }
 }
 
