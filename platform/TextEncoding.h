@@ -39,7 +39,7 @@ class CodePageDecoder {
   void Decode(std::string_view bytes, std::string& out);
 
  private:
-  int32_t codePage_;
+  [[maybe_unused]] int32_t codePage_;  // the POSIX part keeps only its converter
   void* converter_ = nullptr;  // the system's conversion state, where it keeps one
 };
 
