@@ -150,21 +150,6 @@ std::string ReadFile(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The pids of running processes whose first argument is `program`.
-std::vector<pid_t> ProcessesOf(const std::string& program) {
-  std::vector<pid_t> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "cmdline");
-    std::string first;
-    std::getline(in, first, '\0');
-    if (first == program) found.push_back(std::stoi(name));
-  }
-  return found;
-}
-
 class WaylandE2E : public ::testing::Test {
  protected:
   void SetUp() override {

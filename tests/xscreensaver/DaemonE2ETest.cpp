@@ -66,21 +66,6 @@ int Wait(pid_t pid) {
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
-// The pids of running processes whose first argument is `program`.
-std::set<pid_t> ProcessesOf(const std::string& program) {
-  std::set<pid_t> found;
-  std::error_code ec;
-  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
-    const std::string name = entry.path().filename().string();
-    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-    std::ifstream in(entry.path() / "cmdline");
-    std::string first;
-    std::getline(in, first, '\0');
-    if (first == program) found.insert(std::stoi(name));
-  }
-  return found;
-}
-
 // The window the daemon handed to a process, from its environment; 0 when none.
 unsigned long HandedWindowOf(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/environ");

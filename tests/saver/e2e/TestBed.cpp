@@ -303,4 +303,18 @@ std::optional<int> SaverProcess::WaitExit(milliseconds limit) {
   return status_;
 }
 
+std::set<pid_t> ProcessesOf(const std::string& program) {
+  std::set<pid_t> found;
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator("/proc", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::ifstream in(entry.path() / "cmdline");
+    std::string first;
+    std::getline(in, first, '\0');
+    if (first == program) found.insert(std::stoi(name));
+  }
+  return found;
+}
+
 }  // namespace plume::e2e

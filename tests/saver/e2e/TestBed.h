@@ -8,6 +8,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -96,6 +97,9 @@ class SaverFolder {
  private:
   std::string dir_;
 };
+
+// The pids of running processes whose first argument is `program`.
+std::set<pid_t> ProcessesOf(const std::string& program);
 
 class SaverProcess {
  public:
