@@ -2,7 +2,6 @@
 
 #include <QWidget>
 #include <algorithm>
-#include <optional>
 
 #include "FullscreenFormP/SlideShowRules.h"
 #include "Plumescreen/loader/FileBytes.h"
@@ -22,10 +21,6 @@ constexpr int kFirstTickMs = 100;
 constexpr int kLargestCaptionPoints = 500;
 // A scrambled picture is read whole into memory; no picture file is larger than this.
 constexpr size_t kLargestScrambledFile = 256u << 20;
-
-bool IsFile(const std::string& path) {
-  return FileExists(path);
-}
 
 }  // namespace
 
@@ -87,7 +82,7 @@ void TRunPlumescreen::ApplySettings() {
   FSurface->FCaptionColor = static_cast<TColor>(s.FontColor);
 
   FSurface->FBackMode = 0;
-  if (!FPreview && !s.Back_Mode_UseColor && IsFile(s.Back_Image_Filename)) {
+  if (!FPreview && !s.Back_Mode_UseColor && FileExists(s.Back_Image_Filename)) {
     try {
       if (!FSurface->FBackPicture) FSurface->FBackPicture = std::make_unique<TPicture>();
       LoadPictureFile(*FSurface->FBackPicture, s.Back_Image_Filename, FSurface->Color());
@@ -140,7 +135,7 @@ void TRunPlumescreen::NextPicture() {
       FCurrentIndex = index;
       FCurrentFile = PictureList[static_cast<size_t>(index)];
     }
-    if (IsFile(FCurrentFile)) {
+    if (FileExists(FCurrentFile)) {
       // The caption comes first: loading paints it into the prepared picture.
       UpdateCaption();
       if (SaverSetting.ImageEncrypt)
