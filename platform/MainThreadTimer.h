@@ -1,0 +1,25 @@
+#pragma once
+// A timer on the main thread's event loop, for the core's clocks that wait between events
+// (the slide interval, the music player's position poll). Each shell provides the maker:
+// the Qt shell over QTimer (platform/qt), Windows over the thread's message loop
+// (platform/win32). Main thread only; the call never runs after the timer is destroyed.
+#include <functional>
+#include <memory>
+
+namespace plume {
+
+class MainThreadTimer {
+ public:
+  virtual ~MainThreadTimer() = default;
+  // Arms the timer: `onTimeout` runs `ms` milliseconds from now (at least 0), and every
+  // `ms` after that unless the timer is single-shot. Starting an armed timer restarts it.
+  virtual void Start(int ms) = 0;
+  virtual void Stop() = 0;
+  virtual bool Active() const = 0;
+};
+
+// A timer that calls `onTimeout` on the main thread; a single-shot one disarms itself
+// before the call.
+std::unique_ptr<MainThreadTimer> MakeMainThreadTimer(std::function<void()> onTimeout, bool singleShot);
+
+}  // namespace plume
