@@ -18,7 +18,7 @@
 #include <thread>
 
 #include "music/MusicList.h"
-#include "tests/music/support/FakeMpeg.h"
+#include "tests/music/support/EventLoop.h"
 #include "tests/music/support/SoundFixtures.h"
 #include "tests/music/support/SoundServer.h"
 
@@ -54,7 +54,7 @@ class MusicEndToEnd : public ::testing::Test {
 TEST_F(MusicEndToEnd, AnMp3TrackThenAWavTrackReachTheSoundServer) {
   soundtest::SoundServer server;
   if (!server.Ok()) GTEST_SKIP() << "no PulseAudio server could be started";
-  fakempeg::EnsureApplication();
+  soundtest::EnsureEventLoop();
   const std::string mp3 = dir_.File("first.mp3");
   const std::string wav = dir_.File("second.wav");
   ASSERT_TRUE(soundtest::MakeToneMp3(mp3, kRate, 1, kMp3Tone, 1.5));
@@ -86,7 +86,7 @@ TEST_F(MusicEndToEnd, AnMp3TrackThenAWavTrackReachTheSoundServer) {
 TEST_F(MusicEndToEnd, ClosingWhileAWavPlaysStopsItAndItsLateEndStartsNothing) {
   soundtest::SoundServer server;
   if (!server.Ok()) GTEST_SKIP() << "no PulseAudio server could be started";
-  fakempeg::EnsureApplication();
+  soundtest::EnsureEventLoop();
   const std::string wav = dir_.File("long.wav");
   const std::string mp3 = dir_.File("next.mp3");
   ASSERT_TRUE(soundtest::WriteWav(wav, soundtest::Tone(kRate, 1, kWavTone, 5.0)));
@@ -114,7 +114,7 @@ TEST_F(MusicEndToEnd, WithoutASoundDeviceTheMusicIsSilentAndTheProgramRuns) {
   std::ofstream(alsaConf).flush();
   setenv("PULSE_SERVER", ("unix:" + dir_.File("no-such-socket")).c_str(), 1);
   setenv("ALSA_CONFIG_PATH", alsaConf.c_str(), 1);
-  fakempeg::EnsureApplication();
+  soundtest::EnsureEventLoop();
   const std::string mp3 = dir_.File("first.mp3");
   const std::string wav = dir_.File("second.wav");
   ASSERT_TRUE(soundtest::MakeToneMp3(mp3, kRate, 1, kMp3Tone, 0.5));

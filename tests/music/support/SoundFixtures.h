@@ -24,9 +24,12 @@ bool WriteWav(const std::string& path, const Pcm& pcm);
 std::optional<Pcm> ReadWav(const std::string& path);
 // Reads raw mono signed 16-bit little-endian samples.
 Pcm ReadRawMono(const std::string& path, int rate);
-// Encodes a WAV file to MP3 with lame at a constant bit rate; false when lame fails.
+// Encodes a WAV file to MP3 with lame at a constant bit rate; false when lame fails (and
+// always on Windows, where no encoder runs).
 bool EncodeMp3(const std::string& wavPath, const std::string& mp3Path, int kbps = 128);
-// Writes a tone as WAV and encodes it as MP3 at mp3Path (the WAV sits beside it).
+// Writes a tone as WAV and encodes it as MP3 at mp3Path (the WAV sits beside it). On Windows
+// the build made the tone beforehand (tests/music/CMakeLists.txt lists those tones), and this
+// copies it to mp3Path.
 bool MakeToneMp3(const std::string& mp3Path, int rate, int channels, double frequency, double seconds);
 
 // The amplitude (0..1 of full scale) of one frequency in frames [first, first + count) of
