@@ -1,8 +1,9 @@
 #pragma once
 // TMPEGPlayer: plays one MP3 stream through the decoding library (libmpegdll.so; mpegdll.dll
-// on Windows), loaded at run time and bound by export names. It turns its operations into library calls, checks the
-// library's error code after each and raises TMPEGError, polls the position with a timer and
-// reports the end of the stream. Main thread only; the library plays on a thread of its own.
+// on Windows), loaded at run time and bound by export names. It turns its operations into
+// library calls, checks the library's error code after each and raises TMPEGError, polls the
+// position with the shell's main-thread timer and reports the end of the stream. Main thread
+// only; the library plays on a thread of its own.
 #include <atomic>
 #include <cstdint>
 #include <functional>

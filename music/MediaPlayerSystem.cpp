@@ -16,11 +16,13 @@ class TSystemMediaPlayer final : public TMediaPlayer {
   void Open() override {
     if (!service_) throw std::runtime_error("media player: no playback facility");
     std::string error;
-    if (!service_->Open(FileName, error)) throw std::runtime_error("media player: cannot open " + FileName + ": " + error);
+    if (!service_->Open(FileName, error))
+      throw std::runtime_error("media player: cannot open " + FileName + ": " + error);
   }
   void Play() override {
     std::string error;
-    if (service_ && !service_->Play(error)) throw std::runtime_error("media player: cannot play " + FileName + ": " + error);
+    if (service_ && !service_->Play(error))
+      throw std::runtime_error("media player: cannot play " + FileName + ": " + error);
   }
   void Stop() override {
     if (service_) service_->Stop();

@@ -106,19 +106,25 @@ Pcm ReadRawMono(const std::string& path, int rate) {
 
 #ifdef _WIN32
 
-// No encoder runs here: the build made each tone the tests ask for (with sox and lame, as
-// MakeToneMp3 does elsewhere), named by its parameters.
+// No encoder runs here: the build made each tone the tests ask for beforehand (sox writes the
+// tone, lame encodes it as it does on Linux), named by its parameters.
 bool EncodeMp3(const std::string&, const std::string&, int) { return false; }
+
+namespace {
 
 std::string ToneFixtureName(int rate, int channels, double frequency, double seconds) {
   return "tone-" + std::to_string(rate) + "-" + std::to_string(channels) + "-" +
          std::to_string(std::lround(frequency)) + "-" + std::to_string(std::lround(seconds * 1000)) + ".mp3";
 }
 
+}  // namespace
+
 bool MakeToneMp3(const std::string& mp3Path, int rate, int channels, double frequency, double seconds) {
-  const std::string made = std::string(PLUME_TONE_FIXTURES) + "/" + ToneFixtureName(rate, channels, frequency, seconds);
+  const std::string made =
+      std::string(PLUME_TONE_FIXTURES) + "/" + ToneFixtureName(rate, channels, frequency, seconds);
   std::error_code error;
-  const bool copied = std::filesystem::copy_file(made, mp3Path, std::filesystem::copy_options::overwrite_existing, error);
+  const bool copied =
+      std::filesystem::copy_file(made, mp3Path, std::filesystem::copy_options::overwrite_existing, error);
   if (!copied) std::fprintf(stderr, "tone fixture missing (add it to tests/music/CMakeLists.txt): %s\n", made.c_str());
   return copied;
 }
@@ -164,6 +170,19 @@ double RmsLevel(const Pcm& pcm, size_t first, size_t count) {
   double sum = 0.0;
   for (size_t i = first * channels; i < (first + count) * channels; ++i) sum += std::pow(pcm.samples[i] / 32768.0, 2);
   return std::sqrt(sum / static_cast<double>(count * channels));
+}
+
+ToneBlocks ClassifyBlocks(const Pcm& recording, double firstTone, double secondTone) {
+  ToneBlocks result;
+  const size_t block = static_cast<size_t>(recording.rate / 20);
+  for (size_t first = 0; first + block <= recording.Frames(); first += block, ++result.blocks) {
+    const double a = ToneLevel(recording, 0, first, block, firstTone);
+    const double b = ToneLevel(recording, 0, first, block, secondTone);
+    const int index = static_cast<int>(result.blocks);
+    if (a > 0.1 && a > 4 * b) result.first.push_back(index);
+    if (b > 0.1 && b > 4 * a) result.second.push_back(index);
+  }
+  return result;
 }
 
 TempDir::TempDir() {

@@ -38,6 +38,14 @@ double ToneLevel(const Pcm& pcm, int channel, size_t first, size_t count, double
 // Root mean square level (0..1) of frames [first, first + count), all channels.
 double RmsLevel(const Pcm& pcm, size_t first, size_t count);
 
+// Which of two tones sounds in each 50 ms block of a recording.
+struct ToneBlocks {
+  std::vector<int> first;   // blocks where the first tone clearly dominates
+  std::vector<int> second;  // blocks where the second tone clearly dominates
+  size_t blocks = 0;
+};
+ToneBlocks ClassifyBlocks(const Pcm& recording, double firstTone, double secondTone);
+
 // A private temporary folder, removed with everything in it.
 class TempDir {
  public:
