@@ -114,11 +114,12 @@ class MciPlayer final : public SoundFilePlayer {
   MCIERROR Send(const std::wstring& command) { return mciSendStringW(command.c_str(), nullptr, 0, window_); }
 
   void Notified(WPARAM how, LPARAM device) {
-    // Only the play this player is waiting for; a failed one ends without a report, so that
-    // a list of unplayable files cannot spin.
+    // Only the play this player is waiting for, and only when it ran to its end: Stop
+    // reports its own end, Close wants none, and a play that failed ends without a report,
+    // so that a list of unplayable files cannot spin.
     if (!pending_ || static_cast<MCIDEVICEID>(device) != device_) return;
     pending_ = false;
-    if (how != MCI_NOTIFY_FAILURE && onEnded_) onEnded_();
+    if (how == MCI_NOTIFY_SUCCESSFUL && onEnded_) onEnded_();
   }
 
   static LRESULT CALLBACK WindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
