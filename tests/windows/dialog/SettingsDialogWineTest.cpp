@@ -1,10 +1,12 @@
 // The Win32 settings dialog as a saver shows it, driven from another process under Wine on
-// a private X server: it opens centred with the saver's title area and read-me, the exit
-// boxes interlock, a real mouse click on OK writes what the controls hold and ends the
+// a private X server: it opens centred with the saver's title area and read-me on the
+// layout's pixels, the exit boxes interlock, Enter and Escape press nothing, a right-button
+// drag moves it, a real mouse click on OK writes what the controls hold and ends the
 // program, and Cancel ends it without touching the file.
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -79,18 +81,40 @@ HWND Control(HWND dialog, int id) {
   return find.found;
 }
 
-// A press and release of the left button at the middle of `control`, through the system's
-// input queue as a user's click would come.
+// Mouse input through the system's input queue, as a user's hand gives it.
+void MoveMouseTo(int x, int y) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof(INPUT));
+  std::this_thread::sleep_for(150ms);
+}
+
+void MouseButton(DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof(INPUT));
+  std::this_thread::sleep_for(150ms);
+}
+
+// A press and release of the left button at the middle of `control`.
 void ClickAt(HWND control) {
   RECT r;
   GetWindowRect(control, &r);
-  SetCursorPos((r.left + r.right) / 2, (r.top + r.bottom) / 2);
-  std::this_thread::sleep_for(100ms);
-  INPUT inputs[2] = {};
-  inputs[0].type = inputs[1].type = INPUT_MOUSE;
-  inputs[0].mi.dwFlags = MOUSEEVENTF_LEFTDOWN;
-  inputs[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
-  SendInput(2, inputs, sizeof(INPUT));
+  MoveMouseTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
+// Where a control lies within the dialog, as (left, top, width, height).
+std::array<LONG, 4> PlaceIn(HWND dialog, HWND control) {
+  RECT outer, inner;
+  GetWindowRect(dialog, &outer);
+  GetWindowRect(control, &inner);
+  return {inner.left - outer.left, inner.top - outer.top, inner.right - inner.left, inner.bottom - inner.top};
 }
 
 class WinSettingsDialog : public ::testing::Test {
@@ -170,6 +194,10 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(place.right - place.left, 442);
   EXPECT_EQ(place.bottom - place.top, 342);
 
+  // Controls stand on the pixels the layout gives them, whatever the dialog font's units.
+  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_BTN_OK)), (std::array<LONG, 4>{265, 305, 73, 25}));
+  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_PAGES)), (std::array<LONG, 4>{29, 95, 397, 201}));
+
   EXPECT_EQ(Text(Control(dialog, IDC_TITLE)), L"Holiday Show");
   EXPECT_EQ(Text(Control(dialog, IDC_AUTHOR)), L"Ann Example");
   EXPECT_EQ(Text(Control(dialog, IDC_WEBSITE)), L"www.example.org/beach");
@@ -185,6 +213,19 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_TRUE(IsWindowEnabled(mouseMove));
   // A typed interval is read from the box.
   SendMessageW(Control(dialog, IDC_INTERVAL), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"60"));
+  // Enter and Escape press neither button.
+  for (WPARAM key : {VK_RETURN, VK_ESCAPE}) PostMessageW(Control(dialog, IDC_PAGES), WM_KEYDOWN, key, 0);
+  EXPECT_EQ(WaitForSingleObject(process_.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  // A right-button drag on the background moves the window with the mouse.
+  MoveMouseTo(place.left + 10, place.top + 200);
+  MouseButton(MOUSEEVENTF_RIGHTDOWN);
+  MoveMouseTo(place.left + 50, place.top + 230);
+  MouseButton(MOUSEEVENTF_RIGHTUP);
+  RECT moved;
+  GetWindowRect(dialog, &moved);
+  EXPECT_EQ(moved.left, place.left + 40);
+  EXPECT_EQ(moved.top, place.top + 30);
 
   ClickAt(Control(dialog, IDC_BTN_OK));
   ASSERT_EQ(Ended(), 0) << "OK did not end the program";
