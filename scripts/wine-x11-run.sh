@@ -3,7 +3,8 @@
 # windows under wine64, with its own Wine prefix (made on first use) on a private virtual X
 # server. No window manager runs there, so Wine's X11 driver is told to leave its windows
 # unmanaged: they appear, move and close at once. Set PLUME_WINE_SCREEN=WxH for another
-# screen size (default 1280x800).
+# screen size (default 1280x800). Give each test that may run beside another a prefix of its
+# own: the prefix's processes are ended when the program returns.
 set -euo pipefail
 prefix=$1
 shift
