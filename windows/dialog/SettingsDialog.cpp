@@ -481,7 +481,10 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(window, DWLP_USER, lParam);
     InitDialog(*reinterpret_cast<TDialog*>(lParam), window, PageProc);
-    return TRUE;
+    // The focus starts on the page tabs, not in the read-me (where the dialog manager would
+    // select all of its text).
+    SetFocus(GetDlgItem(window, IDC_PAGES));
+    return FALSE;
   }
   TDialog* d = DialogOf(window);
   if (d == nullptr) return FALSE;
