@@ -160,6 +160,8 @@ class Surface {
   const Bitmap* OldScreen() const { return FOldScreen.get(); }
   const Bitmap* NewPicture() const { return FNewPicture.get(); }
   TRect PicRect() const { return FPicRect; }
+  // The window's client area (control coordinates).
+  TRect ClientArea() const { return Client(); }
   // The generator the random styles draw from (the program's own by default).
   void SetRandom(Random& Generator) { FRandom = &Generator; }
   Random& RandomSource() { return *FRandom; }

@@ -50,7 +50,7 @@ QImage* DirectTarget(QPainter& painter, QPoint& offset) {
 
 }  // namespace
 
-TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), Surface(static_cast<SurfaceHost&>(*this)) {
+TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), PictureSurface(static_cast<SurfaceHost&>(*this)) {
   // A plain child widget: it paints into its parent's window, with no native window. Its
   // paints cover it whole (the keyed mode aside), so Qt need not erase or paint below.
   setAttribute(Qt::WA_NoSystemBackground);
