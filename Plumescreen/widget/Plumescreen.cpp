@@ -107,12 +107,10 @@ MainThreadQueue& TCustomPlumescreen::MainThread() { return MainThreadCalls::Inst
 
 // ---- placement ---------------------------------------------------------------------------
 
-void TCustomPlumescreen::SetAlign(TAlign Value) {
-  if (Value == Align()) return;
-  Surface::SetAlign(Value);
+void TCustomPlumescreen::AlignChanged() {
   if (QWidget* parent = parentWidget()) {
     parent->removeEventFilter(this);
-    if (Value == TAlign::alClient) parent->installEventFilter(this);
+    if (Align() == TAlign::alClient) parent->installEventFilter(this);
   }
   FollowParent();
 }

@@ -59,9 +59,6 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   TCustomPlumescreen(const TCustomPlumescreen&) = delete;
   TCustomPlumescreen& operator=(const TCustomPlumescreen&) = delete;
 
-  // alClient also keeps the widget covering its parent.
-  void SetAlign(TAlign Value);
-
   // ---- events -------------------------------------------------------------------------
   TSurfaceEvent<> OnChange{this, Surface::OnChange};
   TSurfaceEvent<> OnProgress{this, Surface::OnProgress};
@@ -98,6 +95,8 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   void PictureInvalidated(const TRect& r) override;
   void RepaintNow() override;
   void ResizeControl(int32_t width, int32_t height) override;
+  // alClient keeps the widget covering its parent.
+  void AlignChanged() override;
   void ProcessMessages() override;
   MainThreadQueue& MainThread() override;
   void TransitionCompleted() override;
