@@ -8,6 +8,8 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "Plumescreen/loader/PictureError.h"
 #include "Plumescreen/loader/PictureFile.h"
@@ -109,6 +111,26 @@ TEST(ShellShrinkTest, ShrinksToTheExactTargetKeepingTheHalves) {
     EXPECT_EQ(d.Graphic.PixelColor(3, 8), RGB(255, 0, 0)) << ext;
     EXPECT_EQ(d.Graphic.PixelColor(18, 8), RGB(0, 0, 255)) << ext;
   }
+}
+
+// Each decoding thread joins COM for itself: threads that never did anything with COM
+// decode side by side.
+TEST(ShellThreadTest, DecodesOnThreadsOfItsOwn) {
+  const Bitmap picture = Pattern(40, 30);
+  const Bytes png = handmade::Png(picture), tiff = handmade::Tiff(picture);
+  bool same[4] = {};
+  std::vector<std::thread> threads;
+  for (int i = 0; i < 4; ++i)
+    threads.emplace_back([&, i] {
+      try {
+        for (int round = 0; round < 5; ++round)
+          same[i] = Decode(i % 2 ? png : tiff, i % 2 ? ".png" : ".tif").Graphic == picture;
+      } catch (const PictureLoadError&) {
+        same[i] = false;
+      }
+    });
+  for (std::thread& t : threads) t.join();
+  for (int i = 0; i < 4; ++i) EXPECT_TRUE(same[i]) << i;
 }
 
 // ---- hostile files: refused with the reason the log will show, never a crash ----------

@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -61,7 +60,7 @@ class WicPictureDecoder final : public PictureDecoder {
     const std::string name = Lower(format);
     const GUID* container = ContainerFor(name);
     if (container == nullptr || !HasPackingBound(name)) throw PictureLoadError("no reader for this extension");
-    if (bytes.size() > std::numeric_limits<DWORD>::max()) throw PictureLoadError("file too large");
+    if (bytes.size() > kPictureLimits.MaxFileBytes) throw PictureLoadError("file too large");  // and so fits a DWORD
     IWICImagingFactory* factory = win32::ThreadImagingFactory();
     if (factory == nullptr) throw PictureLoadError("the system's imaging component is not available");
 
