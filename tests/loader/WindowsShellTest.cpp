@@ -186,6 +186,8 @@ INSTANTIATE_TEST_SUITE_P(
         HostileCase{"PngHollow", ".png", [] { return handmade::HollowPng(16000, 16000); }, "too short"},
         HostileCase{"TiffTruncated", ".tif", [] { return Cut(kTiff, 0.5); }, "too short"},
         HostileCase{"TiffHuge", ".tiff", [] { return WithLe32(kTiff, 8 + 2 + 8, 70000); }, "outside the limits"},
+        // The strip's offset (the sixth entry's value) beyond the file: found by the reader.
+        HostileCase{"TiffStripPastTheEnd", ".tif", [] { return WithLe32(kTiff, 8 + 2 + 5 * 12 + 8, 0x7FFFFFF0); }, "unreadable"},
         HostileCase{"TiffDirectoryPastTheEnd", ".tif", [] { return WithLe32(kTiff, 4, 0x7FFFFFF0); }, "header unreadable"},
         HostileCase{"IcoTruncated", ".ico", [] { return Cut(kIco, 0.3); }, "too short"},
         HostileCase{"IcoHollowPng", ".ico", [] { return handmade::IcoHolding(handmade::HollowPng(16000, 16000), 0, 0); },
