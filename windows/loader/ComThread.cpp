@@ -1,4 +1,4 @@
-#include "Plumescreen/loader/win32/ComThread.h"
+#include "windows/loader/ComThread.h"
 
 namespace plume::win32 {
 namespace {

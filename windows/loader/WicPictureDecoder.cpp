@@ -13,7 +13,7 @@
 #include "Plumescreen/loader/PictureError.h"
 #include "Plumescreen/loader/PictureLimits.h"
 #include "Plumescreen/loader/ShellDecoding.h"
-#include "Plumescreen/loader/win32/ComThread.h"
+#include "windows/loader/ComThread.h"
 
 namespace plume {
 namespace {
