@@ -144,7 +144,6 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
 
   const TRect whole = screen_.Bounds();
   FrameContext ctx{screen_, old_, new_, rng_, rgn_, sink};
-  if (!(hooks != nullptr && hooks->AfterNewFrame)) ctx.Rows = rows_;
   ctx.Style = style;
   ctx.Step = step;
   ctx.Progress = out.Progress;

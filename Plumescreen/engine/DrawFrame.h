@@ -60,10 +60,6 @@ class FrameComposer {
   FrameOutcome DrawFrame(int style, int progress, int step, InvalidateSink* sink,
                          const FrameHooks* hooks = nullptr, bool reverse = false);
 
-  // Rows of the next frames go to `rows` as they are finished (null: none). Only for frames
-  // that no after-frame handler draws over.
-  void SetRowSink(FrameRowSink* rows) { rows_ = rows; }
-
   // Forget what the previous frame wrote: the next frame restores the whole picture.
   void RestoreWholeNextFrame() {
     restore_.Set(screen_.Bounds());
@@ -77,7 +73,6 @@ class FrameComposer {
   const Bitmap& old_;
   const Bitmap& new_;
   Random& rng_;
-  FrameRowSink* rows_ = nullptr;
   // A region style restores after building its region, and only outside it.
   void RestoreOutsideRegion(const TouchedArea& previous);
   // While consecutive region frames run, the screen is the old display with the new

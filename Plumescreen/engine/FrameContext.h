@@ -29,16 +29,6 @@ class InvalidateSink {
   virtual void InvalidatePicture(const TRect& r) = 0;
 };
 
-// Told when rows of the screen hold their final pixels for the frame, as a style that
-// writes whole rows goes (the cross-fade), so a window can put them on screen while they
-// are still in the processor's cache. Rows not reported are simply painted afterwards.
-class FrameRowSink {
- public:
-  virtual ~FrameRowSink() = default;
-  // Rows top .. bottom - 1 (picture coordinates), every pixel of each, are final.
-  virtual void RowsFinished(int32_t top, int32_t bottom) = 0;
-};
-
 // A few rectangles holding everything written into the screen in one frame. Parts at
 // opposite edges stay apart, so the next frame restores only them, not the whole picture
 // between; past the capacity a new rectangle merges with the one it grows least.
@@ -105,7 +95,6 @@ struct FrameContext {
   Random& Rng;
   Region& Rgn;               // scratch region, emptied before each frame (region styles)
   InvalidateSink* Sink;      // may be null
-  FrameRowSink* Rows = nullptr;  // may be null; only when nothing draws after the style
 
   int Style = 0;
   int Step = 4;

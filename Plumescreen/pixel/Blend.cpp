@@ -81,27 +81,6 @@ void BlendBitmapsInto(Bitmap& dest, const Bitmap& old, const Bitmap& neu, uint8_
                  WeightOf(percent));
 }
 
-void BlendRowsInto(Bitmap& dest, const Bitmap& old, const Bitmap& neu, uint8_t percent, int32_t top,
-                   int32_t bottom) {
-  if (dest.IsEmpty() || dest.Width() != old.Width() || dest.Height() != old.Height() ||
-      dest.Width() != neu.Width() || dest.Height() != neu.Height())
-    return;
-  top = std::max(top, 0);
-  bottom = std::min(bottom, dest.Height());
-  if (top >= bottom) return;
-  const size_t bytes = dest.Stride() * static_cast<size_t>(bottom - top);
-  if (percent == 0) {
-    std::memcpy(dest.Row(top), old.Row(top), bytes);
-    return;
-  }
-  if (percent >= 100) {
-    std::memcpy(dest.Row(top), neu.Row(top), bytes);
-    return;
-  }
-  BlendBytesInto(dest.Row(top), old.Row(top), neu.Row(top), bytes, WeightOf(static_cast<uint16_t>(100 - percent)),
-                 WeightOf(percent));
-}
-
 void BlendBitmaps(Bitmap& dest, const Bitmap& src, uint8_t percent) {
   const int32_t w = std::min(dest.Width(), src.Width());
   const int32_t h = std::min(dest.Height(), src.Height());

@@ -19,8 +19,5 @@ void BlendBitmaps(Bitmap& dest, const Bitmap& src, uint8_t percent);
 // Dest := BlendByte(Old, New, Percent) in one pass, for bitmaps of one size; what
 // BlendBitmaps gives on a copy of `old`, without making that copy first.
 void BlendBitmapsInto(Bitmap& dest, const Bitmap& old, const Bitmap& neu, uint8_t percent);
-// The same for rows top .. bottom - 1 only.
-void BlendRowsInto(Bitmap& dest, const Bitmap& old, const Bitmap& neu, uint8_t percent, int32_t top,
-                   int32_t bottom);
 
 }  // namespace plume

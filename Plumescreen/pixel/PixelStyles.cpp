@@ -1,6 +1,4 @@
-#include <algorithm>
 #include <array>
-#include <cstddef>
 #include <numbers>
 
 #include "Plumescreen/engine/FrameContext.h"
@@ -22,9 +20,6 @@ struct PixelStyleRow {
 };
 
 constexpr int kFirstPixelStyle = 118;
-// A band of blended rows handed to the window at once: well inside a core's own cache
-// with both sources and the window's image beside it.
-constexpr size_t kRowBandBytes = 48 * 1024;
 constexpr std::array<PixelStyleRow, 5> kPixelStyles{{
     {PixelKind::CrossFade, false, false},  // 118
     {PixelKind::Swing, false, false},      // 119: top-left
@@ -45,17 +40,7 @@ void ComposePixelStyle(FrameContext& ctx) {
 
   if (row.kind == PixelKind::CrossFade) {
     if (!ctx.ScreenRestored) {  // one pass from both pictures
-      if (ctx.Rows == nullptr) {
-        BlendBitmapsInto(ctx.Screen, ctx.OldScreen, ctx.NewPicture, static_cast<uint8_t>(p));
-      } else {
-        // Bands of rows small enough to stay in cache until the window takes them.
-        const int32_t band = std::max<int32_t>(1, static_cast<int32_t>(kRowBandBytes / std::max<size_t>(ctx.Screen.Stride(), 1)));
-        for (int32_t top = 0; top < ctx.Screen.Height(); top += band) {
-          const int32_t bottom = std::min(top + band, ctx.Screen.Height());
-          BlendRowsInto(ctx.Screen, ctx.OldScreen, ctx.NewPicture, static_cast<uint8_t>(p), top, bottom);
-          ctx.Rows->RowsFinished(top, bottom);
-        }
-      }
+      BlendBitmapsInto(ctx.Screen, ctx.OldScreen, ctx.NewPicture, static_cast<uint8_t>(p));
       ctx.Touch(ctx.Screen.Bounds());
       return;
     }

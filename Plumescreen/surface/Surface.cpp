@@ -352,7 +352,6 @@ void Surface::DrawFrame() {
   // redraws only what changes.
   const bool hooked = OnBeforeNewFrame || OnCustomDraw || OnAfterNewFrame;
   FFrameInvalid.Count = 0;
-  FComposer->SetRowSink(FPainting ? nullptr : FHost.FrameRows());
   ++FFrameDepth;
   try {
     outcome = FComposer->DrawFrame(FStyle, FProgress, FStep, &sink, hooked ? &FHooks : nullptr, FReverse);

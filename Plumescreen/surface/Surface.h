@@ -64,9 +64,6 @@ class SurfaceHost {
   // RepaintNow follows unless the surface is painting. A window may put these pixels on
   // screen itself in RepaintNow instead of going through its own repaint.
   virtual void InvalidateFrame(const TRect& r) { InvalidateControl(r); }
-  // Where a frame's finished rows may go as they are drawn (null: nowhere). RepaintNow
-  // follows the frame; the rows are also marked with InvalidateFrame as usual.
-  virtual FrameRowSink* FrameRows() { return nullptr; }
   // Paints what is marked, now.
   virtual void RepaintNow() = 0;
   // Gives the control this client size (AutoSize); the window then reports it back.

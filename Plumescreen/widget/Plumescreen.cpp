@@ -104,34 +104,35 @@ void TCustomPlumescreen::InvalidateFrame(const TRect& r) {
 }
 
 void TCustomPlumescreen::RepaintNow() {
-  if (!FPendingFrame.isEmpty() || FRowsOpen) {
+  if (!FPendingFrame.isEmpty()) {
     // The frame's changed rectangles go straight to the window when nothing else needs
     // painting there; otherwise Qt paints them with the rest.
     const QRegion frame = FPendingFrame;
     FPendingFrame = QRegion();
-    if (!PresentFrame(frame) && !frame.isEmpty()) {
+    if (!isVisible()) {
       update(frame);
-      if (isVisible()) FPendingRepaint += frame;
+    } else if (!PresentFrame(frame)) {
+      update(frame);
+      FPendingRepaint += frame;
     }
   }
-  FRowsTried = false;
   if (FPendingRepaint.isEmpty()) return;
   const QRegion region = FPendingRepaint;
   FPendingRepaint = QRegion();
   if (isVisible()) repaint(region);
 }
 
-QImage* TCustomPlumescreen::DirectStore(const QRect& area, QPoint& offset) {
-  if (FTransparentMode || !isVisible() || !updatesEnabled() || Painting() || !MainThreadCalls::OnMainThread())
-    return nullptr;
+bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
+  if (FTransparentMode || !updatesEnabled() || Painting() || !MainThreadCalls::OnMainThread()) return false;
   QWidget* top = window();
   QWindow* handle = top->windowHandle();
   QBackingStore* store = top->backingStore();
-  if (handle == nullptr || store == nullptr || !handle->isExposed() || top->devicePixelRatio() != 1.0) return nullptr;
+  if (handle == nullptr || store == nullptr || !handle->isExposed() || top->devicePixelRatio() != 1.0) return false;
   // Only where nothing else shows: no child of ours, no sibling stacked above us.
+  const QRect area = region.boundingRect();
   for (const QObject* o : children())
     if (const auto* w = qobject_cast<const QWidget*>(o); w != nullptr && w->isVisible() && w->geometry().intersects(area))
-      return nullptr;
+      return false;
   if (QWidget* parent = parentWidget()) {
     const QRect parentArea = area.translated(pos());
     bool above = false;
@@ -142,63 +143,31 @@ QImage* TCustomPlumescreen::DirectStore(const QRect& area, QPoint& offset) {
       }
       if (const auto* w = qobject_cast<const QWidget*>(o);
           above && w != nullptr && w->isVisible() && w->geometry().intersects(parentArea))
-        return nullptr;
+        return false;
     }
   }
   QPaintDevice* device = store->paintDevice();
-  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
   auto* image = static_cast<QImage*>(device);
   const QImage::Format f = image->format();
-  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
-  if (image->devicePixelRatio() != 1.0) return nullptr;
-  offset = mapTo(top, QPoint(0, 0));
-  return image;
-}
-
-bool TCustomPlumescreen::BeginStorePaint(const QRegion& shown) {
-  QBackingStore* store = window()->backingStore();
-  const QImage::Format f = static_cast<QImage*>(store->paintDevice())->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
+  if (image->devicePixelRatio() != 1.0) return false;
+  // The widget's visible part, in the window's coordinates.
+  const QPoint offset = mapTo(top, QPoint(0, 0));
+  const QRegion local = region & visibleRegion();
+  if (local.isEmpty()) return true;
+  const QRegion shown = local.translated(offset);
   store->beginPaint(shown);
   // beginPaint may give the window a new image (a resize, another buffer).
-  QPaintDevice* device = store->paintDevice();
-  if (device == nullptr || device->devType() != QInternal::Image || static_cast<QImage*>(device)->format() != f ||
-      device->devicePixelRatio() != 1.0) {
+  device = store->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image ||
+      static_cast<QImage*>(device)->format() != f) {
     store->endPaint();
     return false;
   }
-  return true;
-}
-
-bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
-  QBackingStore* store = window()->backingStore();
-  QPoint offset;
-  QRegion local = region & visibleRegion();
-  if (FRowsOpen) {
-    // The frame's rows already went in as the engine finished them: the rest, then the flush.
-    FRowsOpen = false;
-    const QRect done = ToQRect(FRowsDone);
-    local += done;
-    QImage* image = static_cast<QImage*>(store->paintDevice());
-    BeginPaint();
-    try {
-      WritePieces(*image, FRowsOffset, local - done);
-    } catch (...) {
-      EndPaint();
-      store->endPaint();
-      return false;
-    }
-    EndPaint();
-    store->endPaint();
-    store->flush(local.translated(FRowsOffset), window()->windowHandle());
-    return true;
-  }
-  if (local.isEmpty()) return isVisible();
-  if (DirectStore(local.boundingRect(), offset) == nullptr) return false;
-  const QRegion shown = local.translated(offset);
-  if (!BeginStorePaint(shown)) return false;
   BeginPaint();
   try {
-    WritePieces(*static_cast<QImage*>(store->paintDevice()), offset, local);
+    WritePieces(*static_cast<QImage*>(device), offset, local);
   } catch (...) {
     EndPaint();
     store->endPaint();
@@ -206,29 +175,8 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   }
   EndPaint();
   store->endPaint();
-  store->flush(shown, window()->windowHandle());
+  store->flush(shown, handle);
   return true;
-}
-
-void TCustomPlumescreen::RowsFinished(int32_t top, int32_t bottom) {
-  if (!FRowsOpen) {
-    // Once a frame: rows go in directly only where the whole surface shows as it is.
-    if (FRowsTried) return;
-    FRowsTried = true;
-    if (Stretch() || visibleRegion() != QRegion(rect())) return;
-    if (DirectStore(rect(), FRowsOffset) == nullptr || !BeginStorePaint(QRegion(rect().translated(FRowsOffset))))
-      return;
-    FRowsOpen = true;
-    FRowsDone = TRect{};
-  }
-  const TRect pic = PicRect();
-  const TRect rows = Intersect(TRect{pic.Left, pic.Top + top, pic.Right, pic.Top + bottom}, ClientArea());
-  if (rows.IsEmpty()) return;
-  auto* image = static_cast<QImage*>(window()->backingStore()->paintDevice());
-  std::array<SurfacePiece, kMaxPieces> pieces;
-  const int n = PiecesOf(rows, pieces);
-  for (int i = 0; i < n; ++i) WritePiece(*image, FRowsOffset, pieces[static_cast<size_t>(i)]);
-  FRowsDone = FRowsDone.IsEmpty() ? rows : Union(FRowsDone, rows);  // bands come in order, side by side
 }
 
 void TCustomPlumescreen::ResizeControl(int32_t width, int32_t height) { resize(width, height); }
@@ -258,25 +206,25 @@ bool TCustomPlumescreen::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- painting ------------------------------------------------------------------------
 
-void TCustomPlumescreen::WritePiece(QImage& target, const QPoint& offset, const SurfacePiece& p) {
-  // The piece's rows are converted once, straight into the window's image. The image is
+void TCustomPlumescreen::WritePieces(QImage& target, const QPoint& offset, const QRegion& region) {
+  // Each piece's rows are converted once, straight into the window's image. The image is
   // written in place, never detached from its storage (which may be memory shared with
   // the X server).
+  std::array<SurfacePiece, kMaxPieces> pieces;
   uchar* bits = const_cast<uchar*>(target.constBits());
   const size_t stride = static_cast<size_t>(target.bytesPerLine());
-  const TRect d = Intersect(Offset(p.Area, offset.x(), offset.y()), TRect{0, 0, target.width(), target.height()});
-  if (d.IsEmpty()) return;
-  const int32_t sx = p.SourceX + d.Left - offset.x() - p.Area.Left;
-  const int32_t sy = p.SourceY + d.Top - offset.y() - p.Area.Top;
-  CopyToXrgb(bits + static_cast<size_t>(d.Top) * stride + 4 * static_cast<size_t>(d.Left), stride, *p.Source, sx, sy,
-             d.Width(), d.Height());
-}
-
-void TCustomPlumescreen::WritePieces(QImage& target, const QPoint& offset, const QRegion& region) {
-  std::array<SurfacePiece, kMaxPieces> pieces;
+  const TRect bounds{0, 0, target.width(), target.height()};
   for (const QRect& r : region) {
     const int n = PiecesOf(ToTRect(r), pieces);
-    for (int i = 0; i < n; ++i) WritePiece(target, offset, pieces[static_cast<size_t>(i)]);
+    for (int i = 0; i < n; ++i) {
+      const SurfacePiece& p = pieces[static_cast<size_t>(i)];
+      const TRect d = Intersect(Offset(p.Area, offset.x(), offset.y()), bounds);
+      if (d.IsEmpty()) continue;
+      const int32_t sx = p.SourceX + d.Left - offset.x() - p.Area.Left;
+      const int32_t sy = p.SourceY + d.Top - offset.y() - p.Area.Top;
+      CopyToXrgb(bits + static_cast<size_t>(d.Top) * stride + 4 * static_cast<size_t>(d.Left), stride, *p.Source, sx,
+                 sy, d.Width(), d.Height());
+    }
   }
 }
 

@@ -52,7 +52,7 @@ class TSurfaceEvent {
   Handler handler_;
 };
 
-class TCustomPlumescreen : public QWidget, private SurfaceHost, private FrameRowSink, public PictureSurface {
+class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSurface {
  public:
   explicit TCustomPlumescreen(QWidget* Owner = nullptr);
   ~TCustomPlumescreen() override;
@@ -103,36 +103,19 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, private FrameRow
   void TransitionCompleted() override;
 
   void Paint(QPainter& painter, const QRegion& region);
-  // Converts a piece, or the region's pieces, into `target`, the window's 32-bit image,
-  // where widget coordinates sit `offset` away.
-  void WritePiece(QImage& target, const QPoint& offset, const SurfacePiece& piece);
+  // Converts the region's pieces into `target`, the window's 32-bit image, where widget
+  // coordinates sit `offset` away.
   void WritePieces(QImage& target, const QPoint& offset, const QRegion& region);
-  // The window's backing-store image when this surface may write `area` (widget
-  // coordinates) into it directly, and where the widget sits in it; null when it cannot
-  // (hidden, keyed mode, a non-raster or scaled store, widgets over the surface).
-  QImage* DirectStore(const QRect& area, QPoint& offset);
-  // Opens the backing store for writing `shown` (window coordinates); false if it then no
-  // longer offers the same kind of image.
-  bool BeginStorePaint(const QRegion& shown);
   // Puts a frame's changed region on screen from the frame callback: converted into the
   // window's backing store and flushed, without Qt's repaint. False when this window
-  // cannot; Qt then repaints it.
+  // cannot (keyed mode, a non-raster or scaled store, widgets over the surface).
   bool PresentFrame(const QRegion& region);
-  // FrameRowSink: a frame's finished rows, converted while still in cache.
-  void RowsFinished(int32_t top, int32_t bottom) override;
-  FrameRowSink* FrameRows() override { return this; }
   void PaintKeyed(QPainter& painter, const QRegion& region);
   void FollowParent();
   void WriteFrameCount() const;
 
   QRegion FPendingRepaint;
   QRegion FPendingFrame;  // a frame's changed rectangles, until RepaintNow
-  // Rows written during the frame being drawn: the store is open from the first until
-  // RepaintNow flushes them with the rest; tried once a frame.
-  bool FRowsOpen = false;
-  bool FRowsTried = false;
-  QPoint FRowsOffset;
-  TRect FRowsDone{};
   QImage FKeyed;  // transparent-colour mode: one piece, keyed, before it is drawn
 };
 

@@ -12,15 +12,12 @@
 
 namespace plume::testing_support {
 
-constexpr int32_t kHeldWidth = 97, kHeldHeight = 61;  // odd: rows end mid-vector
-
 struct ScreenCase {
   const char* Name;
   int Style, Progress;
   int PictureWidth, PictureHeight;
   bool TiledBackground;  // a background picture around a smaller, centred picture
   bool Transparent;      // the surface colour is keyed out: the host shows through
-  int32_t SurfaceWidth = kHeldWidth, SurfaceHeight = kHeldHeight;
 };
 
 inline const std::vector<ScreenCase>& ScreenCases() {
@@ -32,13 +29,12 @@ inline const std::vector<ScreenCase>& ScreenCases() {
       {"smaller_on_colour", 7, 45, 51, 33, false, false},
       {"smaller_on_tiles", 60, 70, 51, 33, true, false},
       {"transparent_colour", 5, 58, 51, 33, false, true},
-      // Tall enough that the engine hands the blended rows over in several bands.
-      {"cross_fade_in_bands", 118, 41, 361, 131, false, false, 361, 131},
   };
   return cases;
 }
 
 constexpr QRgb kHostColour = qRgb(200, 100, 50);
+constexpr int32_t kHeldWidth = 97, kHeldHeight = 61;  // odd: rows end mid-vector
 
 // Shows `host` with `surface` in it (set up as SurfaceTest does), holds the case's frame
 // and returns the expected colour of every surface pixel (0x00RRGGBB).
@@ -47,7 +43,7 @@ inline std::vector<QRgb> HoldFrame(QWidget& host, TPlumescreen& surface, Random&
   QPalette pal = host.palette();
   pal.setColor(QPalette::Window, QColor(kHostColour));
   host.setPalette(pal);
-  surface.resize(c.SurfaceWidth, c.SurfaceHeight);
+  surface.resize(kHeldWidth, kHeldHeight);
   surface.SetCenter(true);
   surface.SetStep(3);
   const Bitmap tile = MakeSamplePicture(13, 11, 2);
@@ -64,9 +60,6 @@ inline std::vector<QRgb> HoldFrame(QWidget& host, TPlumescreen& surface, Random&
   surface.SetStyle(static_cast<TShowStyle>(c.Style));
   surface.Execute();
   const Bitmap snapshot = surface.OldScreen() ? *surface.OldScreen() : Bitmap();
-  // Whatever the set-up asked to repaint is painted first, so what the frame changed
-  // reaches the window by the frame's own way.
-  QCoreApplication::processEvents();
   rng = Random(11);
   surface.SetProgress(c.Progress);
   QCoreApplication::processEvents();
@@ -82,12 +75,12 @@ inline std::vector<QRgb> HoldFrame(QWidget& host, TPlumescreen& surface, Random&
   look.BgMode = TBackgroundMode::bmTiled;
   look.Screen = &frame;
   look.Layout.PicRect = surface.PicRect();
-  look.Layout.Client = Rect(0, 0, c.SurfaceWidth, c.SurfaceHeight);
+  look.Layout.Client = Rect(0, 0, kHeldWidth, kHeldHeight);
   Bitmap expected;
   ComposeSurfaceBuffer(expected, look);
   std::vector<QRgb> pixels;
-  for (int32_t y = 0; y < c.SurfaceHeight; ++y)
-    for (int32_t x = 0; x < c.SurfaceWidth; ++x) {
+  for (int32_t y = 0; y < kHeldHeight; ++y)
+    for (int32_t x = 0; x < kHeldWidth; ++x) {
       const TColor want = expected.PixelColor(x, y);
       pixels.push_back(c.Transparent && want == surface.Color() ? kHostColour & 0xFFFFFFu
                                                                 : qRgb(RedOf(want), GreenOf(want), BlueOf(want)) & 0xFFFFFFu);

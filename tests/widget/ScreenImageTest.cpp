@@ -25,8 +25,8 @@ TEST_P(ScreenImageTest, WindowShowsTheEnginesFrame) {
   const auto* store = dynamic_cast<const QImage*>(host->backingStore()->paintDevice());
   ASSERT_NE(store, nullptr);
   size_t i = 0;
-  for (int y = 0; y < GetParam().SurfaceHeight; ++y)
-    for (int x = 0; x < GetParam().SurfaceWidth; ++x, ++i)
+  for (int y = 0; y < testing_support::kHeldHeight; ++y)
+    for (int x = 0; x < testing_support::kHeldWidth; ++x, ++i)
       ASSERT_EQ(store->pixel(surface->x() + x, surface->y() + y) & 0xFFFFFFu, expected[i])
           << GetParam().Name << " pixel " << x << "," << y;
   surface->Stop();

@@ -35,7 +35,7 @@ class XcbScreenTest : public testing_support::SurfaceTest, public ::testing::Wit
 
 TEST_P(XcbScreenTest, ServerShowsTheEnginesFrame) {
   host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  host->setGeometry(0, 0, 400, 300);
+  host->setGeometry(0, 0, 200, 150);
   host->show();
   ASSERT_TRUE(testing_support::PumpUntil(
       [&] { return host->windowHandle() != nullptr && host->windowHandle()->isExposed(); }));
@@ -46,19 +46,19 @@ TEST_P(XcbScreenTest, ServerShowsTheEnginesFrame) {
   testing_support::PumpUntil(
       [&] {
         XImage* image = XGetImage(server->Display(), DefaultRootWindow(server->Display()), at.x(), at.y(),
-                                  GetParam().SurfaceWidth, GetParam().SurfaceHeight, AllPlanes, ZPixmap);
+                                  testing_support::kHeldWidth, testing_support::kHeldHeight, AllPlanes, ZPixmap);
         if (image == nullptr) return false;
         shown.clear();
-        for (int y = 0; y < GetParam().SurfaceHeight; ++y)
-          for (int x = 0; x < GetParam().SurfaceWidth; ++x) shown.push_back(XGetPixel(image, x, y) & 0xFFFFFFu);
+        for (int y = 0; y < testing_support::kHeldHeight; ++y)
+          for (int x = 0; x < testing_support::kHeldWidth; ++x) shown.push_back(XGetPixel(image, x, y) & 0xFFFFFFu);
         XDestroyImage(image);
         return shown == expected;
       },
       3000);
   ASSERT_EQ(shown.size(), expected.size());
   for (size_t i = 0; i < shown.size(); ++i)
-    ASSERT_EQ(shown[i], expected[i]) << GetParam().Name << " pixel " << i % GetParam().SurfaceWidth << ","
-                                     << i / GetParam().SurfaceWidth;
+    ASSERT_EQ(shown[i], expected[i]) << GetParam().Name << " pixel " << i % testing_support::kHeldWidth << ","
+                                     << i / testing_support::kHeldWidth;
   surface->Stop();
 }
 
