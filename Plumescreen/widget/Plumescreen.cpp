@@ -265,6 +265,8 @@ void TCustomPlumescreen::PaintKeyed(QPainter& painter, const QRegion& region) {
 
 void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
   if (Painting() || !MainThreadCalls::OnMainThread()) return;
+  // What Qt paints now needs no repaint at the next frame.
+  if (!FPendingRepaint.isEmpty()) FPendingRepaint -= event->region();
   // Opaque unless keyed: the parent then needs no painting under the surface first. A
   // change of mode takes effect from the next paint, which it asks for.
   if (testAttribute(Qt::WA_OpaquePaintEvent) == FTransparentMode) {
