@@ -113,6 +113,13 @@ constexpr std::array<FamilySteps, kStyleFamilyCount> kFamilySteps{{
 }};
 
 // What a frame may have changed: what its restore copied and what it wrote itself.
+// Reports the spans of `rgn` as written: a few rectangles that follow its shape (a ring's
+// sides, not the box around it), merged where they lie close.
+void WroteRegion(FrameContext& ctx, const Region& rgn) {
+  for (const Band& b : rgn.Bands())
+    for (const Span& s : rgn.SpansOf(b)) ctx.Wrote(TRect{s.Left, b.Top, s.Right, b.Bottom});
+}
+
 TouchedArea DamageOf(const TouchedArea& restored, const TouchedArea& written) {
   TouchedArea damage = restored;
   for (int i = 0; i < written.Count; ++i) damage.Add(written.Rects[static_cast<size_t>(i)]);
@@ -252,11 +259,13 @@ void FrameComposer::RestoreOutsideRegion(const TouchedArea& previous) {
 void FrameComposer::PaintRegionChange(FrameContext& ctx) {
   Combine(restoreRgn_, rgn_, shownRgn_, RegionOp::Diff);  // newly covered
   PaintThrough(screen_, new_, restoreRgn_);
+  WroteRegion(ctx, restoreRgn_);
   Combine(restoreRgn_, shownRgn_, rgn_, RegionOp::Diff);  // uncovered again
   PaintThrough(screen_, old_, restoreRgn_);
-  // The screen holds the new picture throughout the region, as a full paint would leave it.
-  ctx.Touch(rgn_.Bounds());
-  ctx.Wrote(shownRgn_.Bounds());  // where it was uncovered again
+  WroteRegion(ctx, restoreRgn_);
+  // The screen holds the new picture throughout the region, as a full paint would leave it;
+  // only the two differences changed pixels.
+  ctx.TouchKept(rgn_.Bounds());
 }
 
 FrameOutcome DrawFrame(Bitmap& screen, const Bitmap& oldScreen, const Bitmap& newPicture,

@@ -183,7 +183,7 @@ void Surface::RepaintChanged(const TouchedArea& damage) {
     for (int k = 0; k < damage.Count; ++k) {
       const TRect r = MapPictureToControl(
           Intersect(FFrameInvalid.Rects[static_cast<size_t>(i)], damage.Rects[static_cast<size_t>(k)]), layout, FCenter);
-      if (!r.IsEmpty()) FHost.InvalidateControl(r);
+      if (!r.IsEmpty()) FHost.InvalidateFrame(r);
     }
   FFrameInvalid.Count = 0;
 }
@@ -360,6 +360,7 @@ void Surface::DrawFrame() {
     // The frame may have changed anything it was drawing.
     outcome.Damage.Set(FScreen.Bounds());
     RepaintChanged(outcome.Damage);
+    if (!FPainting) FHost.RepaintNow();
     throw;
   }
   --FFrameDepth;
@@ -367,6 +368,7 @@ void Surface::DrawFrame() {
   RepaintChanged(outcome.Damage);
   if (!Animating()) {  // a handler ended the run during this frame: free what it used
     ReleaseTransition();
+    if (!FPainting) FHost.RepaintNow();
     return;
   }
   FProgress = static_cast<uint8_t>(outcome.Progress);

@@ -60,6 +60,10 @@ class SurfaceHost {
   // InvalidatePicture ran and marked `r` (control coordinates, possibly empty): a frame's
   // own invalidations are then repainted only where its pixels changed.
   virtual void PictureInvalidated(const TRect& /*r*/) {}
+  // Marks `r` (control coordinates, not empty) as changed by the frame just drawn;
+  // RepaintNow follows unless the surface is painting. A window may put these pixels on
+  // screen itself in RepaintNow instead of going through its own repaint.
+  virtual void InvalidateFrame(const TRect& r) { InvalidateControl(r); }
   // Paints what is marked, now.
   virtual void RepaintNow() = 0;
   // Gives the control this client size (AutoSize); the window then reports it back.

@@ -6,6 +6,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPaintEngine>
+#include <QBackingStore>
+#include <QWindow>
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
@@ -92,11 +94,89 @@ void TCustomPlumescreen::InvalidateControl(const TRect& r) {
   FPendingRepaint += ToQRect(r);
 }
 
+void TCustomPlumescreen::InvalidateFrame(const TRect& r) {
+  // Inside a paint the frame's pixels are painted by the next one, as usual.
+  if (Painting()) {
+    InvalidateControl(r);
+    return;
+  }
+  FPendingFrame += ToQRect(r);
+}
+
 void TCustomPlumescreen::RepaintNow() {
+  if (!FPendingFrame.isEmpty()) {
+    // The frame's changed rectangles go straight to the window when nothing else needs
+    // painting there; otherwise Qt paints them with the rest.
+    const QRegion frame = FPendingFrame;
+    FPendingFrame = QRegion();
+    if (!isVisible()) {
+      update(frame);
+    } else if (!PresentFrame(frame)) {
+      update(frame);
+      FPendingRepaint += frame;
+    }
+  }
   if (FPendingRepaint.isEmpty()) return;
   const QRegion region = FPendingRepaint;
   FPendingRepaint = QRegion();
   if (isVisible()) repaint(region);
+}
+
+bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
+  if (FTransparentMode || !updatesEnabled() || Painting() || !MainThreadCalls::OnMainThread()) return false;
+  QWidget* top = window();
+  QWindow* handle = top->windowHandle();
+  QBackingStore* store = top->backingStore();
+  if (handle == nullptr || store == nullptr || !handle->isExposed() || top->devicePixelRatio() != 1.0) return false;
+  // Only where nothing else shows: no child of ours, no sibling stacked above us.
+  const QRect area = region.boundingRect();
+  for (const QObject* o : children())
+    if (const auto* w = qobject_cast<const QWidget*>(o); w != nullptr && w->isVisible() && w->geometry().intersects(area))
+      return false;
+  if (QWidget* parent = parentWidget()) {
+    const QRect parentArea = area.translated(pos());
+    bool above = false;
+    for (const QObject* o : parent->children()) {
+      if (o == this) {
+        above = true;
+        continue;
+      }
+      if (const auto* w = qobject_cast<const QWidget*>(o);
+          above && w != nullptr && w->isVisible() && w->geometry().intersects(parentArea))
+        return false;
+    }
+  }
+  QPaintDevice* device = store->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
+  if (image->devicePixelRatio() != 1.0) return false;
+  // The widget's visible part, in the window's coordinates.
+  const QPoint offset = mapTo(top, QPoint(0, 0));
+  const QRegion local = region & visibleRegion();
+  if (local.isEmpty()) return true;
+  const QRegion shown = local.translated(offset);
+  store->beginPaint(shown);
+  // beginPaint may give the window a new image (a resize, another buffer).
+  device = store->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image ||
+      static_cast<QImage*>(device)->format() != f) {
+    store->endPaint();
+    return false;
+  }
+  BeginPaint();
+  try {
+    WritePieces(*static_cast<QImage*>(device), offset, local);
+  } catch (...) {
+    EndPaint();
+    store->endPaint();
+    return false;
+  }
+  EndPaint();
+  store->endPaint();
+  store->flush(shown, handle);
+  return true;
 }
 
 void TCustomPlumescreen::ResizeControl(int32_t width, int32_t height) { resize(width, height); }
@@ -126,30 +206,35 @@ bool TCustomPlumescreen::eventFilter(QObject* watched, QEvent* event) {
 
 // ---- painting ------------------------------------------------------------------------
 
-void TCustomPlumescreen::Paint(QPainter& painter, const QRegion& region) {
+void TCustomPlumescreen::WritePieces(QImage& target, const QPoint& offset, const QRegion& region) {
+  // Each piece's rows are converted once, straight into the window's image. The image is
+  // written in place, never detached from its storage (which may be memory shared with
+  // the X server).
   std::array<SurfacePiece, kMaxPieces> pieces;
+  uchar* bits = const_cast<uchar*>(target.constBits());
+  const size_t stride = static_cast<size_t>(target.bytesPerLine());
+  const TRect bounds{0, 0, target.width(), target.height()};
+  for (const QRect& r : region) {
+    const int n = PiecesOf(ToTRect(r), pieces);
+    for (int i = 0; i < n; ++i) {
+      const SurfacePiece& p = pieces[static_cast<size_t>(i)];
+      const TRect d = Intersect(Offset(p.Area, offset.x(), offset.y()), bounds);
+      if (d.IsEmpty()) continue;
+      const int32_t sx = p.SourceX + d.Left - offset.x() - p.Area.Left;
+      const int32_t sy = p.SourceY + d.Top - offset.y() - p.Area.Top;
+      CopyToXrgb(bits + static_cast<size_t>(d.Top) * stride + 4 * static_cast<size_t>(d.Left), stride, *p.Source, sx,
+                 sy, d.Width(), d.Height());
+    }
+  }
+}
+
+void TCustomPlumescreen::Paint(QPainter& painter, const QRegion& region) {
   QPoint offset;
   if (QImage* target = DirectTarget(painter, offset)) {
-    // Each piece's rows are converted once, straight into the window's image, where the
-    // painter would have drawn them. The image is written in place, never detached from
-    // its storage (which may be memory shared with the X server).
-    uchar* bits = const_cast<uchar*>(target->constBits());
-    const size_t stride = static_cast<size_t>(target->bytesPerLine());
-    const TRect bounds{0, 0, target->width(), target->height()};
-    for (const QRect& r : region) {
-      const int n = PiecesOf(ToTRect(r), pieces);
-      for (int i = 0; i < n; ++i) {
-        const SurfacePiece& p = pieces[static_cast<size_t>(i)];
-        const TRect d = Intersect(Offset(p.Area, offset.x(), offset.y()), bounds);
-        if (d.IsEmpty()) continue;
-        const int32_t sx = p.SourceX + d.Left - offset.x() - p.Area.Left;
-        const int32_t sy = p.SourceY + d.Top - offset.y() - p.Area.Top;
-        CopyToXrgb(bits + static_cast<size_t>(d.Top) * stride + 4 * static_cast<size_t>(d.Left), stride, *p.Source, sx,
-                   sy, d.Width(), d.Height());
-      }
-    }
+    WritePieces(*target, offset, region);
     return;
   }
+  std::array<SurfacePiece, kMaxPieces> pieces;
   for (const QRect& r : region) {
     const int n = PiecesOf(ToTRect(r), pieces);
     for (int i = 0; i < n; ++i) {
@@ -180,6 +265,8 @@ void TCustomPlumescreen::PaintKeyed(QPainter& painter, const QRegion& region) {
 
 void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
   if (Painting() || !MainThreadCalls::OnMainThread()) return;
+  // What Qt paints now needs no repaint at the next frame.
+  if (!FPendingRepaint.isEmpty()) FPendingRepaint -= event->region();
   // Opaque unless keyed: the parent then needs no painting under the surface first. A
   // change of mode takes effect from the next paint, which it asks for.
   if (testAttribute(Qt::WA_OpaquePaintEvent) == FTransparentMode) {

@@ -92,6 +92,7 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   int32_t ClientWidth() const override { return width(); }
   int32_t ClientHeight() const override { return height(); }
   void InvalidateControl(const TRect& r) override;
+  void InvalidateFrame(const TRect& r) override;
   void PictureInvalidated(const TRect& r) override;
   void RepaintNow() override;
   void ResizeControl(int32_t width, int32_t height) override;
@@ -102,11 +103,19 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   void TransitionCompleted() override;
 
   void Paint(QPainter& painter, const QRegion& region);
+  // Converts the region's pieces into `target`, the window's 32-bit image, where widget
+  // coordinates sit `offset` away.
+  void WritePieces(QImage& target, const QPoint& offset, const QRegion& region);
+  // Puts a frame's changed region on screen from the frame callback: converted into the
+  // window's backing store and flushed, without Qt's repaint. False when this window
+  // cannot (keyed mode, a non-raster or scaled store, widgets over the surface).
+  bool PresentFrame(const QRegion& region);
   void PaintKeyed(QPainter& painter, const QRegion& region);
   void FollowParent();
   void WriteFrameCount() const;
 
   QRegion FPendingRepaint;
+  QRegion FPendingFrame;  // a frame's changed rectangles, until RepaintNow
   QImage FKeyed;  // transparent-colour mode: one piece, keyed, before it is drawn
 };
 

@@ -60,6 +60,10 @@ inline std::vector<QRgb> HoldFrame(QWidget& host, TPlumescreen& surface, Random&
   surface.SetStyle(static_cast<TShowStyle>(c.Style));
   surface.Execute();
   const Bitmap snapshot = surface.OldScreen() ? *surface.OldScreen() : Bitmap();
+  // Whatever the set-up asked to repaint is painted first, so what the frame changed
+  // reaches the window by the frame's own way.
+  // (Qt paints what was marked on a timer of its own; painting now leaves nothing marked.)
+  host.repaint();
   rng = Random(11);
   surface.SetProgress(c.Progress);
   QCoreApplication::processEvents();
