@@ -138,12 +138,12 @@ void TFullscreenForm::FormShow() {
   const bool ownWindow = handedWindow_ == 0;
   SetSaverRunning(true, ownWindow && !SaverSetting.ShowCursor);
   if (!FRunner) {
-    FRunner = std::make_unique<TRunPlumescreen>(this, false);
+    FRunner = std::make_unique<TRunPlumescreen>(slideShowWindow_, false);
   } else if (FRunner->FSurface) {
     FRunner->FSurface->Execute();
   }
   StartMusic();
-  if (FRunner && FRunner->FSurface) FRunner->FSurface->update();
+  slideShowWindow_.UpdateSurface();
   if (!ownWindow) return;
   activateWindow();
   grabAttempts_ = 0;
@@ -191,7 +191,7 @@ void TFullscreenForm::FormClose() {
   EndMusic();
   if (FRunner) {
     if (FRunner->FSurface) FRunner->FSurface->Stop();
-    FRunner->FTimer.stop();
+    FRunner->FTimer->Stop();
   }
   ReleaseInput();
   SetSaverRunning(false, handedWindow_ == 0);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "FullscreenFormP/ExitRules.h"
+#include "FullscreenFormP/QtSlideShowWindow.h"
 
 namespace plume {
 
@@ -67,6 +68,7 @@ class TFullscreenForm : public QWidget {
   ExitSettings exitSettings_;
   KeyPressMemory keys_;
   QElapsedTimer shownFor_;
+  QtSlideShowWindow slideShowWindow_{*this};
   std::unique_ptr<TRunPlumescreen> FRunner;
   QTimer grabRetry_;
   int grabAttempts_ = 0;

@@ -1,11 +1,12 @@
 #include "FullscreenFormP/RunPlumescreen.h"
 
-#include <QWidget>
 #include <algorithm>
 
 #include "FullscreenFormP/SlideShowRules.h"
+#include "FullscreenFormP/SlideShowWindow.h"
 #include "Plumescreen/loader/FileBytes.h"
 #include "Plumescreen/loader/PictureFile.h"
+#include "Plumescreen/surface/PictureSurface.h"
 #include "log/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
@@ -24,12 +25,11 @@ constexpr size_t kLargestScrambledFile = 256u << 20;
 
 }  // namespace
 
-TRunPlumescreen::TRunPlumescreen(QWidget* owner, bool preview) {
-  FTimer.setSingleShot(true);
-  QObject::connect(&FTimer, &QTimer::timeout, &FTimer, [this] { TimerTick(); });
+TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const TimerMaker& makeTimer)
+    : FTimer(makeTimer([this] { TimerTick(); }, true)), window_(window) {
   // A driver that could not be built whole still runs as far as it got.
   try {
-    FSurface = new TPlumescreen(owner);
+    FSurface = &window_.CreateSurface();
     FSurface->SetColor(RGB(0, 0, 0));
     FSurface->SetAlign(TAlign::alClient);
     FSurface->SetAutoSize(false);
@@ -37,24 +37,22 @@ TRunPlumescreen::TRunPlumescreen(QWidget* owner, bool preview) {
     FSurface->SetCenter(true);
     FSurface->SetStretch(false);
     FSurface->SetStretchFine(false);
-    FSurface->setMouseTracking(true);
     FPreview = preview;
     if (preview) FSurface->FPreviewMode = true;
     ApplySettings();
-    FSurface->OnComplete = [this](TCustomPlumescreen*) { TransitionDone(); };
-    FSurface->show();
+    FSurface->OnComplete = [this] { TransitionDone(); };
+    window_.ShowSurface();
     FCurrentFile.clear();
     FCurrentIndex = -1;
   } catch (...) {
     Log("slide show not set up whole: ", CaughtError());
   }
-  FTimer.setInterval(kFirstTickMs);
-  FTimer.start();
+  FTimer->Start(kFirstTickMs);
   FFirstTick = true;
 }
 
 TRunPlumescreen::~TRunPlumescreen() {
-  FTimer.stop();
+  FTimer->Stop();
   if (FSurface) FSurface->OnComplete = nullptr;
 }
 
@@ -98,16 +96,14 @@ void TRunPlumescreen::ApplySettings() {
 }
 
 void TRunPlumescreen::TimerTick() {
-  FTimer.stop();
-  FTimer.setInterval(SlideIntervalMs(SaverSetting.ImageInterval));
+  FTimer->Stop();
   NextPicture();
   ShowPicture();
 }
 
 void TRunPlumescreen::Arm(int intervalMs) {
   if (intervalMs <= 0) return;
-  FTimer.setInterval(intervalMs);
-  FTimer.start();
+  FTimer->Start(intervalMs);
 }
 
 void TRunPlumescreen::TransitionDone() {
@@ -156,7 +152,7 @@ void TRunPlumescreen::ShowPicture() {
     if (FSurface->Animating()) FSurface->Stop();
     if (SplashDue()) {
       FSurface->Clear();
-      FSurface->repaint();
+      window_.RepaintSurface();
       FSurface->SetStyle(0);
       FSurface->SetReverse(false);
     } else {
@@ -165,7 +161,7 @@ void TRunPlumescreen::ShowPicture() {
       FSurface->SetStyle(static_cast<TShowStyle>(style));
       if (SaverSetting.ClearOldImage) {
         FSurface->Clear();
-        FSurface->repaint();
+        window_.RepaintSurface();
       }
     }
     completedInExecute_ = false;
@@ -180,7 +176,7 @@ void TRunPlumescreen::ShowPicture() {
     // yet, or the transition failed). Without a completion the timer would never be armed
     // again, so the next tick tries the next picture; soon while the screen is still
     // empty, after the usual interval otherwise.
-    if (!FSurface->Animating() && !completedInExecute_ && !FTimer.isActive())
+    if (!FSurface->Animating() && !completedInExecute_ && !FTimer->Active())
       Arm(FSurface->Screen().IsEmpty() ? kFirstTickMs : SlideIntervalMs(SaverSetting.ImageInterval));
   } catch (...) {
     Log("picture not shown: ", FCurrentFile, ": ", CaughtError());
@@ -194,7 +190,7 @@ void TRunPlumescreen::UpdateCaption() {
   if (!CaptionsShown(s.ForceHide, s.Position, FPreview)) return;
   FSurface->FCaption = CaptionFor(
       FCurrentFile, [](const std::string& name) { return CaptionTableEntry(SettingsIni, name); }, FileTitle);
-  if (!FSurface->FCaption.empty()) FSurface->update();
+  if (!FSurface->FCaption.empty()) window_.UpdateSurface();
 }
 
 void TRunPlumescreen::LoadScrambled(const std::string& path) {

@@ -55,7 +55,7 @@ void TPreviewForm::showEvent(QShowEvent* event) {
 }
 
 void TPreviewForm::FormShow() {
-  if (!FRunner && !parentMissing_) FRunner = std::make_unique<TRunPlumescreen>(this, true);
+  if (!FRunner && !parentMissing_) FRunner = std::make_unique<TRunPlumescreen>(slideShowWindow_, true);
 }
 
 void TPreviewForm::WatchParent() {

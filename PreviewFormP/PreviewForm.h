@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <memory>
 
+#include "FullscreenFormP/QtSlideShowWindow.h"
+
 namespace plume {
 
 class TRunPlumescreen;
@@ -33,6 +35,7 @@ class TPreviewForm : public QWidget {
 
   uint64_t parentWindow_ = 0;
   bool parentMissing_ = false;  // a parent id was given but names no window
+  QtSlideShowWindow slideShowWindow_{*this};
   std::unique_ptr<TRunPlumescreen> FRunner;
   QTimer parentWatch_;
 };

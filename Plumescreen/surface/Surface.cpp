@@ -77,6 +77,12 @@ void Surface::SetBgPicture(const TPicture* Value) {
     FBgPicture.Assign(*Value);
 }
 
+void Surface::SetAlign(TAlign Value) {
+  if (Value == FAlign) return;
+  FAlign = Value;
+  FHost.AlignChanged();
+}
+
 void Surface::Repaint() {
   if (!FPainting) FHost.InvalidateControl(Client());
 }

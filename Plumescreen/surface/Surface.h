@@ -64,6 +64,9 @@ class SurfaceHost {
   virtual void RepaintNow() = 0;
   // Gives the control this client size (AutoSize); the window then reports it back.
   virtual void ResizeControl(int32_t width, int32_t height) = 0;
+  // Align changed: with alClient the control covers its parent's client area from now on
+  // and follows its size.
+  virtual void AlignChanged() {}
   // Lets the application handle its pending messages (between frames of a looped run).
   virtual void ProcessMessages() = 0;
   virtual MainThreadQueue& MainThread() = 0;
@@ -127,7 +130,7 @@ class Surface {
   TColor Color() const { return FColor; }
   void SetColor(TColor Value);
   TAlign Align() const { return FAlign; }
-  void SetAlign(TAlign Value) { FAlign = Value; }
+  void SetAlign(TAlign Value);
 
   // ---- events (the window binds them to its own, with itself as sender) ---------------
   Notify OnChange, OnProgress, OnComplete;
@@ -160,6 +163,8 @@ class Surface {
   const Bitmap* OldScreen() const { return FOldScreen.get(); }
   const Bitmap* NewPicture() const { return FNewPicture.get(); }
   TRect PicRect() const { return FPicRect; }
+  // The window's client area (control coordinates).
+  TRect ClientArea() const { return Client(); }
   // The generator the random styles draw from (the program's own by default).
   void SetRandom(Random& Generator) { FRandom = &Generator; }
   Random& RandomSource() { return *FRandom; }

@@ -50,7 +50,7 @@ QImage* DirectTarget(QPainter& painter, QPoint& offset) {
 
 }  // namespace
 
-TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), Surface(static_cast<SurfaceHost&>(*this)) {
+TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), PictureSurface(static_cast<SurfaceHost&>(*this)) {
   // A plain child widget: it paints into its parent's window, with no native window. Its
   // paints cover it whole (the keyed mode aside), so Qt need not erase or paint below.
   setAttribute(Qt::WA_NoSystemBackground);
@@ -107,12 +107,10 @@ MainThreadQueue& TCustomPlumescreen::MainThread() { return MainThreadCalls::Inst
 
 // ---- placement ---------------------------------------------------------------------------
 
-void TCustomPlumescreen::SetAlign(TAlign Value) {
-  if (Value == Align()) return;
-  Surface::SetAlign(Value);
+void TCustomPlumescreen::AlignChanged() {
   if (QWidget* parent = parentWidget()) {
     parent->removeEventFilter(this);
-    if (Value == TAlign::alClient) parent->installEventFilter(this);
+    if (Align() == TAlign::alClient) parent->installEventFilter(this);
   }
   FollowParent();
 }

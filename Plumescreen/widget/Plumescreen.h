@@ -1,22 +1,17 @@
 #pragma once
 // The picture surface as a Qt widget: a plain child widget (no native window of its own)
-// over the core surface (Plumescreen/surface/Surface.h), which holds the picture, the
-// background and the transition run. The widget forwards its size, input and paints, and
-// puts the surface's pixels on screen.
-#include <QFont>
+// over the core surface (Plumescreen/surface/PictureSurface.h), which holds the picture,
+// its loading, the background and the transition run. The widget forwards its size,
+// input and paints, and puts the surface's pixels on screen.
 #include <QImage>
-#include "Plumescreen/loader/TextPainter.h"
 #include <QRegion>
 #include <QWidget>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <string>
 #include <utility>
 #include <vector>
 
-#include "Plumescreen/surface/Surface.h"
-#include "Plumescreen/loader/TextPainter.h"
+#include "Plumescreen/surface/PictureSurface.h"
 
 namespace plume {
 
@@ -57,15 +52,12 @@ class TSurfaceEvent {
   Handler handler_;
 };
 
-class TCustomPlumescreen : public QWidget, private SurfaceHost, public Surface {
+class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSurface {
  public:
   explicit TCustomPlumescreen(QWidget* Owner = nullptr);
   ~TCustomPlumescreen() override;
   TCustomPlumescreen(const TCustomPlumescreen&) = delete;
   TCustomPlumescreen& operator=(const TCustomPlumescreen&) = delete;
-
-  // alClient also keeps the widget covering its parent.
-  void SetAlign(TAlign Value);
 
   // ---- events -------------------------------------------------------------------------
   TSurfaceEvent<> OnChange{this, Surface::OnChange};
@@ -79,32 +71,10 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public Surface {
   TMouseEvent OnMouseDown, OnMouseUp;
   TMouseMoveEvent OnMouseMove;
 
-  // Loads and prepares a picture file into Picture; never raises.
-  void LoadFromFile(const std::string& FileName);
-  // The same for a picture already in memory, decoded by the extension of FileName.
-  void LoadFromBytes(const std::vector<uint8_t>& Bytes, const std::string& FileName);
-
   // Every rectangle InvalidatePicture marked, in parent coordinates, while logging is on
   // (for tests).
   bool FLogInvalidations = false;
   std::vector<TRect> FInvalidationLog;
-
-  // ---- preparation fields, set by the caller before LoadFromFile -----------------------
-  TRect FImageRect{};
-  bool FPrepareOnLoad = true;
-  uint8_t FImageSize = 0;                 // 0 shrink to fit, 1 unscaled and cut, 2 scale
-  std::unique_ptr<TPicture> FLastPicture;
-  bool FPreviewMode = false;
-  std::string FCaption;
-  FontDescription FCaptionFont;
-  TColor FCaptionColor = 0;               // caption text colour (the font carries none)
-  uint8_t FCaptionPosition = 0;           // 0 none .. 5 at (FCaptionX, FCaptionY)
-  int32_t FCaptionX = 0, FCaptionY = 0;
-  bool FRandomPosition = false;
-  bool FTransparentMode = false;          // Paint leaves FTransparentColor undrawn
-  TColor FTransparentColor = 0;
-  uint8_t FBackMode = 0;                  // 0 colour, 1 tiled, 2 stretched FBackPicture
-  std::unique_ptr<TPicture> FBackPicture;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -125,6 +95,8 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public Surface {
   void PictureInvalidated(const TRect& r) override;
   void RepaintNow() override;
   void ResizeControl(int32_t width, int32_t height) override;
+  // alClient keeps the widget covering its parent.
+  void AlignChanged() override;
   void ProcessMessages() override;
   MainThreadQueue& MainThread() override;
   void TransitionCompleted() override;

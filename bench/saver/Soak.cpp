@@ -39,6 +39,7 @@
 #include <string_view>
 #include <vector>
 
+#include "FullscreenFormP/QtSlideShowWindow.h"
 #include "FullscreenFormP/RunPlumescreen.h"
 #include "music/MusicList.h"
 #include "platform/MemoryPages.h"
@@ -351,9 +352,10 @@ int Run(const Options& o, const char* program) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
   const unsigned long windowId = static_cast<unsigned long>(owner.winId());
 
-  TRunPlumescreen driver(&owner, false);
-  driver.FTimer.stop();
-  TPlumescreen* surface = driver.FSurface;
+  QtSlideShowWindow slideShowWindow(owner);
+  TRunPlumescreen driver(slideShowWindow, false);
+  driver.FTimer->Stop();
+  TPlumescreen* surface = slideShowWindow.Surface();
   if (!surface) {
     std::fprintf(stderr, "soak: the driver made no surface\n");
     return 1;

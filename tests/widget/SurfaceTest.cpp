@@ -71,6 +71,20 @@ TEST(SurfacePropertiesTest, AutoSizeFollowsThePicture) {
   EXPECT_EQ(changes, 2);
 }
 
+// The slide show sets the alignment through the core surface, which knows no widget.
+TEST(SurfacePropertiesTest, ClientAlignmentSetOnTheCoreCoversTheParentAndFollowsIt) {
+  testing_support::App();
+  QWidget parent;
+  parent.resize(300, 200);
+  auto* widget = new TPlumescreen(&parent);
+  PictureSurface& core = *widget;
+  core.SetAlign(TAlign::alClient);
+  EXPECT_EQ(widget->geometry(), QRect(0, 0, 300, 200));
+  parent.show();
+  parent.resize(320, 240);
+  EXPECT_TRUE(testing_support::PumpUntil([&] { return widget->geometry() == QRect(0, 0, 320, 240); }));
+}
+
 TEST_F(SurfacePaintTest, FreshSurfacePaintsItsColourAndIgnoresANewPicture) {
   Show(B);
   const QImage image = surface->grab().toImage();

@@ -1,6 +1,8 @@
 // Loading a picture file into the surface: the decoding and preparation live in the
 // loader library; this glue copies the surface's fields in and commits the result only
 // when every step succeeded, so a file that fails leaves Picture as it was.
+#include "Plumescreen/surface/PictureSurface.h"
+
 #include <new>
 #include <optional>
 #include <string>
@@ -8,16 +10,16 @@
 
 #include "Plumescreen/loader/PictureFile.h"
 #include "Plumescreen/loader/Prepare.h"
-#include "Plumescreen/widget/Plumescreen.h"
 #include "log/Log.h"
 
 namespace plume {
 namespace {
 
-TPrepareFields PreparationFieldsOf(const TCustomPlumescreen& s, int32_t width, int32_t height) {
+TPrepareFields PreparationFieldsOf(const PictureSurface& s) {
   TPrepareFields f;
-  f.Width = width;
-  f.Height = height;
+  const TRect client = s.ClientArea();
+  f.Width = client.Width();
+  f.Height = client.Height();
   f.Color = s.Color();
   f.ImageSize = s.FImageSize;
   f.PreviewMode = s.FPreviewMode;
@@ -37,9 +39,9 @@ TPrepareFields PreparationFieldsOf(const TCustomPlumescreen& s, int32_t width, i
 // the last picture only when it succeeded; any failure leaves all three as they were, and
 // the log says why `fileName` was passed over.
 template <typename Prepare>
-void LoadPrepared(TCustomPlumescreen& s, const std::string& fileName, Random& generator, Prepare&& prepare) {
+void LoadPrepared(PictureSurface& s, const std::string& fileName, Random& generator, Prepare&& prepare) {
   try {
-    const TPrepareFields fields = PreparationFieldsOf(s, s.width(), s.height());
+    const TPrepareFields fields = PreparationFieldsOf(s);
     // The last picture moves into the preparation state and back, so it is never copied.
     TPrepareState state;
     state.ImageRect = s.FImageRect;
@@ -59,14 +61,14 @@ void LoadPrepared(TCustomPlumescreen& s, const std::string& fileName, Random& ge
     // Too large for the memory left: the previous picture stays, as for any failure.
     Log("picture skipped: ", fileName, ": not enough memory");
   } catch (const std::exception& e) {
-    // Not a picture we can show, or anything else a decoder or Qt raised.
+    // Not a picture we can show, or anything else a decoder raised.
     Log("picture skipped: ", fileName, ": ", e.what());
   }
 }
 
 }  // namespace
 
-void TCustomPlumescreen::LoadFromFile(const std::string& FileName) {
+void PictureSurface::LoadFromFile(const std::string& FileName) {
   if (!FPrepareOnLoad) {
     try {
       LoadPictureFile(Picture(), FileName, Color());
@@ -81,7 +83,7 @@ void TCustomPlumescreen::LoadFromFile(const std::string& FileName) {
   });
 }
 
-void TCustomPlumescreen::LoadFromBytes(const std::vector<uint8_t>& Bytes, const std::string& FileName) {
+void PictureSurface::LoadFromBytes(const std::vector<uint8_t>& Bytes, const std::string& FileName) {
   const ByteSpan bytes(Bytes.data(), Bytes.size());
   if (!FPrepareOnLoad) {
     try {
