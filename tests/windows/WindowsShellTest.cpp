@@ -1,0 +1,210 @@
+// The Windows saver as a user meets it, under 64-bit Wine on a private X server: a renamed
+// copy of the .scr beside its own settings file, watched through screenshots and driven
+// with real input events; the preview through the window tree of a host program.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <thread>
+
+#include "tests/saver/e2e/TestBed.h"
+#include "tests/windows/WineBed.h"
+
+namespace plume::wine {
+namespace {
+
+namespace fs = std::filesystem;
+using e2e::Rgb;
+using e2e::WaitUntil;
+using e2e::XServer;
+
+constexpr int kW = 640, kH = 480;
+constexpr Rgb kRed = 0xD02020, kGreen = 0x20C040, kBlack = 0x000000;
+// Wine's first start of a program in a session is slow.
+constexpr milliseconds kFirstPicture{20000};
+
+using Sections = std::map<std::string, std::map<std::string, std::string>>;
+
+bool Near(Rgb a, Rgb b) {
+  for (int shift : {0, 8, 16})
+    if (std::abs(static_cast<int>((a >> shift) & 0xFF) - static_cast<int>((b >> shift) & 0xFF)) > 40) return false;
+  return true;
+}
+
+// A Unix path as Wine's drive Z: shows it.
+std::string WindowsPath(const std::string& unixPath) {
+  std::string p = "Z:" + unixPath;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
+// What `file` says of a program.
+std::string FileType(const std::string& path) {
+  std::string out;
+  if (FILE* p = popen(("file -b '" + path + "'").c_str(), "r")) {
+    char buffer[256];
+    while (fgets(buffer, sizeof buffer, p)) out += buffer;
+    pclose(p);
+  }
+  return out;
+}
+
+class WindowsShell : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (SaverScr().empty() || !WinePresent() || !e2e::ToolsPresent()) return;
+    x_ = new XServer(kW, kH);
+    if (!x_->Ok()) return;
+    session_ = new WineSession(Win64BuildDir() + "/wine-shell", x_->Name());
+  }
+  static void TearDownTestSuite() {
+    delete session_;
+    session_ = nullptr;
+    delete x_;
+    x_ = nullptr;
+  }
+
+  void SetUp() override {
+    if (SaverScr().empty()) GTEST_SKIP() << "build-win64/bin/plumesaver.scr has not been built";
+    if (!WinePresent() || !e2e::ToolsPresent()) GTEST_SKIP() << "wine64, Xvfb or xdotool missing";
+    ASSERT_TRUE(x_ && x_->Ok()) << "Xvfb did not start";
+    ASSERT_TRUE(session_ && session_->Ok()) << "the Wine prefix could not be made";
+    const auto* test = ::testing::UnitTest::GetInstance()->current_test_info();
+    dir_ = Win64BuildDir() + "/shell-test/" + test->name();
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ + "/pics");
+    // A saver is a renamed copy of the runtime with its settings file beside it.
+    fs::copy_file(SaverScr(), Scr());
+  }
+
+  std::string Scr() const { return dir_ + "/Holiday Show.scr"; }
+
+  // A quick show of the pictures folder (list order, one second apart, immediate changes)
+  // with `extra` settings on top.
+  void WriteSettings(Sections extra = {}) {
+    Sections s{{"Set", {{"RandomImage", "0"}, {"ImageInterval", "1"}, {"EffectSpeed2", "1"}, {"PlayMusic", "0"}}}};
+    for (const auto& [section, keys] : extra)
+      for (const auto& [k, v] : keys) s[section][k] = v;
+    std::ofstream out(dir_ + "/Holiday Show.002");
+    for (const auto& [section, keys] : s) {
+      out << "[" << section << "]\r\n";
+      for (const auto& [k, v] : keys) out << k << "=" << v << "\r\n";
+    }
+    out << "[Transitions]\r\n";  // every style off but the immediate change (style s: key 3s)
+    for (int style = 1; style < 128; ++style) out << 3 * style << "=0\r\n";
+    out << "[Pictures]\r\n" << WindowsPath(dir_ + "/pics/") << "=1\r\n";
+  }
+
+  void AddPicture(const std::string& name, Rgb colour) { e2e::WriteSolidBmp(dir_ + "/pics/" + name, 200, 150, colour); }
+
+  std::unique_ptr<WineProcess> Start(const std::vector<std::string>& args = {"/s"}) {
+    std::vector<std::string> argv{Scr()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    return std::make_unique<WineProcess>(*session_, argv);
+  }
+
+  bool CentreShows(Rgb colour, milliseconds limit) {
+    return WaitUntil([&] { return Near(x_->Pixel(kW / 2, kH / 2), colour); }, limit);
+  }
+
+  // A show of one red picture, on screen.
+  std::unique_ptr<WineProcess> StartRedShow(Sections extra = {}) {
+    AddPicture("red.bmp", kRed);
+    WriteSettings(std::move(extra));
+    auto saver = Start();
+    EXPECT_TRUE(CentreShows(kRed, kFirstPicture)) << "the picture never appeared";
+    return saver;
+  }
+
+  void Key(const std::string& name) { x_->Tool({"xdotool", "key", name}); }
+  void MoveMouse(int moves) {
+    for (int i = 0; i < moves; ++i) {
+      x_->Tool({"xdotool", "mousemove", std::to_string(100 + 13 * i), std::to_string(100 + 7 * i)});
+      std::this_thread::sleep_for(milliseconds(40));
+    }
+  }
+  void Click(int button) { x_->Tool({"xdotool", "click", std::to_string(button)}); }
+
+  static XServer* x_;
+  static WineSession* session_;
+  std::string dir_;
+};
+
+XServer* WindowsShell::x_ = nullptr;
+WineSession* WindowsShell::session_ = nullptr;
+
+TEST_F(WindowsShell, ShowsTheFolderOfItsSettingsFileInListOrder) {
+  AddPicture("b-green.bmp", kGreen);
+  AddPicture("a-red.bmp", kRed);
+  WriteSettings();
+  auto saver = Start();
+  ASSERT_TRUE(CentreShows(kRed, kFirstPicture)) << "the first picture never appeared";
+  // The whole screen is the saver's: black around the picture, no frame anywhere.
+  EXPECT_TRUE(Near(x_->Pixel(2, 2), kBlack));
+  EXPECT_TRUE(Near(x_->Pixel(kW - 3, kH - 3), kBlack));
+  ASSERT_TRUE(CentreShows(kGreen, milliseconds(5000))) << "the second picture never came";
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(5000))) << "the list did not start again";
+  EXPECT_TRUE(saver->Running());
+}
+
+TEST_F(WindowsShell, KeyEndsItButMouseMovesUnderTheAllowanceDoNot) {
+  auto saver = StartRedShow({{"Set", {{"MouseMove", "1"}}}});
+  MoveMouse(4);
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_TRUE(saver->Running()) << "mouse moves under the allowance ended the saver";
+  Key("a");
+  EXPECT_EQ(saver->WaitExit(milliseconds(5000)), 0) << "a key did not end the saver";
+}
+
+TEST_F(WindowsShell, OnlyEscEndsItWhenSoSet) {
+  auto saver = StartRedShow({{"Set", {{"OnlyEscKeyExit", "1"}, {"MouseMove", "1"}, {"MousePress", "1"}}}});
+  Key("a");
+  Click(1);
+  MoveMouse(10);
+  std::this_thread::sleep_for(milliseconds(300));
+  ASSERT_TRUE(saver->Running()) << "an input other than ESC ended the saver";
+  Key("Escape");
+  EXPECT_EQ(saver->WaitExit(milliseconds(5000)), 0);
+}
+
+TEST_F(WindowsShell, SecondCopyEndsAtOnce) {
+  auto first = StartRedShow();
+  auto second = Start();
+  EXPECT_EQ(second->WaitExit(milliseconds(10000)), 0) << "the second copy kept running";
+  EXPECT_TRUE(first->Running());
+  EXPECT_TRUE(Near(x_->Pixel(kW / 2, kH / 2), kRed));
+}
+
+TEST_F(WindowsShell, PreviewIsAChildOfTheGivenWindowAndEndsWithIt) {
+  const std::string host = Win64BuildDir() + "/tests/plume-preview-host.exe";
+  if (!fs::exists(host)) GTEST_SKIP() << "the preview host program has not been built";
+  AddPicture("red.bmp", kRed);
+  WriteSettings();
+  std::string output;
+  const auto status = session_->Run({host, WindowsPath(Scr())}, milliseconds(60000), &output);
+  EXPECT_EQ(status, 0) << output;
+  EXPECT_NE(output.find("OK"), std::string::npos) << output;
+}
+
+TEST(WindowsPrograms, AreGuiProgramsForTheirArchitecture) {
+  const struct {
+    std::string path;
+    std::string type;
+  } programs[] = {
+      {Win64BuildDir() + "/bin/plumesaver.scr", "PE32+ executable (GUI) x86-64"},
+      {Win64BuildDir() + "/../build-win32/bin/plumesaver.scr", "PE32 executable (GUI) Intel 80386"},
+  };
+  int checked = 0;
+  for (const auto& p : programs) {
+    if (!fs::exists(p.path)) continue;
+    ++checked;
+    EXPECT_NE(FileType(p.path).find(p.type), std::string::npos) << p.path << ": " << FileType(p.path);
+  }
+  if (checked == 0) GTEST_SKIP() << "no Windows build";
+}
+
+}  // namespace
+}  // namespace plume::wine
