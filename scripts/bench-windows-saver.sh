@@ -3,13 +3,18 @@
 #   scripts/bench-windows-saver.sh [--size WxH] [--starts N] [--transitions M] [STYLE...]
 # prints
 #   start_to_first_picture_ms median M (of N starts, the wineserver already running)
-#   style S saver_cpu_ms_per_frame X wineserver_cpu_ms_per_frame W xserver_cpu_ms_per_frame Z frames F
+#   style S saver_cpu_ms_per_frame X show_cpu_ms_per_frame S wineserver_cpu_ms_per_frame W
+#           xserver_cpu_ms_per_frame Z frames F
 # The start is timed from launching the .scr to the end of its first transition (an
 # immediate change, painted before the saver records it in its frame count file). Each
 # style then runs alone at the slowest speed (100 frames per transition, 30 ms apart) with a
-# one-second interval over three pictures of the screen's size; X is the saver process's
-# processor time over M whole transitions (all its threads, picture loading included)
-# divided by the frames it drew meanwhile, which it counts itself (PLUME_FRAME_COUNT_FILE).
+# one-second interval over three pictures of the screen's size, for M whole transitions,
+# and each figure is divided by the frames the saver drew meanwhile, which it counts itself
+# (PLUME_FRAME_COUNT_FILE). X: the saver's processor time while transitions run (all its
+# threads, from each transition's first frame to its end, as the saver measures it: the
+# frames and their way to the screen, not the loading of the next picture). S: the saver
+# process's time over the whole show, loading included; W: the wineserver's; Z: the X
+# server's (all from /proc).
 # The build is $PLUME_WIN64_BUILD, else build-win64.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -72,8 +77,12 @@ xvfb_pid=$!
 exec 3>&-
 for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -n1 "$work/display")
-export WINEPREFIX=${PLUME_WINEPREFIX:-$build/wine-shell} WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+# A prefix of its own (made on the first run), so that the tests' prefix is left alone; a
+# server left over from an interrupted run goes first.
+export WINEPREFIX=${PLUME_WINEPREFIX:-$build/wine-bench} WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 mkdir -p "$WINEPREFIX"
+"$wineserver" -k 2>/dev/null || true
+"$wineserver" -w 2>/dev/null || true
 "$wineserver" -f -p &
 server_pid=$!
 "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1
@@ -89,7 +98,7 @@ wait_transitions() {
   while [ $SECONDS -lt $limit ]; do
     line=$(counts)
     read -r -a f <<< "$line"
-    if [ ${#f[@]} -ge 4 ] && [ "${f[3]}" -ge "$1" ]; then echo "$line"; return; fi
+    if [ ${#f[@]} -ge 8 ] && [ "${f[3]}" -ge "$1" ]; then echo "$line"; return; fi
     sleep 0.005
   done
   echo "bench-windows-saver: the saver completed no transition in time" >&2
@@ -123,6 +132,9 @@ for style in "${styles[@]}"; do
   saver1=$(ticks "$saver_pid") server1=$(ticks "$server_pid") xserver1=$(ticks "$xvfb_pid")
   frames=$(( last[1] - first[1] ))
   per() { awk -v t="$1" -v f="$frames" -v hz="$hz" 'BEGIN { printf "%.2f", t * 1000 / hz / f }'; }
-  echo "style $style saver_cpu_ms_per_frame $(per $((saver1 - saver0))) wineserver_cpu_ms_per_frame $(per $((server1 - server0))) xserver_cpu_ms_per_frame $(per $((xserver1 - xserver0))) frames $frames"
+  transition=$(awk -v c=$(( last[7] - first[7] )) -v f="$frames" 'BEGIN { printf "%.2f", c / 1000 / f }')
+  echo "style $style saver_cpu_ms_per_frame $transition show_cpu_ms_per_frame $(per $((saver1 - saver0)))" \
+    "wineserver_cpu_ms_per_frame $(per $((server1 - server0))) xserver_cpu_ms_per_frame $(per $((xserver1 - xserver0)))" \
+    "frames $frames"
   stop_saver
 done
