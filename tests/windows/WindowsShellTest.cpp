@@ -178,6 +178,17 @@ TEST_F(WindowsShell, SecondCopyEndsAtOnce) {
   EXPECT_TRUE(Near(x_->Pixel(kW / 2, kH / 2), kRed));
 }
 
+TEST_F(WindowsShell, PasswordChangeEndsWithoutAWindow) {
+  // Windows NT and later have no password change of the saver's own: with a window or with
+  // an unusable one, the run ends at once and shows nothing.
+  WriteSettings();
+  for (const char* window : {"0", "1234"}) {
+    SCOPED_TRACE(window);
+    auto saver = Start({"/a", window});
+    EXPECT_EQ(saver->WaitExit(milliseconds(10000)), 0);
+  }
+}
+
 TEST_F(WindowsShell, PreviewIsAChildOfTheGivenWindowAndEndsWithIt) {
   const std::string host = Win64BuildDir() + "/tests/plume-preview-host.exe";
   if (!fs::exists(host)) GTEST_SKIP() << "the preview host program has not been built";
