@@ -11,6 +11,9 @@
 
 #include "tests/saver/e2e/TestBed.h"
 #include "tests/windows/WineBed.h"
+// Last: its macros (None, Bool...) would clash with names in the headers above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
 
 namespace plume::wine {
 namespace {
@@ -50,6 +53,34 @@ std::string FileType(const std::string& path) {
     pclose(p);
   }
   return out;
+}
+
+// A picture whose every pixel differs from its neighbours and from black: (x, y) holds this.
+Rgb PatternPixel(int x, int y) {
+  return static_cast<Rgb>(0x400000 | ((x * 5) & 0x3F) << 18 | ((y * 7) & 0xFF) << 8 | ((x + 3 * y) & 0xFF));
+}
+
+// Writes the pattern as a 24-bit BMP (rows bottom-up, each padded to 4 bytes).
+void WritePatternBmp(const std::string& path, int w, int h) {
+  const int stride = (w * 3 + 3) & ~3;
+  std::string out = "BM";
+  const auto le = [&out](uint32_t v, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
+  };
+  le(54 + static_cast<uint32_t>(stride * h), 4), le(0, 4), le(54, 4);
+  le(40, 4), le(static_cast<uint32_t>(w), 4), le(static_cast<uint32_t>(h), 4), le(1, 2), le(24, 2);
+  le(0, 4), le(static_cast<uint32_t>(stride * h), 4), le(2835, 4), le(2835, 4), le(0, 4), le(0, 4);
+  for (int y = h - 1; y >= 0; --y) {
+    std::string row(static_cast<size_t>(stride), '\0');
+    for (int x = 0; x < w; ++x) {
+      const Rgb c = PatternPixel(x, y);
+      row[static_cast<size_t>(3 * x)] = static_cast<char>(c & 0xFF);
+      row[static_cast<size_t>(3 * x + 1)] = static_cast<char>((c >> 8) & 0xFF);
+      row[static_cast<size_t>(3 * x + 2)] = static_cast<char>((c >> 16) & 0xFF);
+    }
+    out += row;
+  }
+  std::ofstream(path, std::ios::binary) << out;
 }
 
 class WindowsShell : public ::testing::Test {
@@ -148,6 +179,30 @@ TEST_F(WindowsShell, ShowsTheFolderOfItsSettingsFileInListOrder) {
   ASSERT_TRUE(CentreShows(kGreen, milliseconds(5000))) << "the second picture never came";
   ASSERT_TRUE(CentreShows(kRed, milliseconds(5000))) << "the list did not start again";
   EXPECT_TRUE(saver->Running());
+}
+
+TEST_F(WindowsShell, PicturePixelsReachTheScreenUnchanged) {
+  // An odd width pads every source row: a wrong row length, a flipped or shifted copy of
+  // the engine's rows shows here.
+  constexpr int w = 203, h = 151;
+  WritePatternBmp(dir_ + "/pics/pattern.bmp", w, h);
+  WriteSettings();
+  auto saver = Start();
+  std::optional<XServer::Box> box;
+  ASSERT_TRUE(WaitUntil(
+      [&] { return (box = x_->BoundsNotOf(kBlack, 0, 0, kW, kH, 8)) && box->x1 - box->x0 == w && box->y1 - box->y0 == h; },
+      kFirstPicture))
+      << "no picture of its own size on screen";
+  EXPECT_NEAR((box->x0 + box->x1) / 2, kW / 2, 1) << "not centred";
+  XImage* image = XGetImage(x_->Display(), DefaultRootWindow(x_->Display()), box->x0, box->y0, w, h, AllPlanes, ZPixmap);
+  ASSERT_NE(image, nullptr);
+  int wrong = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((XGetPixel(image, x, y) & 0xFFFFFF) != PatternPixel(x, y) && ++wrong <= 3)
+        ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+  XDestroyImage(image);
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST_F(WindowsShell, KeyEndsItButMouseMovesUnderTheAllowanceDoNot) {
