@@ -31,18 +31,14 @@ void TBackgroundPicture::mouseReleaseEvent(QMouseEvent* event) {
   event->accept();
 }
 
-void TBackgroundPicture::Image1MouseDown(QPoint at) {
-  dragging_ = true;
-  dragStart_ = at;
-}
+void TBackgroundPicture::Image1MouseDown(QPoint at) { drag_.Down(at.x(), at.y()); }
 
 void TBackgroundPicture::Image1MouseMove(QPoint at) {
-  if (!dragging_) return;
-  // The picture moves with the window, so the offset from the press point is the distance
-  // the mouse travelled since the last move.
-  window()->move(window()->pos() + (at - dragStart_));
+  if (!drag_.Dragging()) return;
+  const TWindowDrag::TOffset by = drag_.Move(at.x(), at.y());
+  window()->move(window()->pos() + QPoint(by.Dx, by.Dy));
 }
 
-void TBackgroundPicture::Image1MouseUp() { dragging_ = false; }
+void TBackgroundPicture::Image1MouseUp() { drag_.Up(); }
 
 }  // namespace plume

@@ -5,6 +5,8 @@
 #include <QPoint>
 #include <QWidget>
 
+#include "ImageConfigFormP/DialogMapping.h"
+
 namespace plume {
 
 class TBackgroundPicture : public QWidget {
@@ -13,7 +15,7 @@ class TBackgroundPicture : public QWidget {
  public:
   TBackgroundPicture(const QPixmap& picture, QWidget* parent);
 
-  bool Dragging() const { return dragging_; }
+  bool Dragging() const { return drag_.Dragging(); }
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -27,8 +29,7 @@ class TBackgroundPicture : public QWidget {
   void Image1MouseUp();
 
   QPixmap picture_;
-  bool dragging_ = false;
-  QPoint dragStart_;  // where the press was, in the picture's coordinates
+  TWindowDrag drag_;
 };
 
 }  // namespace plume

@@ -11,7 +11,7 @@ constexpr int kValueRole = Qt::UserRole;
 }  // namespace
 
 QColor ColorFromBgr(int32_t value) {
-  const auto bits = static_cast<uint32_t>(value);
+  const uint32_t bits = ColorBgrOf(value);
   return QColor(static_cast<int>(bits & 0xFF), static_cast<int>((bits >> 8) & 0xFF),
                 static_cast<int>((bits >> 16) & 0xFF));
 }

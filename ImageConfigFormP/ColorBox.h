@@ -4,18 +4,13 @@
 #include <QColor>
 #include <QComboBox>
 
-#include <array>
 #include <cstdint>
+
+#include "ImageConfigFormP/DialogMapping.h"
 
 namespace plume {
 
-// The standard colours in the record's 0x00BBGGRR layout: black, maroon, green, olive,
-// navy, purple, teal, grey, silver, red, lime, yellow, blue, fuchsia, aqua, white.
-inline constexpr std::array<int32_t, 16> kStandardColors = {
-    0x000000, 0x000080, 0x008000, 0x008080, 0x800000, 0x800080, 0x808000, 0x808080,
-    0xC0C0C0, 0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000, 0xFF00FF, 0xFFFF00, 0xFFFFFF};
-
-// The colour a 0x00BBGGRR value stands for; the high byte is not part of the colour.
+// The colour a record value stands for (ColorBgrOf).
 QColor ColorFromBgr(int32_t value);
 
 class TColorBox : public QComboBox {

@@ -40,6 +40,16 @@ void StoreControls(const TDialogControls& c, TSaverSetting& setting) {
   setting.ForceHide = !c.CaptionChecked;
 }
 
+TDialogFrame FrameFromSetting(const TSaverSetting& setting, bool readmeHasText) {
+  TDialogFrame frame;
+  frame.Branding = !setting.HidePlumeText;
+  if (setting.NoUserSetting) {
+    frame.TabVisible = {false, false, readmeHasText};
+    frame.FirstPage = TDialogPage::Readme;
+  }
+  return frame;
+}
+
 int32_t SpinValueFromText(std::string_view text, int32_t min, int32_t max) {
   while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
   while (!text.empty() && text.back() == ' ') text.remove_suffix(1);

@@ -25,7 +25,6 @@ namespace plume {
 namespace {
 
 constexpr QSize kClientSize(442, 342);
-constexpr int kOptionsPage = 0, kExitPage = 1, kReadmePage = 2;
 constexpr int kAuthorTop = 48;  // the author's line; it moves to the website's when that is empty
 const QColor kLinkColor(0x37, 0x37, 0xFF);
 const QColor kGrey(0x80, 0x80, 0x80);
@@ -135,9 +134,9 @@ void TDistributeConfigForm::CreatePages() {
   OptionsPage = new TOptionsPage(PageControl1);
   ExitConditionsPage = new TExitConditionsPage(PageControl1);
   ReadmePage = new TReadmePage(PageControl1);
-  PageControl1->insertTab(kOptionsPage, OptionsPage, tr("Options"));
-  PageControl1->insertTab(kExitPage, ExitConditionsPage, tr("Exit Conditions"));
-  PageControl1->insertTab(kReadmePage, ReadmePage, tr("Readme"));
+  PageControl1->insertTab(static_cast<int>(TDialogPage::Options), OptionsPage, tr("Options"));
+  PageControl1->insertTab(static_cast<int>(TDialogPage::ExitConditions), ExitConditionsPage, tr("Exit Conditions"));
+  PageControl1->insertTab(static_cast<int>(TDialogPage::Readme), ReadmePage, tr("Readme"));
   // Under a style sheet a font does not pass through the page control's own inner widget,
   // so each page is given the form's font outright.
   for (QWidget* page : {static_cast<QWidget*>(OptionsPage), static_cast<QWidget*>(ExitConditionsPage),
@@ -184,24 +183,21 @@ void TDistributeConfigForm::showEvent(QShowEvent* event) {
 }
 
 void TDistributeConfigForm::FormShow() {
-  PageControl1->setCurrentIndex(kOptionsPage);
+  PageControl1->setCurrentIndex(static_cast<int>(TDialogPage::Options));
   ReadmePage->Load(InstallDir + kReadmeFileName);
 
   shown_ = ControlsFromSetting(SaverSetting);
   OptionsPage->ApplyControls(shown_);
   ExitConditionsPage->ApplyControls(shown_);
 
-  const bool branding = !SaverSetting.HidePlumeText;
-  Textplume->setVisible(branding);
-  TextWebsite->setVisible(branding);
+  const TDialogFrame frame = FrameFromSetting(SaverSetting, ReadmePage->HasText());
+  Textplume->setVisible(frame.Branding);
+  TextWebsite->setVisible(frame.Branding);
+  for (int page = 0; page < static_cast<int>(frame.TabVisible.size()); ++page)
+    PageControl1->setTabVisible(page, frame.TabVisible[static_cast<std::size_t>(page)]);
+  PageControl1->setCurrentIndex(static_cast<int>(frame.FirstPage));
 
-  const bool options = !SaverSetting.NoUserSetting;
-  PageControl1->setTabVisible(kOptionsPage, options);
-  PageControl1->setTabVisible(kExitPage, options);
-  PageControl1->setTabVisible(kReadmePage, options || ReadmePage->HasText());
-  if (!options) PageControl1->setCurrentIndex(kReadmePage);
-
-  CaptionLabel->setVisible(branding);
+  CaptionLabel->setVisible(frame.Branding);
   ApplyTitleArea();
 }
 

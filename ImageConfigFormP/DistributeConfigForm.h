@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "ImageConfigFormP/DialogMapping.h"
+#include "ImageConfigFormP/TitleArea.h"
 
 class QLabel;
 class QPushButton;
@@ -20,9 +21,6 @@ class TExitConditionsPage;
 class TLinkLabel;
 class TOptionsPage;
 class TReadmePage;
-
-// Where the builder's maker can be found; the target of the "Powered by" line.
-inline constexpr const char* kMakerWebsite = "https://plumeworks.example/";
 
 class TDistributeConfigForm : public QWidget {
   Q_OBJECT

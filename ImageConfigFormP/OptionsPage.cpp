@@ -87,10 +87,8 @@ void TOptionsPage::ReadControls(TDialogControls& c) const {
   c.BackgroundColor = BackcolorCb->Selected();
   c.Interval = IntervalEdit->value();
   c.Speed = SpeedEdit->value();
-  c.ImageSize = OptimizationRadio->isChecked() ? TImageSizeChoice::Optimization
-                : OriginalRadio->isChecked()   ? TImageSizeChoice::Original
-                : StretchRadio->isChecked()    ? TImageSizeChoice::Stretch
-                                               : TImageSizeChoice::None;
+  c.ImageSize = ImageSizeFromButtons(OptimizationRadio->isChecked(), OriginalRadio->isChecked(),
+                                     StretchRadio->isChecked());
   c.Shuffle = RandomizeRadio->isChecked();
   c.PlayMusicChecked = PlayMusicCheck->isChecked();
   c.CaptionChecked = CaptionCheck->isChecked();

@@ -16,7 +16,16 @@ struct TReadme {
   std::string Text;  // HTML for Html, the file's bytes (UTF-8 in practice) for Plain
 };
 
-// Reads the read-me at `path`. A missing file, a directory, a device or a pipe of that name
+// The read-me's bytes as they are, for a view that reads rich text itself: Rich when they
+// are in the Rich Text Format (Bytes is then the document, unconverted), else Plain or Missing.
+struct TReadmeBytes {
+  enum class TKind { Missing, Rich, Plain };
+  TKind Kind = TKind::Missing;
+  std::string Bytes;
+};
+TReadmeBytes ReadReadme(const std::string& path, std::size_t maxBytes = kReadmeMaxBytes);
+
+// Reads the read-me at `path`, rich text converted to HTML. A missing file, a directory, a device or a pipe of that name
 // gives Missing: nothing that is not a regular file is opened, so nothing can block.
 TReadme LoadReadme(const std::string& path, std::size_t maxBytes = kReadmeMaxBytes);
 

@@ -23,6 +23,9 @@ struct TTitleArea {
   bool operator==(const TTitleArea&) const = default;
 };
 
+// Where the builder's maker can be found: the text and target of the "Powered by" line.
+inline constexpr const char* kMakerWebsite = "https://plumeworks.example/";
+
 // The most characters of a web address the website line shows.
 inline constexpr std::size_t kWebsiteShownChars = 100;
 

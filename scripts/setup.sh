@@ -19,10 +19,11 @@ PACKAGES=(
   xscreensaver xscreensaver-data
   qt6-wayland sway swayidle grim wtype dbus-daemon
   # The Windows cross build: compilers with std::thread, Wine for its tests, nasm for
-  # libjpeg-turbo's SIMD, dpkg-dev to unpack the libraries' Debian source packages.
+  # libjpeg-turbo's SIMD, dpkg-dev to unpack the libraries' Debian source packages, and
+  # Wine's own fonts (its "MS Sans Serif" and friends) for the windows of the dialog tests.
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
-  wine wine64 nasm dpkg-dev
+  wine wine64 nasm dpkg-dev fonts-wine
 )
 
 SUDO=""

@@ -156,7 +156,7 @@ INSTANTIATE_TEST_SUITE_P(
                   [](TDialogControls&) {}, [](Stored&) {}}),
     test::CaseName<StoreCase>);
 
-// ---- the two smaller rules
+// ---- the smaller rules
 
 TEST(DialogExitInterlock, UpperBoxesUsableOnlyWithoutCursorOrEscOnly) {
   EXPECT_TRUE(UpperExitBoxesEnabled(false, false));
@@ -174,6 +174,61 @@ TEST(DialogSpinText, NumbersBroughtIntoRangeOtherTextGivesTheMinimum) {
                       {"500", 500}, {"1000", 1000}, {"1001", 1000}, {"-5", 1}, {" 7 ", 7}, {"+8", 8},
                       {"99999999999999999999", 1000}, {"-99999999999999999999", 1}};
   for (const Row& row : rows) EXPECT_EQ(SpinValueFromText(row.text, 1, 1000), row.value) << '"' << row.text << '"';
+}
+
+TEST(DialogSizeButtons, TestedInOkOrder) {
+  struct Row {
+    bool optimization, original, stretch;
+    TImageSizeChoice choice;
+  };
+  const Row rows[] = {{false, false, false, TImageSizeChoice::None},
+                      {true, false, false, TImageSizeChoice::Optimization},
+                      {false, true, false, TImageSizeChoice::Original},
+                      {false, false, true, TImageSizeChoice::Stretch},
+                      {false, true, true, TImageSizeChoice::Original},  // never both, but the first wins
+                      {true, true, true, TImageSizeChoice::Optimization}};
+  for (const Row& r : rows)
+    EXPECT_EQ(ImageSizeFromButtons(r.optimization, r.original, r.stretch), r.choice)
+        << r.optimization << r.original << r.stretch;
+}
+
+TEST(DialogFrame, TabsFirstPageAndBranding) {
+  struct Row {
+    const char* name;
+    bool noUserSetting, hidePlumeText, readmeHasText;
+    TDialogFrame expected;
+  };
+  using P = TDialogPage;
+  const Row rows[] = {
+      {"everything", false, false, false, {{true, true, true}, P::Options, true}},
+      {"branding hidden", false, true, true, {{true, true, true}, P::Options, false}},
+      {"only the read-me", true, false, true, {{false, false, true}, P::Readme, true}},
+      {"no tab left", true, true, false, {{false, false, false}, P::Readme, false}},
+  };
+  for (const Row& r : rows) {
+    TSaverSetting setting;
+    setting.NoUserSetting = r.noUserSetting;
+    setting.HidePlumeText = r.hidePlumeText;
+    EXPECT_EQ(FrameFromSetting(setting, r.readmeHasText), r.expected) << r.name;
+  }
+}
+
+TEST(DialogWindowDrag, MovesByTheDistanceFromThePressOnlyWhileDown) {
+  TWindowDrag drag;
+  EXPECT_EQ(drag.Move(50, 60).Dx, 0) << "no button down";
+  drag.Down(10, 20);
+  const TWindowDrag::TOffset by = drag.Move(15, 12);
+  EXPECT_EQ(by.Dx, 5);
+  EXPECT_EQ(by.Dy, -8);
+  drag.Up();
+  EXPECT_FALSE(drag.Dragging());
+  EXPECT_EQ(drag.Move(90, 90).Dy, 0);
+}
+
+TEST(DialogColours, HighByteIsNoPartOfTheColour) {
+  EXPECT_EQ(ColorBgrOf(0x00123456), 0x123456u);
+  EXPECT_EQ(ColorBgrOf(-16777201), 0x00000Fu);
+  EXPECT_EQ(kStandardColors.front(), 0x000000);  // black first: the box's value when nothing is chosen
 }
 
 }  // namespace

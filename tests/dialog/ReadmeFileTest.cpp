@@ -39,6 +39,20 @@ TEST_F(DialogReadmeFile, RichTextBecomesHtml) {
   EXPECT_NE(readme.Text.find("font-weight:bold;\">Hi"), std::string::npos) << readme.Text;
 }
 
+TEST_F(DialogReadmeFile, BytesForARichTextViewAreUnconverted) {
+  const std::string rtf = "{\\rtf1 {\\b Hi}}";
+  struct Row {
+    std::string bytes;
+    TReadmeBytes::TKind kind;
+  };
+  for (const Row& row : {Row{rtf, TReadmeBytes::TKind::Rich}, Row{"plain " + rtf, TReadmeBytes::TKind::Plain}}) {
+    const TReadmeBytes readme = ReadReadme(Write(row.bytes));
+    EXPECT_EQ(readme.Kind, row.kind) << row.bytes;
+    EXPECT_EQ(readme.Bytes, row.bytes);
+  }
+  EXPECT_EQ(ReadReadme((dir_ / "absent.txt").string()).Kind, TReadmeBytes::TKind::Missing);
+}
+
 TEST_F(DialogReadmeFile, OtherTextIsPlainAndKeptAsIs) {
   const std::string text = "Line <b>one</b>\r\n {\\rtf1 not at the start\n";
   const TReadme readme = LoadReadme(Write(text));
