@@ -1,7 +1,7 @@
 #pragma once
 // Loading a picture file (or its bytes) into a bitmap, the decoder chosen by the
-// upper-case extension: ".JPG"/".JPEG" libjpeg-turbo, ".GIF" giflib, anything else Qt's
-// image reader (the formats PackingBounds.h bounds). Formats other than JPEG, GIF and BMP
+// upper-case extension: ".JPG"/".JPEG" libjpeg-turbo, ".GIF" giflib, anything else the
+// shell's picture decoder (the formats PackingBounds.h bounds). Formats other than JPEG, GIF and BMP
 // are flattened onto a colour.
 // Every failure is a PictureLoadError.
 #include <string>

@@ -13,7 +13,6 @@
 #include <string>
 
 #include "Plumescreen/engine/BmpFile.h"
-#include "Plumescreen/loader/PictureError.h"
 #include "Plumescreen/loader/Prepare.h"
 #include "platform/Random.h"
 #include "tools/plumescreen-render/Options.h"
@@ -85,10 +84,10 @@ int RunLoadCommand(int argc, char** argv) {
   std::optional<plume::Bitmap> picture;
   try {
     picture = plume::LoadAndPrepare(file, fields, state, plume::ProgramRandom());
-  } catch (const plume::PictureLoadError&) {
-    // Not a picture the surface can show: it would keep its previous one (here none).
-  } catch (const std::exception&) {
-    // Too large for the memory left, or anything else a decoder raised: the same.
+  } catch (const std::exception& e) {
+    // Not a picture the surface can show (or too large for the memory left): it would keep
+    // its previous one (here none), and the saver's log would say why.
+    std::fprintf(stderr, "plumescreen-render: picture skipped: %s\n", e.what());
   }
   const std::chrono::duration<double, std::milli> took = std::chrono::steady_clock::now() - start;
 
