@@ -5,8 +5,9 @@
 namespace music {
 namespace {
 
+// A folder that already ends in a separator, or names a drive (Windows' "C:"), gets none.
 std::string WithSlash(std::string dir) {
-  if (!dir.empty() && dir.back() != '/') dir += '/';
+  if (!dir.empty() && dir.back() != '/' && dir.back() != '\\' && dir.back() != ':') dir += '/';
   return dir;
 }
 

@@ -1,6 +1,5 @@
 #include "music/MPEGPlay.h"
 
-#include <QTimer>
 #include <array>
 #include <cstring>
 
@@ -99,11 +98,8 @@ TPlayPriority PriorityOfValue(int32_t value) {
   return TPlayPriority::Normal;
 }
 
-TMPEGPlayer::TMPEGPlayer(QObject* AOwner) : QObject(AOwner) {}
-
 TMPEGPlayer::~TMPEGPlayer() {
-  delete FPosTimer;
-  FPosTimer = nullptr;
+  FPosTimer.reset();
   if (FLibrary.Loaded() && FPlaying && FPlayEnded.load() == 0) {
     FLib.Stop();
     FetchLastError();
@@ -191,9 +187,8 @@ void TMPEGPlayer::LoadDecoder() {
     RaiseCode(FLastErrorCode);
   }
 
-  FPosTimer = new QTimer(this);
-  FPosTimer->setInterval(UseTimer && FTimerFreq > 0 ? FTimerFreq : 0);
-  QObject::connect(FPosTimer, &QTimer::timeout, this, [this] { PosTimerTick(FPosTimer); });
+  FPosTimer = plume::MakeMainThreadTimer([this] { PosTimerTick(this); }, false);
+  FPosTimerInterval = UseTimer && FTimerFreq > 0 ? FTimerFreq : 0;
   FStreamLength = 0;
 }
 
@@ -251,9 +246,9 @@ void TMPEGPlayer::Play() {
 }
 
 void TMPEGPlayer::StartTimer() {
-  if (!UseTimer || FPosTimer == nullptr || FPosTimer->interval() == 0) return;
-  FPosTimer->start();
-  PosTimerTick(FPosTimer);
+  if (!UseTimer || FPosTimer == nullptr || FPosTimerInterval == 0) return;
+  FPosTimer->Start(FPosTimerInterval);
+  PosTimerTick(this);
 }
 
 void TMPEGPlayer::Restart() {
@@ -319,16 +314,16 @@ int32_t TMPEGPlayer::GetLength() {
   return result;
 }
 
-void TMPEGPlayer::PosTimerTick(QObject* Sender) {
+void TMPEGPlayer::PosTimerTick(void* /*Sender*/) {
   if (!FOpened || !FPlaying) {
-    if (FPosTimer != nullptr) FPosTimer->stop();
+    if (FPosTimer != nullptr) FPosTimer->Stop();
     return;
   }
   int32_t pos = GetCurrentPos();
   if (pos > FStreamLength) pos = 0;
   if (OnPosUpdate) OnPosUpdate(pos, FStreamLength);
   if (FPlayEnded.load() != 0) {
-    if (FPosTimer != nullptr) FPosTimer->stop();
+    if (FPosTimer != nullptr) FPosTimer->Stop();
     FPlaying = false;
     if (OnPlayEnd) {
       FPlayEnded.store(0);

@@ -1,20 +1,19 @@
 #pragma once
-// TMPEGPlayer: plays one MP3 stream through the decoding library libmpegdll.so, loaded at run
-// time and bound by export names. It turns its operations into library calls, checks the
-// library's error code after each and raises TMPEGError, polls the position with a timer and
-// reports the end of the stream. Main thread only; the library plays on a thread of its own.
-#include <QObject>
-
+// TMPEGPlayer: plays one MP3 stream through the decoding library (libmpegdll.so; mpegdll.dll
+// on Windows), loaded at run time and bound by export names. It turns its operations into
+// library calls, checks the library's error code after each and raises TMPEGError, polls the
+// position with the shell's main-thread timer and reports the end of the stream. Main thread
+// only; the library plays on a thread of its own.
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <stdexcept>
 #include <string>
 
 #include "mpegdll/MpegExports.h"
 #include "platform/Library.h"
-
-class QTimer;
+#include "platform/MainThreadTimer.h"
 
 // The one exception the player raises: a message from the fixed texts and a code.
 class TMPEGError : public std::runtime_error {
@@ -52,14 +51,15 @@ using TReadStreamEvent = std::function<void(void* Context, void* read_buffer, in
 using TSeekStreamEvent = std::function<void(void* Context, int32_t numbytes, int32_t MoveMethod, int32_t& res)>;
 using TGetStreamSizeEvent = std::function<void(void* Context, int32_t& res)>;
 using TPosUpdateEvent = std::function<void(int32_t Pos, int32_t Len)>;
-using TNotifyEvent = std::function<void(QObject* Sender)>;
+// The sender is the object that reports: the player itself, or the media player.
+using TNotifyEvent = std::function<void(void* Sender)>;
 
-class TMPEGPlayer : public QObject {
+class TMPEGPlayer {
  public:
-  explicit TMPEGPlayer(QObject* AOwner = nullptr);
+  TMPEGPlayer() = default;
   // Frees the timer. The library stays loaded; playback that is still running is stopped,
   // since the library would otherwise go on writing into this object's end flag.
-  ~TMPEGPlayer() override;
+  virtual ~TMPEGPlayer();
   TMPEGPlayer(const TMPEGPlayer&) = delete;
   TMPEGPlayer& operator=(const TMPEGPlayer&) = delete;
 
@@ -103,7 +103,7 @@ class TMPEGPlayer : public QObject {
   int32_t GetCurrentPos();
   int32_t GetLength();
   int32_t FetchLastError();
-  virtual void PosTimerTick(QObject* Sender);
+  virtual void PosTimerTick(void* Sender);
 
   // State, for the owner and tests.
   bool Loaded() const { return FLibrary.Loaded(); }
@@ -113,7 +113,10 @@ class TMPEGPlayer : public QObject {
   bool PlayEnded() const { return FPlayEnded.load() != 0; }
   int32_t DeviceCode() const { return FDeviceCode; }
   int32_t LastErrorCode() const { return FLastErrorCode; }
-  const QTimer* PosTimer() const { return FPosTimer; }
+  // The position timer: made by LoadDecoder; an interval of 0 never fires.
+  bool HasPosTimer() const { return FPosTimer != nullptr; }
+  int32_t PosTimerInterval() const { return FPosTimerInterval; }
+  bool PosTimerActive() const { return FPosTimer != nullptr && FPosTimer->Active(); }
 
  private:
   struct Exports {
@@ -138,7 +141,8 @@ class TMPEGPlayer : public QObject {
   int32_t FPriorityValue = 0;
   int32_t FTimerFreq = 0;
   int32_t FPlayedXTimes = 0;
-  QTimer* FPosTimer = nullptr;
+  std::unique_ptr<plume::MainThreadTimer> FPosTimer;
+  int32_t FPosTimerInterval = 0;
   int32_t FStreamLength = 0;
   Exports FLib;
   int32_t FLastErrorCode = 0;

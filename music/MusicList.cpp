@@ -1,7 +1,5 @@
 #include "music/MusicList.h"
 
-#include <QCoreApplication>
-
 #include "log/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
@@ -23,13 +21,10 @@ bool IsPlainFile(const std::string& name) {
   return plume::FileExists(name);
 }
 
-// The players are Qt objects: they must go before the application object does.
-void FreePlayersWithApplication() {
+// The players hold the shell's timers and media objects: they must go before the shell does.
+void FreePlayersWithTheShell() {
   static bool registered = false;
-  if (!registered && QCoreApplication::instance() != nullptr) {
-    qAddPostRoutine(&FreeMusicPlayers);
-    registered = true;
-  }
+  if (!registered) registered = FreeBeforeTheShellEnds(&FreeMusicPlayers);
 }
 
 }  // namespace
@@ -122,13 +117,13 @@ void CreateMp3Player() {
   Mp3Player->EndPos = 0;
   Mp3Player->PathToDLL.clear();
   Mp3Player->OnPlayEnd = &MusicTrackEnded;
-  FreePlayersWithApplication();
+  FreePlayersWithTheShell();
 }
 
 void CreateMediaPlayer() {
   MediaPlayer = CreateMediaPlayerOfShell();
-  MediaPlayer->OnNotify = [] { MusicTrackEnded(nullptr); };
-  FreePlayersWithApplication();
+  MediaPlayer->OnNotify = [player = MediaPlayer.get()] { MusicTrackEnded(player); };
+  FreePlayersWithTheShell();
 }
 
 void PlayMp3(const std::string& fileName) {
@@ -158,7 +153,7 @@ void PlayWithMediaPlayer(const std::string& fileName) {
   }
 }
 
-void MusicTrackEnded(QObject* /*Sender*/) { PlayNextMusic(); }
+void MusicTrackEnded(void* /*Sender*/) { PlayNextMusic(); }
 
 void StopMp3() {
   try {

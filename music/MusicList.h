@@ -8,9 +8,7 @@
 //   - when it is shown:          StartMusic(PlayMusic, MusicList, RandomMusic, LoopMusic)
 //   - first thing when it closes: EndMusic()   (ClearMusicList, then StopMusic)
 // Mp3ThroughMediaPlayer takes the MediaPlayerMp3 setting once the settings are read.
-// The players are freed when the application object is destroyed (or by FreeMusicPlayers).
-#include <QObject>
-
+// The players are freed before the shell's own objects go (or by FreeMusicPlayers).
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -53,8 +51,9 @@ void StopMp3();
 void StopMediaPlayer();
 void CreateMp3Player();
 void CreateMediaPlayer();
-void MusicTrackEnded(QObject* Sender);
+void MusicTrackEnded(void* Sender);
 
-// Frees both players (the MP3 player first). Runs by itself when the application object is
-// destroyed; also safe to call earlier, and more than once.
+// Frees both players (the MP3 player first). Runs by itself before the shell ends (in the Qt
+// shell: when the application object is destroyed); also safe to call earlier, and more
+// than once.
 void FreeMusicPlayers();

@@ -371,6 +371,8 @@ TEST_P(StreamMode, DecodesTheSameSamplesAsFileMode) {
 INSTANTIATE_TEST_SUITE_P(MpegDllStream, StreamMode, ::testing::Values(false, true),
                          [](const auto& testCase) { return std::string(testCase.param ? "Nonseekable" : "Seekable"); });
 
+#ifndef _WIN32
+// Linux: the sound reaches PulseAudio, ALSA or OSS, each of which can be taken away here.
 TEST(MpegDll, PlayWithoutASoundDeviceFailsWithOutputDeviceFailure) {
   // No sound server, no sound card configuration, no OSS device: nothing can take the sound.
   if (access("/dev/dsp", F_OK) == 0) GTEST_SKIP() << "an OSS device exists on this machine";
@@ -390,5 +392,6 @@ TEST(MpegDll, PlayWithoutASoundDeviceFailsWithOutputDeviceFailure) {
   EXPECT_EQ(ended.value.load(), 0);
   Close();
 }
+#endif
 
 }  // namespace

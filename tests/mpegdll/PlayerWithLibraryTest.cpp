@@ -3,17 +3,14 @@
 // event lets the owner play the stream again.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-
 #include "music/MPEGPlay.h"
-#include "tests/music/support/FakeMpeg.h"
+#include "tests/music/support/EventLoop.h"
 #include "tests/music/support/SoundFixtures.h"
 
 namespace {
 
 TEST(PlayerWithLibrary, PlaysToTheEndAndAgainThroughRestart) {
-  fakempeg::EnsureApplication();
+  soundtest::EnsureEventLoop();
   soundtest::TempDir dir;
   const std::string mp3 = dir.File("tone.mp3");
   ASSERT_TRUE(soundtest::MakeToneMp3(mp3, 32000, 2, 500.0, 0.8));
@@ -30,17 +27,14 @@ TEST(PlayerWithLibrary, PlaysToTheEndAndAgainThroughRestart) {
     EXPECT_EQ(len, 800);
     positions.push_back(pos);
   };
-  player.OnPlayEnd = [&](QObject*) { ++ends; };
+  player.OnPlayEnd = [&](void*) { ++ends; };
   player.LoadDecoder();
   player.SetStreamName(mp3);
   player.Open();
   EXPECT_EQ(player.GetLength(), 800);
 
   auto playToEnd = [&](int expectedEnds) {
-    QElapsedTimer guard;  // only against a hang
-    guard.start();
-    while (ends < expectedEnds && guard.elapsed() < 30000) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    return ends == expectedEnds;
+    return soundtest::ServeEventsUntil([&] { return ends >= expectedEnds; }, 30000) && ends == expectedEnds;
   };
   player.Play();
   ASSERT_TRUE(playToEnd(1));

@@ -1,8 +1,14 @@
-// A stand-in for libmpegdll.so that plays nothing: it records each call and answers what the
-// test set in its FakeMpegControl.
+// A stand-in for the decoding library that plays nothing: it records each call and answers
+// what the test set in its FakeMpegControl.
 #include "tests/music/FakeMpegControl.h"
 
+// On Windows a module-definition file names the exports (tests/music/CMakeLists.txt), so
+// that a copy can leave one out.
+#ifdef _WIN32
+#define FAKE_API extern "C"
+#else
 #define FAKE_API extern "C" __attribute__((visibility("default")))
+#endif
 
 namespace {
 

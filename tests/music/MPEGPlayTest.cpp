@@ -2,8 +2,6 @@
 // the error codes it raises and what it hands to the library.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "music/MPEGPlay.h"
 #include "tests/log/LogCapture.h"
 #include "platform/ProgramPath.h"
+#include "tests/music/support/EventLoop.h"
 #include "tests/music/support/FakeMpeg.h"
 
 namespace {
@@ -31,7 +30,7 @@ std::pair<std::string, int> Raised(Fn&& operation) {
 class MPEGPlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    fakempeg::EnsureApplication();
+    soundtest::EnsureEventLoop();
     fake = &fakempeg::ResetControl();
     fake->length = 5000;
   }
@@ -53,19 +52,28 @@ class MPEGPlayTest : public ::testing::Test {
 
 TEST(DecoderPath, CandidatesFollowTheGivenFolderOrTheUsualSearch) {
   using music::DecoderLibraryCandidates;
-  const std::vector<std::string> usual = {"/opt/saver/libmpegdll.so", "/usr/lib/plume/libmpegdll.so", "libmpegdll.so"};
-  EXPECT_EQ(DecoderLibraryCandidates("", "/opt/saver", "/usr/lib/plume"), usual);
-  EXPECT_EQ(DecoderLibraryCandidates("", "/opt/saver/", "/opt/saver"),
-            (std::vector<std::string>{"/opt/saver/libmpegdll.so", "libmpegdll.so"}));
-  EXPECT_EQ(DecoderLibraryCandidates("/lib/dir", "/a", "/b"), std::vector<std::string>{"/lib/dir/libmpegdll.so"});
-  EXPECT_EQ(DecoderLibraryCandidates("/lib/dir/", "/a", "/b"), std::vector<std::string>{"/lib/dir/libmpegdll.so"});
-  EXPECT_EQ(DecoderLibraryCandidates("", "", ""), std::vector<std::string>{"libmpegdll.so"});
+  const std::string name = music::DecoderLibraryName();
+  using Files = std::vector<std::string>;
+  const std::vector<std::tuple<std::string, std::string, std::string, Files>> rows = {
+      {"", "/opt/saver", "/usr/lib/plume", {"/opt/saver/" + name, "/usr/lib/plume/" + name, name}},
+      {"", "/opt/saver/", "/opt/saver", {"/opt/saver/" + name, name}},
+      {"", "C:/Savers", "C:/Savers", {"C:/Savers/" + name, name}},
+      {"/lib/dir", "/a", "/b", {"/lib/dir/" + name}},
+      {"/lib/dir/", "/a", "/b", {"/lib/dir/" + name}},
+      {"C:\\Decoders", "/a", "/b", {"C:\\Decoders/" + name}},
+      {"C:\\Decoders\\", "/a", "/b", {"C:\\Decoders\\" + name}},
+      {"D:", "/a", "/b", {"D:" + name}},
+      {"", "", "", {name}}};
+  for (const auto& [pathToDll, programDir, runtimeDir, files] : rows)
+    EXPECT_EQ(DecoderLibraryCandidates(pathToDll, programDir, runtimeDir), files) << pathToDll << " | " << programDir;
 }
 
 TEST(DecoderPath, ProgramAndRuntimeDirectoriesAreThisTestsFolder) {
-  const std::string folder = std::filesystem::canonical(fakempeg::Folder()).string();
-  EXPECT_EQ(std::filesystem::canonical(plume::ProgramFolder()).string(), folder);
-  EXPECT_EQ(plume::RuntimeFolder(), folder);
+  EXPECT_TRUE(std::filesystem::equivalent(plume::ProgramFolder(), fakempeg::Folder())) << plume::ProgramFolder();
+  EXPECT_TRUE(std::filesystem::equivalent(plume::RuntimeFolder(), fakempeg::Folder())) << plume::RuntimeFolder();
+#ifndef _WIN32
+  EXPECT_EQ(plume::RuntimeFolder(), std::filesystem::canonical(fakempeg::Folder()).string()) << "links resolved";
+#endif
 }
 
 struct LoadFailure {
@@ -82,7 +90,7 @@ void PrintTo(const LoadFailure& c, std::ostream* os) { *os << c.name; }
 
 class LoadDecoderFailure : public ::testing::TestWithParam<LoadFailure> {
  protected:
-  void SetUp() override { fakempeg::EnsureApplication(); }
+  void SetUp() override { soundtest::EnsureEventLoop(); }
 };
 
 TEST_P(LoadDecoderFailure, LeavesThePlayerWithoutLibrary) {
@@ -97,24 +105,31 @@ TEST_P(LoadDecoderFailure, LeavesThePlayerWithoutLibrary) {
   EXPECT_EQ(Raised([&] { player.LoadDecoder(); }), std::make_pair(row.message, row.code));
   ASSERT_EQ(log.Messages().size(), 1u);
   const std::string line = log.Messages()[0];
-  EXPECT_TRUE(line.starts_with(row.logged + player.PathToDLL + "/libmpegdll.so: ")) << line;
+  EXPECT_TRUE(line.starts_with(row.logged + player.PathToDLL + "/" + music::DecoderLibraryName() + ": ")) << line;
   EXPECT_TRUE(line.ends_with(row.loggedEnd)) << line;
   EXPECT_FALSE(player.Loaded());
-  EXPECT_EQ(player.PosTimer(), nullptr);
+  EXPECT_FALSE(player.HasPosTimer());
   player.SetStreamName("/music/a.mp3");
   EXPECT_EQ(Raised([&] { player.Open(); }), std::make_pair(std::string("MPEG library not loaded"), 0));
   EXPECT_EQ(Raised([&] { player.Play(); }), std::make_pair(std::string("MPEG library not loaded"), 0));
   std::filesystem::remove_all(temp);
 }
 
+// How the system says that there is no such library file.
+#ifdef _WIN32
+constexpr const char* kNoSuchLibrary = "(system error 126)";  // ERROR_MOD_NOT_FOUND
+#else
+constexpr const char* kNoSuchLibrary = "No such file or directory";
+#endif
+
 std::vector<LoadFailure> LoadFailures() {
   auto none = [] {};
   std::vector<LoadFailure> rows = {
       {"NoLibrary", [](const std::string& t) { return t; }, none, "Can't load MPEG library", 0,
-       "decoding library not found: ", "No such file or directory"},
+       "decoding library not found: ", kNoSuchLibrary},
       {"NotALibrary",
        [](const std::string& t) {
-         std::ofstream(t + "/libmpegdll.so") << "this is not a shared object";
+         std::ofstream(t + "/" + music::DecoderLibraryName()) << "this is not a shared object";
          return t;
        },
        none, "Can't load MPEG library", 0, "decoding library not found: ", ""},
@@ -146,9 +161,9 @@ TEST_F(MPEGPlayTest, LoadingCallsInitOnceAndArmsTheTimer) {
   player.LoadDecoder();
   EXPECT_TRUE(player.Loaded());
   EXPECT_EQ(fake->calls, std::vector<std::string>{"init"});
-  ASSERT_NE(player.PosTimer(), nullptr);
-  EXPECT_EQ(player.PosTimer()->interval(), 1000);
-  EXPECT_FALSE(player.PosTimer()->isActive());
+  ASSERT_TRUE(player.HasPosTimer());
+  EXPECT_EQ(player.PosTimerInterval(), 1000);
+  EXPECT_FALSE(player.PosTimerActive());
 }
 
 // --- properties ---------------------------------------------------------------------------
@@ -223,7 +238,7 @@ TEST_F(MPEGPlayTest, NameBuffersTakeUpToTheirSizeLessOne) {
 TEST_F(MPEGPlayTest, OpenPlayEndPlayRestartsAndCountsPlays) {
   int ends = 0;
   std::vector<std::pair<int32_t, int32_t>> updates;
-  player.OnPlayEnd = [&](QObject* sender) {
+  player.OnPlayEnd = [&](void* sender) {
     EXPECT_EQ(sender, &player);
     ++ends;
   };
@@ -241,7 +256,7 @@ TEST_F(MPEGPlayTest, OpenPlayEndPlayRestartsAndCountsPlays) {
   EXPECT_EQ(fake->Count("Play"), 1);
   EXPECT_EQ(fake->startPos, 0);
   EXPECT_EQ(fake->endPos, 0);
-  EXPECT_TRUE(player.PosTimer()->isActive());
+  EXPECT_TRUE(player.PosTimerActive());
   EXPECT_EQ(updates, (std::vector<std::pair<int32_t, int32_t>>{{100, 5000}}));  // the tick at once
 
   player.Play();  // already playing: nothing more
@@ -252,7 +267,7 @@ TEST_F(MPEGPlayTest, OpenPlayEndPlayRestartsAndCountsPlays) {
   EXPECT_EQ(ends, 1);
   EXPECT_FALSE(player.Playing());
   EXPECT_FALSE(player.PlayEnded());
-  EXPECT_FALSE(player.PosTimer()->isActive());
+  EXPECT_FALSE(player.PosTimerActive());
 
   player.Play();
   EXPECT_EQ(fake->Count("Play"), 1);
@@ -290,7 +305,7 @@ TEST_F(MPEGPlayTest, TimerFreqZeroTurnsTheTimerOff) {
   int ticks = 0;
   int ends = 0;
   player.OnPosUpdate = [&](int32_t, int32_t) { ++ticks; };
-  player.OnPlayEnd = [&](QObject*) { ++ends; };
+  player.OnPlayEnd = [&](void*) { ++ends; };
   player.UseTimer = true;
   player.SetTimerFreq(0);
   EXPECT_FALSE(player.UseTimer);
@@ -300,8 +315,8 @@ TEST_F(MPEGPlayTest, TimerFreqZeroTurnsTheTimerOff) {
   player.Open();
   player.Play();
   fake->EndStream();
-  QCoreApplication::processEvents();
-  EXPECT_FALSE(player.PosTimer()->isActive());
+  soundtest::ServeEvents();
+  EXPECT_FALSE(player.PosTimerActive());
   EXPECT_EQ(ticks, 0);
   EXPECT_EQ(ends, 0);
 }

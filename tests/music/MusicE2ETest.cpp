@@ -1,24 +1,19 @@
 // End to end: a private PulseAudio server with a null sink; the music component plays an MP3
-// track (through libmpegdll.so) and then a WAV track (through the media player), and a
-// recording of the sink's monitor shows both tones, in that order. Without any sound device
-// the music stays silent and the program keeps running.
+// track (through the decoding library) and then a WAV track (through the media player: Qt
+// Multimedia on Linux, MCI under Wine, whose sound goes to the same server), and a recording
+// of the sink's monitor shows both tones, in that order. Without any sound device the music
+// stays silent and the program keeps running.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QTimer>
-#include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <iostream>
-#include <thread>
 
 #include "music/MusicList.h"
-#include "tests/music/support/FakeMpeg.h"
+#include "platform/MainThreadTimer.h"
+#include "tests/music/support/EventLoop.h"
 #include "tests/music/support/SoundFixtures.h"
 #include "tests/music/support/SoundServer.h"
 
@@ -32,14 +27,7 @@ constexpr double kWavTone = 880.0;
 
 // Serves the event loop until the condition holds; the limit only guards against a hang.
 bool PumpUntil(const std::function<bool()>& condition, int limitMs) {
-  QElapsedTimer clock;
-  clock.start();
-  while (!condition()) {
-    if (clock.elapsed() > limitMs) return false;
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  return true;
+  return soundtest::ServeEventsUntil(condition, limitMs);
 }
 
 class MusicEndToEnd : public ::testing::Test {
@@ -54,7 +42,7 @@ class MusicEndToEnd : public ::testing::Test {
 TEST_F(MusicEndToEnd, AnMp3TrackThenAWavTrackReachTheSoundServer) {
   soundtest::SoundServer server;
   if (!server.Ok()) GTEST_SKIP() << "no PulseAudio server could be started";
-  fakempeg::EnsureApplication();
+  soundtest::EnsureEventLoop();
   const std::string mp3 = dir_.File("first.mp3");
   const std::string wav = dir_.File("second.wav");
   ASSERT_TRUE(soundtest::MakeToneMp3(mp3, kRate, 1, kMp3Tone, 1.5));
@@ -86,7 +74,7 @@ TEST_F(MusicEndToEnd, AnMp3TrackThenAWavTrackReachTheSoundServer) {
 TEST_F(MusicEndToEnd, ClosingWhileAWavPlaysStopsItAndItsLateEndStartsNothing) {
   soundtest::SoundServer server;
   if (!server.Ok()) GTEST_SKIP() << "no PulseAudio server could be started";
-  fakempeg::EnsureApplication();
+  soundtest::EnsureEventLoop();
   const std::string wav = dir_.File("long.wav");
   const std::string mp3 = dir_.File("next.mp3");
   ASSERT_TRUE(soundtest::WriteWav(wav, soundtest::Tone(kRate, 1, kWavTone, 5.0)));
@@ -109,12 +97,14 @@ TEST_F(MusicEndToEnd, ClosingWhileAWavPlaysStopsItAndItsLateEndStartsNothing) {
   EXPECT_EQ(MusicSet.CurrentFile, "");
 }
 
+#ifndef _WIN32
+// Linux only: there the sound server and the sound cards can be taken away from the process.
 TEST_F(MusicEndToEnd, WithoutASoundDeviceTheMusicIsSilentAndTheProgramRuns) {
   const std::string alsaConf = dir_.File("empty-alsa.conf");
   std::ofstream(alsaConf).flush();
   setenv("PULSE_SERVER", ("unix:" + dir_.File("no-such-socket")).c_str(), 1);
   setenv("ALSA_CONFIG_PATH", alsaConf.c_str(), 1);
-  fakempeg::EnsureApplication();
+  soundtest::EnsureEventLoop();
   const std::string mp3 = dir_.File("first.mp3");
   const std::string wav = dir_.File("second.wav");
   ASSERT_TRUE(soundtest::MakeToneMp3(mp3, kRate, 1, kMp3Tone, 0.5));
@@ -130,9 +120,11 @@ TEST_F(MusicEndToEnd, WithoutASoundDeviceTheMusicIsSilentAndTheProgramRuns) {
 
   PlayWithMediaPlayer(wav);  // the media player, asked directly, fails quietly too
   bool ticked = false;
-  QTimer::singleShot(500, [&] { ticked = true; });
+  const auto timer = plume::MakeMainThreadTimer([&] { ticked = true; }, true);
+  timer->Start(500);
   EXPECT_TRUE(PumpUntil([&] { return ticked; }, 10000)) << "the event loop stopped running";
   EndMusic();
 }
+#endif
 
 }  // namespace

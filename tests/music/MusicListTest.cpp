@@ -2,13 +2,12 @@
 // track to the next, with the fake decoding library beside this test as the MP3 library.
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
-#include <QTimer>
 #include <filesystem>
 #include <fstream>
 #include <set>
 
 #include "music/MusicList.h"
+#include "tests/music/support/EventLoop.h"
 #include "tests/music/support/FakeMpeg.h"
 
 namespace {
@@ -119,7 +118,7 @@ TEST(MusicRoute, ByExtension) {
 class MusicPlayback : public ::testing::Test {
  protected:
   void SetUp() override {
-    fakempeg::EnsureApplication();
+    soundtest::EnsureEventLoop();
     FreeMusicPlayers();
     MusicSet = TMyMusicSet{};
     Mp3ThroughMediaPlayer = false;
@@ -168,7 +167,7 @@ TEST_F(MusicPlayback, Mp3TrackPlaysThroughTheLibraryBesideTheProgram) {
   EXPECT_EQ(fake->priority, 0);
   EXPECT_EQ(fake->Count("Play"), 1);
   EXPECT_EQ(Mp3Player->TimerFreq(), 1000);
-  EXPECT_TRUE(Mp3Player->PosTimer()->isActive());
+  EXPECT_TRUE(Mp3Player->PosTimerActive());
   EXPECT_EQ(MusicSet.CurrentFile, a);
   EXPECT_EQ(MediaPlayer, nullptr);
 }
@@ -208,7 +207,7 @@ TEST_F(MusicPlayback, AnUnusableSecondEntryEndsTheMusic) {
     EndMp3Track();
     EXPECT_EQ(fake->Count("Open"), 1) << kind;
     EXPECT_EQ(MusicSet.CurrentIndex, 1) << kind;
-    EXPECT_FALSE(Mp3Player->PosTimer()->isActive()) << kind;
+    EXPECT_FALSE(Mp3Player->PosTimerActive()) << kind;
     EXPECT_EQ(MediaPlayer, nullptr) << kind;
   }
 }
@@ -247,9 +246,9 @@ TEST_F(MusicPlayback, ALibraryThatFailsItsStartIsTriedOnceAndTheMusicIsSilent) {
 TEST_F(MusicPlayback, AFailingPlayEndsTheMusic) {
   fake->errorAfter[static_cast<size_t>(mpeg::Export::Play)] = mpeg::kOutputDeviceFailure;
   StartMusic(true, {File("a.mp3"), File("b.mp3")}, false, true);
-  QCoreApplication::processEvents();
+  soundtest::ServeEvents();
   EXPECT_FALSE(Mp3Player->Playing());
-  EXPECT_FALSE(Mp3Player->PosTimer()->isActive());
+  EXPECT_FALSE(Mp3Player->PosTimerActive());
   EXPECT_EQ(fake->Count("Open"), 1);
 }
 

@@ -1,6 +1,5 @@
 #include "tests/music/support/FakeMpeg.h"
 
-#include <QCoreApplication>
 #include <stdexcept>
 
 #include "music/DecoderPath.h"
@@ -19,13 +18,6 @@ FakeMpegControl& ResetControl(const std::string& folder) {
   if (block == nullptr) throw std::runtime_error("not the fake decoding library: " + path);
   *block() = FakeMpegControl{};
   return *block();
-}
-
-void EnsureApplication() {
-  static int argc = 1;
-  static char name[] = "music-test";
-  static char* argv[] = {name, nullptr};
-  if (QCoreApplication::instance() == nullptr) new QCoreApplication(argc, argv);
 }
 
 }  // namespace fakempeg

@@ -1,6 +1,5 @@
 #pragma once
-// Access to the fake decoding library from a test, and the application object the player's
-// timer needs.
+// Access to the fake decoding library from a test.
 #include <string>
 
 #include "tests/music/FakeMpegControl.h"
@@ -9,10 +8,8 @@ namespace fakempeg {
 
 // The folder of the complete fake; the fake without export NAME is in Folder() + "/without-NAME".
 std::string Folder();
-// The control block of the fake library at folder/libmpegdll.so, loaded and kept loaded
+// The control block of the fake library in `folder`, loaded and kept loaded
 // (so its state outlives the player's own load), reset to its defaults.
 FakeMpegControl& ResetControl(const std::string& folder = Folder());
-// Creates the process's QCoreApplication once.
-void EnsureApplication();
 
 }  // namespace fakempeg

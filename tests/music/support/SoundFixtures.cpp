@@ -1,15 +1,19 @@
 #include "tests/music/support/SoundFixtures.h"
 
+#ifndef _WIN32
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <numbers>
+#include <random>
 
 namespace soundtest {
 namespace {
@@ -100,6 +104,33 @@ Pcm ReadRawMono(const std::string& path, int rate) {
   return pcm;
 }
 
+#ifdef _WIN32
+
+// No encoder runs here: the build made each tone the tests ask for beforehand (sox writes the
+// tone, lame encodes it as it does on Linux), named by its parameters.
+bool EncodeMp3(const std::string&, const std::string&, int) { return false; }
+
+namespace {
+
+std::string ToneFixtureName(int rate, int channels, double frequency, double seconds) {
+  return "tone-" + std::to_string(rate) + "-" + std::to_string(channels) + "-" +
+         std::to_string(std::lround(frequency)) + "-" + std::to_string(std::lround(seconds * 1000)) + ".mp3";
+}
+
+}  // namespace
+
+bool MakeToneMp3(const std::string& mp3Path, int rate, int channels, double frequency, double seconds) {
+  const std::string made =
+      std::string(PLUME_TONE_FIXTURES) + "/" + ToneFixtureName(rate, channels, frequency, seconds);
+  std::error_code error;
+  const bool copied =
+      std::filesystem::copy_file(made, mp3Path, std::filesystem::copy_options::overwrite_existing, error);
+  if (!copied) std::fprintf(stderr, "tone fixture missing (add it to tests/music/CMakeLists.txt): %s\n", made.c_str());
+  return copied;
+}
+
+#else
+
 bool EncodeMp3(const std::string& wavPath, const std::string& mp3Path, int kbps) {
   const pid_t child = fork();
   if (child == 0) {
@@ -116,6 +147,8 @@ bool MakeToneMp3(const std::string& mp3Path, int rate, int channels, double freq
   const std::string wav = mp3Path + ".source.wav";
   return WriteWav(wav, Tone(rate, channels, frequency, seconds)) && EncodeMp3(wav, mp3Path);
 }
+
+#endif
 
 double ToneLevel(const Pcm& pcm, int channel, size_t first, size_t count, double frequency) {
   if (pcm.channels <= 0 || first + count > pcm.Frames() || count == 0) return 0.0;
@@ -139,9 +172,33 @@ double RmsLevel(const Pcm& pcm, size_t first, size_t count) {
   return std::sqrt(sum / static_cast<double>(count * channels));
 }
 
+ToneBlocks ClassifyBlocks(const Pcm& recording, double firstTone, double secondTone) {
+  ToneBlocks result;
+  const size_t block = static_cast<size_t>(recording.rate / 20);
+  for (size_t first = 0; first + block <= recording.Frames(); first += block, ++result.blocks) {
+    const double a = ToneLevel(recording, 0, first, block, firstTone);
+    const double b = ToneLevel(recording, 0, first, block, secondTone);
+    const int index = static_cast<int>(result.blocks);
+    if (a > 0.1 && a > 4 * b) result.first.push_back(index);
+    if (b > 0.1 && b > 4 * a) result.second.push_back(index);
+  }
+  return result;
+}
+
 TempDir::TempDir() {
+#ifdef _WIN32
+  // A fresh name; create_directory says whether it was new.
+  std::random_device seed;
+  for (int attempt = 0; attempt < 100 && path_.empty(); ++attempt) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("plume-music-" + std::to_string(seed()));
+    std::error_code error;
+    if (std::filesystem::create_directory(dir, error)) path_ = dir.generic_string();
+  }
+#else
   std::string pattern = (std::filesystem::temp_directory_path() / "plume-music-XXXXXX").string();
   if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+#endif
 }
 
 TempDir::~TempDir() {

@@ -24,9 +24,12 @@ bool WriteWav(const std::string& path, const Pcm& pcm);
 std::optional<Pcm> ReadWav(const std::string& path);
 // Reads raw mono signed 16-bit little-endian samples.
 Pcm ReadRawMono(const std::string& path, int rate);
-// Encodes a WAV file to MP3 with lame at a constant bit rate; false when lame fails.
+// Encodes a WAV file to MP3 with lame at a constant bit rate; false when lame fails (and
+// always on Windows, where no encoder runs).
 bool EncodeMp3(const std::string& wavPath, const std::string& mp3Path, int kbps = 128);
-// Writes a tone as WAV and encodes it as MP3 at mp3Path (the WAV sits beside it).
+// Writes a tone as WAV and encodes it as MP3 at mp3Path (the WAV sits beside it). On Windows
+// the build made the tone beforehand (tests/music/CMakeLists.txt lists those tones), and this
+// copies it to mp3Path.
 bool MakeToneMp3(const std::string& mp3Path, int rate, int channels, double frequency, double seconds);
 
 // The amplitude (0..1 of full scale) of one frequency in frames [first, first + count) of
@@ -34,6 +37,14 @@ bool MakeToneMp3(const std::string& mp3Path, int rate, int channels, double freq
 double ToneLevel(const Pcm& pcm, int channel, size_t first, size_t count, double frequency);
 // Root mean square level (0..1) of frames [first, first + count), all channels.
 double RmsLevel(const Pcm& pcm, size_t first, size_t count);
+
+// Which of two tones sounds in each 50 ms block of a recording.
+struct ToneBlocks {
+  std::vector<int> first;   // blocks where the first tone clearly dominates
+  std::vector<int> second;  // blocks where the second tone clearly dominates
+  size_t blocks = 0;
+};
+ToneBlocks ClassifyBlocks(const Pcm& recording, double firstTone, double secondTone);
 
 // A private temporary folder, removed with everything in it.
 class TempDir {

@@ -90,17 +90,4 @@ Pcm SoundServer::StopRecording() {
   return ReadRawMono(recording_, kRecordRate);
 }
 
-ToneBlocks ClassifyBlocks(const Pcm& recording, double firstTone, double secondTone) {
-  ToneBlocks result;
-  const size_t block = static_cast<size_t>(recording.rate / 20);
-  for (size_t first = 0; first + block <= recording.Frames(); first += block, ++result.blocks) {
-    const double a = ToneLevel(recording, 0, first, block, firstTone);
-    const double b = ToneLevel(recording, 0, first, block, secondTone);
-    const int index = static_cast<int>(result.blocks);
-    if (a > 0.1 && a > 4 * b) result.first.push_back(index);
-    if (b > 0.1 && b > 4 * a) result.second.push_back(index);
-  }
-  return result;
-}
-
 }  // namespace soundtest

@@ -1,8 +1,13 @@
 #pragma once
 // A private PulseAudio server with one null sink, and a recorder of that sink's monitor, for
-// end-to-end tests that check which sound arrived. Every wait is bounded.
+// end-to-end tests that check which sound arrived. Every wait is bounded. A Windows test
+// program cannot start them under Wine: there tests/music/with-sound-server.sh starts both
+// around the test, and this class reads what it recorded.
+#ifndef _WIN32
 #include <sys/types.h>
+#endif
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -14,8 +19,9 @@ inline constexpr int kRecordRate = 44100;
 
 class SoundServer {
  public:
-  // Starts the server in a folder of its own; Ok() tells whether it answers. On success
-  // PULSE_SERVER names it, so this process and its children play into its sink.
+  // Starts the server in a folder of its own (on Windows: finds the one the script started);
+  // Ok() tells whether it answers. On success PULSE_SERVER names it, so this process and its
+  // children play into its sink.
   SoundServer();
   ~SoundServer();
   SoundServer(const SoundServer&) = delete;
@@ -28,26 +34,24 @@ class SoundServer {
   Pcm StopRecording();
 
  private:
-  TempDir dir_;
   std::string address_;
   std::string recording_;
+  bool ok_ = false;
+#ifdef _WIN32
+  uintmax_t recordingStart_ = 0;  // where this test's part of the script's recording starts
+#else
+  TempDir dir_;
   pid_t server_ = -1;
   pid_t recorder_ = -1;
-  bool ok_ = false;
+#endif
 };
 
-// Which of two tones sounds in each 50 ms block of a recording.
-struct ToneBlocks {
-  std::vector<int> first;   // blocks where the first tone clearly dominates
-  std::vector<int> second;  // blocks where the second tone clearly dominates
-  size_t blocks = 0;
-};
-ToneBlocks ClassifyBlocks(const Pcm& recording, double firstTone, double secondTone);
-
+#ifndef _WIN32
 // Spawns a program with its output sent to files (or /dev/null when empty).
 pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutPath = "",
             const std::string& stderrPath = "");
 // Signals a child and waits for it.
 void Finish(pid_t& child, int signal);
+#endif
 
 }  // namespace soundtest
