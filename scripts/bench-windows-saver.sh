@@ -92,7 +92,7 @@ PLUME_FRAME_COUNT_FILE=$(winpath "$work/frames")
 ticks() { local f; read -r -a f < "/proc/$1/stat"; echo $(( f[13] + f[14] )); }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
 # "frames F transitions T ..." as the saver last wrote it.
-counts() { local line=""; [ -s "$work/frames" ] && read -r line < "$work/frames"; echo "$line"; }
+counts() { local line=""; [ -s "$work/frames" ] && read -r line < "$work/frames"; echo "${line%$'\r'}"; }
 wait_transitions() {
   local line f limit=$((SECONDS + 60 + 30 * transitions))
   while [ $SECONDS -lt $limit ]; do

@@ -233,6 +233,26 @@ TEST_F(WindowsShell, SecondCopyEndsAtOnce) {
   EXPECT_TRUE(Near(x_->Pixel(kW / 2, kH / 2), kRed));
 }
 
+TEST_F(WindowsShell, ConfigurationModesShowTheSettingsDialog) {
+  // The dialog's own behaviour has its tests (tests/windows/dialog); here the command lines
+  // that lead to it.
+  WriteSettings();
+  const std::string settings = dir_ + "/Holiday Show.002";
+  const auto before = fs::last_write_time(settings);
+  const auto dialogShown = [&] { return x_->Tool({"xdotool", "search", "--name", "Image Saver Setting"}) == 0; };
+  const std::vector<std::vector<std::string>> commandLines = {{}, {"/c"}, {"/c:1234"}, {"/p"}};
+  for (const auto& args : commandLines) {
+    SCOPED_TRACE(args.empty() ? std::string("no argument") : args[0]);
+    {
+      auto saver = Start(args);
+      EXPECT_TRUE(WaitUntil(dialogShown, kFirstPicture)) << "no settings dialog";
+      EXPECT_TRUE(saver->Running());
+    }
+    ASSERT_TRUE(WaitUntil([&] { return !dialogShown(); }, milliseconds(5000)));
+  }
+  EXPECT_EQ(fs::last_write_time(settings), before) << "the settings file was written without OK";
+}
+
 TEST_F(WindowsShell, PasswordChangeEndsWithoutAWindow) {
   // Windows NT and later have no password change of the saver's own: with a window or with
   // an unusable one, the run ends at once and shows nothing.
