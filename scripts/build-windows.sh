@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with mingw-w64: build-win64/bin/ (x86-64) and
-# build-win32/bin/ (i686) get the core's unit tests, plumescreen-render.exe,
-# plumesaver-settings.exe and mpegdll.dll. The picture and sound libraries are built once
+# build-win32/bin/ (i686) get the saver plumesaver.scr, plumescreen-render.exe,
+# plumesaver-settings.exe and mpegdll.dll, and tests/ the core's unit tests. The picture and sound libraries are built once
 # per architecture from Debian's source packages (scripts/win-deps.sh).
 # `scripts/build-windows.sh x86_64` or `... i686` builds one of the two.
 set -euo pipefail

@@ -22,7 +22,8 @@ cmake -S . -B build "${GEN[@]}" -DPLUME_WERROR=ON >/dev/null
 cmake --build build -j"$JOBS"
 
 step "tests"
-(cd build && ctest --output-on-failure -j"$JOBS" --timeout 300)
+# The Windows saver's end-to-end tests need the cross build: they run in the Windows phase.
+(cd build && ctest --output-on-failure -j"$JOBS" -LE windows --timeout 300)
 
 if [ "${PLUME_QUICK:-0}" != "1" ]; then
   win_pid=""
@@ -32,6 +33,8 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
       start=$SECONDS
       scripts/build-windows.sh
       (cd build-win64 && ctest --output-on-failure -j"$JOBS" --timeout 600)
+      # The saver itself under wine64 on a private X server, driven from the Linux build.
+      (cd build && ctest --output-on-failure -L windows --timeout 600)
       scripts/compare-windows-render.sh
       echo "Windows phase took $((SECONDS - start)) s"
     ) > build-windows.log 2>&1 &
@@ -44,7 +47,7 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
   cmake -S . -B build-asan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_ASSERTS=ON -DPLUME_BENCH=OFF >/dev/null
   cmake --build build-asan -j"$JOBS"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j"$JOBS" -LE e2e --timeout 600)
+     ctest --output-on-failure -j"$JOBS" -LE "e2e|windows" --timeout 600)
 
   step "ThreadSanitizer build (animation-thread tests)"
   cmake -S . -B build-tsan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_TSAN=ON -DPLUME_BENCH=OFF >/dev/null

@@ -41,64 +41,10 @@ void MainThreadCalls::AttachToEventLoop() {
   QObject::connect(app, &QObject::destroyed, [this] { attached_ = false; });
 }
 
-void MainThreadCalls::CallAndWait(const std::function<void()>& fn) {
-  if (OnMainThread()) {
-    fn();
-    return;
-  }
-  Call call;
-  call.Fn = &fn;
-  {
-    std::lock_guard lock(mutex_);
-    pending_.push_back(&call);
-  }
-  arrived_.notify_all();  // a ServeUntil waiting now
-  if (wakeFd_ >= 0) {     // an idle event loop
-    const uint64_t one = 1;
-    [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
-  }
-  std::unique_lock lock(mutex_);
-  done_.wait(lock, [&] { return call.Done; });
-  if (call.Error) std::rethrow_exception(call.Error);
-}
-
-int MainThreadCalls::ServePending() {
-  int served = 0;
-  for (;;) {
-    Call* call = nullptr;
-    {
-      std::lock_guard lock(mutex_);
-      if (pending_.empty()) break;
-      call = pending_.front();
-      pending_.pop_front();
-    }
-    try {
-      (*call->Fn)();
-    } catch (...) {
-      call->Error = std::current_exception();
-    }
-    {
-      std::lock_guard lock(mutex_);
-      call->Done = true;
-    }
-    done_.notify_all();
-    ++served;
-  }
-  return served;
-}
-
-void MainThreadCalls::ServeUntil(const std::function<bool()>& finished) {
-  for (;;) {
-    ServePending();
-    std::unique_lock lock(mutex_);
-    if (finished()) return;
-    arrived_.wait(lock, [&] { return !pending_.empty() || finished(); });
-  }
-}
-
-void MainThreadCalls::Wake() {
-  { std::lock_guard lock(mutex_); }
-  arrived_.notify_all();
+void MainThreadCalls::RouseEventLoop() {
+  if (wakeFd_ < 0) return;
+  const uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = write(wakeFd_, &one, sizeof one);
 }
 
 }  // namespace plume

@@ -1,0 +1,53 @@
+#pragma once
+// The main-thread call queue's bookkeeping, shared by every shell: workers queue a call and
+// wait for it; the main thread runs calls from its event loop and while it waits for a
+// worker (ServeUntil), so a worker blocked in CallAndWait and a main thread waiting for that
+// worker never block each other. A shell says which thread is the main one and how its idle
+// event loop is roused (the Qt shell: a descriptor its loop watches; Windows: a message).
+#include <condition_variable>
+#include <deque>
+#include <exception>
+#include <functional>
+#include <mutex>
+
+#include "platform/MainThreadQueue.h"
+
+namespace plume {
+
+class MainThreadCallQueue : public MainThreadQueue {
+ public:
+  // Runs `fn` on the main thread and returns when it has run; an exception it throws is
+  // raised again here. Called on the main thread itself, runs `fn` at once.
+  void CallAndWait(const std::function<void()>& fn) override;
+
+  // Main thread: runs every call waiting now. Returns how many ran.
+  int ServePending();
+
+  // Main thread: serves calls as they arrive until `finished()` holds. Whoever makes it
+  // hold must call Wake() afterwards.
+  void ServeUntil(const std::function<bool()>& finished) override;
+
+  // Rouses a ServeUntil to test its condition again.
+  void Wake() override;
+
+ protected:
+  MainThreadCallQueue() = default;
+  // Whether the calling thread is the one whose event loop serves the queue.
+  virtual bool IsMainThread() const = 0;
+  // A call was queued: the event loop, if idle, is to serve the queue soon. Any thread.
+  virtual void RouseEventLoop() = 0;
+
+ private:
+  struct Call {
+    const std::function<void()>* Fn = nullptr;
+    bool Done = false;
+    std::exception_ptr Error;
+  };
+
+  std::mutex mutex_;
+  std::condition_variable arrived_;  // a call was queued, or Wake()
+  std::condition_variable done_;     // a call has run
+  std::deque<Call*> pending_;
+};
+
+}  // namespace plume
