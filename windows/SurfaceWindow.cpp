@@ -1,8 +1,6 @@
 #include "windows/SurfaceWindow.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
 
 #include "Plumescreen/surface/XrgbRows.h"
 #include "platform/win32/MainThreadCalls.h"
@@ -12,16 +10,6 @@ namespace plume {
 namespace {
 
 constexpr wchar_t kSurfaceClass[] = L"PlumeSurface";
-
-// The processor time of the whole process so far (all threads, user and kernel).
-int64_t ProcessCpuUs() {
-  FILETIME created, exited, kernel, user;
-  if (!GetProcessTimes(GetCurrentProcess(), &created, &exited, &kernel, &user)) return 0;
-  const auto us = [](const FILETIME& t) {
-    return static_cast<int64_t>((uint64_t{t.dwHighDateTime} << 32 | t.dwLowDateTime) / 10);
-  };
-  return us(kernel) + us(user);
-}
 
 TRect ClientOf(HWND window) {
   RECT r{};
@@ -70,7 +58,6 @@ SurfaceWindow::SurfaceWindow(HWND parent)
   h.biPlanes = 1;
   h.biCompression = BI_RGB;
   if (hwnd_ != nullptr) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-  measuring_ = std::getenv("PLUME_FRAME_COUNT_FILE") != nullptr;
   ClientResized();
 }
 
@@ -95,32 +82,6 @@ void SurfaceWindow::FollowParent() {
     SetWindowPos(hwnd_, nullptr, 0, 0, r.Width(), r.Height(), SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-void SurfaceWindow::NoteTransitionCpu(bool ended) {
-  if (!measuring_) return;
-  if (!inTransition_ && !ended && FramesDrawn() != framesAtEnd_) {
-    inTransition_ = true;
-    cpuAtStartUs_ = ProcessCpuUs();
-  } else if (inTransition_ && ended) {
-    inTransition_ = false;
-    transitionCpuUs_ += ProcessCpuUs() - cpuAtStartUs_;
-  }
-  if (ended) framesAtEnd_ = FramesDrawn();
-}
-
-// For measuring a show (scripts/bench-windows-saver.sh): the surface's counts (see
-// Surface::FramesDrawn) and the processor time of its transitions, rewritten after each
-// transition, in the Qt shell's format.
-void SurfaceWindow::WriteFrameCount() const {
-  const char* path = std::getenv("PLUME_FRAME_COUNT_FILE");
-  if (path == nullptr) return;
-  if (FILE* f = std::fopen(path, "w")) {
-    std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld\n",
-                 static_cast<unsigned long long>(FramesDrawn()), static_cast<unsigned long long>(TransitionsCompleted()),
-                 static_cast<long long>(LastTransitionMs()), static_cast<long long>(transitionCpuUs_));
-    std::fclose(f);
-  }
-}
-
 // ---- the host of the core surface --------------------------------------------------------
 
 int32_t SurfaceWindow::ClientWidth() const { return ClientOf(hwnd_).Width(); }
@@ -132,7 +93,6 @@ void SurfaceWindow::InvalidateControl(const TRect& r) {
 }
 
 void SurfaceWindow::RepaintNow() {
-  NoteTransitionCpu(false);
   UpdateWindow(hwnd_);
 }
 
@@ -145,7 +105,6 @@ void SurfaceWindow::ProcessMessages() { ProcessPendingMessages(); }
 MainThreadQueue& SurfaceWindow::MainThread() { return MainThreadCalls::Instance(); }
 
 void SurfaceWindow::TransitionCompleted() {
-  NoteTransitionCpu(true);
   WriteFrameCount();
 }
 

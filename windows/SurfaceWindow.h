@@ -62,16 +62,6 @@ class SurfaceWindow final : private SurfaceChild, private SurfaceHost, public Pi
   void PresentArea(HDC dc, const TRect& area);
   void PresentPiece(HDC dc, const SurfacePiece& piece);
   void PresentPieceKeyed(HDC dc, const SurfacePiece& piece);
-  // For measuring a show (PLUME_FRAME_COUNT_FILE): Windows' clock() counts wall time, so
-  // the processor time spent in transitions is taken here, from each transition's first
-  // repaint to its end.
-  void NoteTransitionCpu(bool ended);
-  void WriteFrameCount() const;
-  bool measuring_ = false;
-  bool inTransition_ = false;
-  uint64_t framesAtEnd_ = 0;
-  int64_t cpuAtStartUs_ = 0;
-  int64_t transitionCpuUs_ = 0;
 
   // Kept between paints, so that a frame allocates nothing.
   HRGN updateRegion_ = nullptr;

@@ -1,9 +1,12 @@
 #include "Plumescreen/surface/Surface.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 
 #include "Plumescreen/engine/Blit.h"
 #include "Plumescreen/surface/AnimateThread.h"
+#include "platform/ProcessTime.h"
 #include "platform/Tick.h"
 
 namespace plume {
@@ -262,7 +265,7 @@ void Surface::Execute() {
   // Open and not yet stepped while it is prepared: the first frame is drawn then.
   FState = TransitionState::Manual;
   FTransitionStart = std::chrono::steady_clock::now();
-  FTransitionCpuStart = std::clock();
+  FTransitionCpuStart = ProcessCpuMicroseconds();
   try {
     PrepareTransition();
     if (FState == TransitionState::Manual && !FManual) Animate();
@@ -408,7 +411,7 @@ void Surface::AnimationDone(TAnimateThread* Sender) {
   ++FTransitionsCompleted;
   FLastTransitionMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FTransitionStart).count();
-  FTransitionCpuUs += static_cast<int64_t>(std::clock() - FTransitionCpuStart) * 1000000 / CLOCKS_PER_SEC;
+  FTransitionCpuUs += ProcessCpuMicroseconds() - FTransitionCpuStart;
   FHost.TransitionCompleted();
   if (OnComplete) OnComplete();
 }
@@ -469,6 +472,17 @@ void Surface::ReapThreads(bool wait) {
     t->Join();
     return true;
   });
+}
+
+void Surface::WriteFrameCount() const {
+  const char* path = std::getenv("PLUME_FRAME_COUNT_FILE");
+  if (path == nullptr) return;
+  if (FILE* f = std::fopen(path, "w")) {
+    std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld\n",
+                 static_cast<unsigned long long>(FFramesDrawn), static_cast<unsigned long long>(FTransitionsCompleted),
+                 static_cast<long long>(FLastTransitionMs), static_cast<long long>(FTransitionCpuUs));
+    std::fclose(f);
+  }
 }
 
 }  // namespace plume

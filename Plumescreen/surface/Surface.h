@@ -12,7 +12,6 @@
 #include <array>
 #include <atomic>
 #include <chrono>
-#include <ctime>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -179,6 +178,9 @@ class Surface {
   uint64_t TransitionsCompleted() const { return FTransitionsCompleted; }
   int64_t LastTransitionMs() const { return FLastTransitionMs; }
   int64_t TransitionCpuMicroseconds() const { return FTransitionCpuUs; }
+  // Writes those figures to the file PLUME_FRAME_COUNT_FILE names, if any, for the show
+  // benchmarks; the window calls it after each transition and when it goes.
+  void WriteFrameCount() const;
 
   // Ends every run and waits for the animation threads, serving their calls; afterwards the
   // surface starts nothing. A window calls it before it goes, so that no call reaches it
@@ -262,7 +264,7 @@ class Surface {
   uint64_t FTransitionsCompleted = 0;
   int64_t FLastTransitionMs = 0;
   std::chrono::steady_clock::time_point FTransitionStart;
-  std::clock_t FTransitionCpuStart = 0;
+  int64_t FTransitionCpuStart = 0;
   int64_t FTransitionCpuUs = 0;
   uint64_t FScreenGeneration = 0;  // counts every change of FScreen
 

@@ -11,8 +11,6 @@
 #include <QResizeEvent>
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 
 #include "Plumescreen/surface/XrgbRows.h"
 
@@ -70,17 +68,6 @@ TCustomPlumescreen::~TCustomPlumescreen() {
 
 // For measuring a show (bench/saver/frame-cost.sh): the surface's counts (see
 // Surface::FramesDrawn), rewritten after each transition.
-void TCustomPlumescreen::WriteFrameCount() const {
-  const char* path = std::getenv("PLUME_FRAME_COUNT_FILE");
-  if (path == nullptr) return;
-  if (FILE* f = std::fopen(path, "w")) {
-    std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld\n",
-                 static_cast<unsigned long long>(FramesDrawn()), static_cast<unsigned long long>(TransitionsCompleted()),
-                 static_cast<long long>(LastTransitionMs()), static_cast<long long>(TransitionCpuMicroseconds()));
-    std::fclose(f);
-  }
-}
-
 void TCustomPlumescreen::TransitionCompleted() { WriteFrameCount(); }
 
 // ---- the host of the core surface ------------------------------------------------------------

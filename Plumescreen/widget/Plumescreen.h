@@ -112,7 +112,6 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   bool PresentFrame(const QRegion& region);
   void PaintKeyed(QPainter& painter, const QRegion& region);
   void FollowParent();
-  void WriteFrameCount() const;
 
   QRegion FPendingRepaint;
   QRegion FPendingFrame;  // a frame's changed rectangles, until RepaintNow
