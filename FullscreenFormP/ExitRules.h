@@ -40,6 +40,27 @@ inline constexpr int kMouseTimerInterval = 2000;
 // Spends one move of the allowance; true when none was left and the move ends the saver.
 bool SpendMouseMove(int32_t& allowance);
 
+// Carries out what DecideExit decided for one input: spends a mouse move, or calls
+// `tryClose` (which asks to close the saver and renews the allowance). True when the
+// input is to be kept from its window.
+template <typename TryClose>
+bool CarryOutExit(ExitAction action, int32_t& allowance, TryClose&& tryClose) {
+  switch (action) {
+    case ExitAction::None:
+      return false;
+    case ExitAction::CountMouseMove:
+      if (SpendMouseMove(allowance)) tryClose();
+      return false;
+    case ExitAction::TryClose:
+      tryClose();
+      return false;
+    case ExitAction::TryCloseSwallow:
+      tryClose();
+      return true;
+  }
+  return false;
+}
+
 // Keys seen going down, by their hardware key code. A seat that gains its keyboard only
 // with a keystroke (a virtual keyboard made for one key, as on-screen keyboards and input
 // tools do under Wayland) delivers that key's press before the saver has bound the new

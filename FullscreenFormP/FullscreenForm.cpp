@@ -218,20 +218,7 @@ SaverInput TFullscreenForm::ReadInput(const QEvent* event) {
 
 bool TFullscreenForm::ApplicationEvents1Message(QEvent* event) {
   if (!isVisible() || closed_) return false;
-  switch (DecideExit(exitSettings_, ReadInput(event))) {
-    case ExitAction::None:
-      return false;
-    case ExitAction::CountMouseMove:
-      if (SpendMouseMove(MouseMoveCount)) TryCloseSaver();
-      return false;
-    case ExitAction::TryClose:
-      TryCloseSaver();
-      return false;
-    case ExitAction::TryCloseSwallow:
-      TryCloseSaver();
-      return true;
-  }
-  return false;
+  return CarryOutExit(DecideExit(exitSettings_, ReadInput(event)), MouseMoveCount, [this] { TryCloseSaver(); });
 }
 
 void TFullscreenForm::TryCloseSaver() {

@@ -158,20 +158,7 @@ void FullscreenWindow::FormClose() {
 bool FullscreenWindow::ApplicationEvents1Message(const MSG& msg) {
   if (!visible_ || closed_) return false;
   if (IsScreenSaveRequest(msg.message, msg.wParam)) return true;
-  switch (DecideExit(exitSettings_, ClassifyInput(msg))) {
-    case ExitAction::None:
-      return false;
-    case ExitAction::CountMouseMove:
-      if (SpendMouseMove(MouseMoveCount)) TryCloseSaver();
-      return false;
-    case ExitAction::TryClose:
-      TryCloseSaver();
-      return false;
-    case ExitAction::TryCloseSwallow:
-      TryCloseSaver();
-      return true;
-  }
-  return false;
+  return CarryOutExit(DecideExit(exitSettings_, ClassifyInput(msg)), MouseMoveCount, [this] { TryCloseSaver(); });
 }
 
 void FullscreenWindow::TryCloseSaver() {
