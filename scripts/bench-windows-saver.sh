@@ -11,7 +11,7 @@
 # one-second interval over three pictures of the screen's size, for M whole transitions,
 # and each figure is divided by the frames the saver drew meanwhile, which it counts itself
 # (PLUME_FRAME_COUNT_FILE). X: the saver's processor time while transitions run (all its
-# threads, from each transition's first frame to its end, as the saver measures it: the
+# threads, from the start of each transition to its end, as the saver measures it: the
 # frames and their way to the screen, not the loading of the next picture). S: the saver
 # process's time over the whole show, loading included; W: the wineserver's; Z: the X
 # server's (all from /proc).
