@@ -9,6 +9,8 @@
 #include <memory>
 #include <thread>
 
+#include "tests/music/support/SoundFixtures.h"
+#include "tests/music/support/SoundServer.h"
 #include "tests/saver/e2e/TestBed.h"
 #include "tests/windows/WineBed.h"
 // Last: its macros (None, Bool...) would clash with names in the headers above.
@@ -273,6 +275,35 @@ TEST_F(WindowsShell, PreviewIsAChildOfTheGivenWindowAndEndsWithIt) {
   const auto status = session_->Run({host, WindowsPath(Scr())}, milliseconds(60000), &output);
   EXPECT_EQ(status, 0) << output;
   EXPECT_NE(output.find("OK"), std::string::npos) << output;
+}
+
+TEST_F(WindowsShell, PlaysItsMusicListWhileTheShowRuns) {
+  // The saver's own music list: an MP3 through mpegdll.dll beside it, then a WAV file through
+  // the system's media service, both into a private sound server that Wine's driver reaches.
+  const std::string dll = Win64BuildDir() + "/bin/mpegdll.dll";
+  if (!fs::exists(dll)) GTEST_SKIP() << "mpegdll.dll has not been built";
+  soundtest::SoundServer sound;
+  if (!sound.Ok()) GTEST_SKIP() << "no PulseAudio server could be started";
+  constexpr double kMp3Tone = 440.0, kWavTone = 880.0;
+  fs::copy_file(dll, dir_ + "/mpegdll.dll");
+  ASSERT_TRUE(soundtest::MakeToneMp3(dir_ + "/first.mp3", soundtest::kRecordRate, 1, kMp3Tone, 1.5));
+  ASSERT_TRUE(soundtest::WriteWav(dir_ + "/second.wav", soundtest::Tone(soundtest::kRecordRate, 1, kWavTone, 1.5)));
+  ASSERT_TRUE(sound.StartRecording());
+  auto saver = StartRedShow({{"Set", {{"PlayMusic", "1"}, {"RandomMusic", "0"}, {"LoopMusic", "0"}}},
+                             {"Music", {{WindowsPath(dir_ + "/first.mp3"), "1"}, {WindowsPath(dir_ + "/second.wav"), "1"}}}});
+  // Both tracks take three seconds, plus the MP3's end being noticed and the WAV opened.
+  std::this_thread::sleep_for(milliseconds(6000));
+  EXPECT_TRUE(saver->Running()) << "the saver ended by itself";
+  Key("a");
+  EXPECT_EQ(saver->WaitExit(milliseconds(10000)), 0) << "a key did not end the saver";
+  const soundtest::ToneBlocks blocks = soundtest::ClassifyBlocks(sound.StopRecording(), kMp3Tone, kWavTone);
+  std::printf("blocks of the MP3 tone: %zu, of the WAV tone: %zu of %zu\n", blocks.first.size(),
+              blocks.second.size(), static_cast<size_t>(blocks.blocks));
+  EXPECT_GE(blocks.first.size(), 20u) << "the MP3 track did not arrive";
+  EXPECT_GE(blocks.second.size(), 20u) << "the WAV track did not arrive";
+  if (!blocks.first.empty() && !blocks.second.empty()) {
+    EXPECT_LT(blocks.first.back(), blocks.second.front());
+  }
 }
 
 TEST(WindowsPrograms, AreGuiProgramsForTheirArchitecture) {
