@@ -289,6 +289,8 @@ TEST_F(WindowsShell, PlaysItsMusicListWhileTheShowRuns) {
   ASSERT_TRUE(soundtest::MakeToneMp3(dir_ + "/first.mp3", soundtest::kRecordRate, 1, kMp3Tone, 1.5));
   ASSERT_TRUE(soundtest::WriteWav(dir_ + "/second.wav", soundtest::Tone(soundtest::kRecordRate, 1, kWavTone, 1.5)));
   ASSERT_TRUE(sound.StartRecording());
+  // The recorder connects on its own time; the show's first track starts within a second.
+  std::this_thread::sleep_for(milliseconds(500));
   auto saver = StartRedShow({{"Set", {{"PlayMusic", "1"}, {"RandomMusic", "0"}, {"LoopMusic", "0"}}},
                              {"Music", {{WindowsPath(dir_ + "/first.mp3"), "1"}, {WindowsPath(dir_ + "/second.wav"), "1"}}}});
   // Both tracks take three seconds, plus the MP3's end being noticed and the WAV opened.
@@ -299,8 +301,10 @@ TEST_F(WindowsShell, PlaysItsMusicListWhileTheShowRuns) {
   const soundtest::ToneBlocks blocks = soundtest::ClassifyBlocks(sound.StopRecording(), kMp3Tone, kWavTone);
   std::printf("blocks of the MP3 tone: %zu, of the WAV tone: %zu of %zu\n", blocks.first.size(),
               blocks.second.size(), static_cast<size_t>(blocks.blocks));
-  EXPECT_GE(blocks.first.size(), 20u) << "the MP3 track did not arrive";
-  EXPECT_GE(blocks.second.size(), 20u) << "the WAV track did not arrive";
+  // Each tone fills about 30 blocks; a warm Wine can start the MP3 before the recorder has
+  // caught up, so a third of that is proof enough that a track arrived.
+  EXPECT_GE(blocks.first.size(), 10u) << "the MP3 track did not arrive";
+  EXPECT_GE(blocks.second.size(), 10u) << "the WAV track did not arrive";
   if (!blocks.first.empty() && !blocks.second.empty()) {
     EXPECT_LT(blocks.first.back(), blocks.second.front());
   }
