@@ -1,6 +1,18 @@
 #include "FullscreenFormP/ExitRules.h"
 
+#include "settings/SaverSetting.h"
+
 namespace plume {
+
+ExitSettings ExitSettingsFromRecord() {
+  ExitSettings s;
+  s.MouseMove = SaverSetting.MouseMove;
+  s.MousePress = SaverSetting.MousePress;
+  s.KeyboardPress = SaverSetting.KeyboardPress;
+  s.ShowCursor = SaverSetting.ShowCursor;
+  s.OnlyEscKeyExit = SaverSetting.OnlyEscKeyExit;
+  return s;
+}
 
 ExitAction DecideExit(const ExitSettings& s, SaverInput input) {
   switch (input) {

@@ -15,6 +15,9 @@ struct ExitSettings {
   bool OnlyEscKeyExit = false;
 };
 
+// The exit settings of the loaded settings record.
+ExitSettings ExitSettingsFromRecord();
+
 enum class SaverInput {
   KeyDown,           // a key press (not a release, not a character)
   EscKeyDown,        // the ESC key pressed

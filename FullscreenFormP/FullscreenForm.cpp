@@ -50,16 +50,6 @@ SaverInput ClassifyInput(const QEvent* event) {
   }
 }
 
-ExitSettings ExitSettingsFromRecord() {
-  ExitSettings s;
-  s.MouseMove = SaverSetting.MouseMove;
-  s.MousePress = SaverSetting.MousePress;
-  s.KeyboardPress = SaverSetting.KeyboardPress;
-  s.ShowCursor = SaverSetting.ShowCursor;
-  s.OnlyEscKeyExit = SaverSetting.OnlyEscKeyExit;
-  return s;
-}
-
 }  // namespace
 
 TFullscreenForm::TFullscreenForm(QWidget* parent)

@@ -60,16 +60,6 @@ bool IsScreenSaveRequest(UINT message, WPARAM wParam) {
   return message == WM_SYSCOMMAND && (wParam & 0xFFF0) == SC_SCREENSAVE;
 }
 
-ExitSettings ExitSettingsFromRecord() {
-  ExitSettings s;
-  s.MouseMove = SaverSetting.MouseMove;
-  s.MousePress = SaverSetting.MousePress;
-  s.KeyboardPress = SaverSetting.KeyboardPress;
-  s.ShowCursor = SaverSetting.ShowCursor;
-  s.OnlyEscKeyExit = SaverSetting.OnlyEscKeyExit;
-  return s;
-}
-
 }  // namespace
 
 FullscreenWindow::FullscreenWindow() {
