@@ -51,6 +51,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+. "$root/bench/saver/show-counts.sh"
 mkdir -p "$work/pics"
 winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
 
@@ -89,21 +90,7 @@ server_pid=$!
 export PLUME_FRAME_COUNT_FILE
 PLUME_FRAME_COUNT_FILE=$(winpath "$work/frames")
 
-ticks() { local f; read -r -a f < "/proc/$1/stat"; echo $(( f[13] + f[14] )); }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-# "frames F transitions T ..." as the saver last wrote it.
-counts() { local line=""; [ -s "$work/frames" ] && read -r line < "$work/frames"; echo "${line%$'\r'}"; }
-wait_transitions() {
-  local line f limit=$((SECONDS + 60 + 30 * transitions))
-  while [ $SECONDS -lt $limit ]; do
-    line=$(counts)
-    read -r -a f <<< "$line"
-    if [ ${#f[@]} -ge 8 ] && [ "${f[3]}" -ge "$1" ]; then echo "$line"; return; fi
-    sleep 0.005
-  done
-  echo "bench-windows-saver: the saver completed no transition in time" >&2
-  exit 1
-}
 
 # Start to first picture: style 0, the immediate change.
 settings 0 1
