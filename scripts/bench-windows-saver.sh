@@ -34,9 +34,7 @@ done
 scr=$build/bin/plumesaver.scr
 [ -f "$scr" ] || { echo "bench-windows-saver: $scr is missing" >&2; exit 1; }
 for tool in Xvfb convert; do command -v $tool >/dev/null || { echo "bench-windows-saver: $tool is missing" >&2; exit 1; }; done
-wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver64
-[ -x "$wine" ] || wine=$(command -v wine64)
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+. "$root/scripts/wine-env.sh"
 
 work=$(mktemp -d)
 saver_pid="" xvfb_pid="" server_pid=""
@@ -80,8 +78,7 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -n1 "$work/display")
 # A prefix of its own (made on the first run), so that the tests' prefix is left alone; a
 # server left over from an interrupted run goes first.
-export WINEPREFIX=${PLUME_WINEPREFIX:-$build/wine-bench} WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
+wine_prefix "${PLUME_WINEPREFIX:-$build/wine-bench}"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
 "$wineserver" -f -p &
