@@ -12,40 +12,18 @@ constexpr UINT kParentWatchMs = 250;
 }  // namespace
 
 PreviewWindow::PreviewWindow(HWND parent) : parent_(parent) {
-  static const ATOM atom = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &PreviewWindow::Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = kWindowClass;
-    return RegisterClassExW(&wc);
-  }();
-  if (atom == 0) return;
   if (parent_ != nullptr) {
     // A child has no frame to push out of sight: it simply covers the parent's client area.
     RECT r{};
     GetClientRect(parent_, &r);
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"PreviewForm", WS_CHILD | WS_CLIPCHILDREN, 0, 0, r.right - r.left,
-                            r.bottom - r.top, parent_, nullptr, GetModuleHandleW(nullptr), this);
+    Create(kWindowClass, L"PreviewForm",
+           {0, WS_CHILD | WS_CLIPCHILDREN, 0, 0, r.right - r.left, r.bottom - r.top, parent_});
   } else {
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"PreviewForm", WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kPreviewLeft,
-                            kPreviewTop, kPreviewWidth, kPreviewHeight, nullptr, nullptr, GetModuleHandleW(nullptr),
-                            this);
+    Create(kWindowClass, L"PreviewForm",
+           {0, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kPreviewLeft, kPreviewTop, kPreviewWidth, kPreviewHeight,
+            nullptr});
   }
-  if (hwnd_ == nullptr) return;
-  slideShow_ = std::make_unique<Win32SlideShowWindow>(hwnd_);
-  if (parent_ != nullptr) SetTimer(hwnd_, kParentWatchId, kParentWatchMs, nullptr);
-}
-
-PreviewWindow::~PreviewWindow() {
-  FRunner.reset();
-  slideShow_.reset();
-  if (hwnd_ != nullptr && IsWindow(hwnd_)) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
+  if (hwnd_ != nullptr && parent_ != nullptr) SetTimer(hwnd_, kParentWatchId, kParentWatchMs, nullptr);
 }
 
 void PreviewWindow::Show() {
@@ -72,32 +50,22 @@ void PreviewWindow::WatchParent() {
     SetWindowPos(hwnd_, nullptr, 0, 0, parent.right, parent.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-LRESULT CALLBACK PreviewWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+std::optional<LRESULT> PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_TIMER:
+      if (wParam == kParentWatchId) {
+        WatchParent();
+        return 0;
+      }
+      break;
+    case WM_DESTROY:
+      // Closed by the user, or destroyed with its parent: the run ends either way.
+      PostQuitMessage(0);
+      break;
+    default:
+      break;
   }
-  auto* self = reinterpret_cast<PreviewWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self != nullptr) {
-    switch (message) {
-      case WM_TIMER:
-        if (wParam == kParentWatchId) {
-          self->WatchParent();
-          return 0;
-        }
-        break;
-      case WM_SIZE:
-        if (self->slideShow_) self->slideShow_->FollowOwner();
-        break;
-      case WM_DESTROY:
-        // Closed by the user, or destroyed with its parent: the run ends either way.
-        PostQuitMessage(0);
-        break;
-      default:
-        break;
-    }
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
+  return std::nullopt;
 }
 
 }  // namespace plume
