@@ -23,7 +23,6 @@ void SetSaverRunning(bool starting, bool changeCursor) {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"PlumeFullscreen";
-constexpr UINT_PTR kMouseTimerId = 1;
 
 // The password services of Windows: the machine-wide registry value says whether a
 // password is wanted, the system's verifier (when it has one) asks, and the cursor is the
@@ -69,7 +68,7 @@ FullscreenWindow::FullscreenWindow() {
          {WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_POPUP | WS_CLIPCHILDREN, 0, 0, GetSystemMetrics(SM_CXSCREEN),
           GetSystemMetrics(SM_CYSCREEN), nullptr});
   if (hwnd_ == nullptr) return;
-  SetTimer(hwnd_, kMouseTimerId, kMouseTimerInterval, nullptr);
+  StartTimer(kMouseTimerInterval);
   FormCreate();
 }
 
@@ -123,7 +122,7 @@ void FullscreenWindow::FormClose() {
     if (FRunner->FSurface) FRunner->FSurface->Stop();
     FRunner->FTimer->Stop();
   }
-  if (hwnd_ != nullptr) KillTimer(hwnd_, kMouseTimerId);
+  StopTimer();
   SetSaverRunning(false, !SaverSetting.ShowCursor);
 }
 
@@ -141,12 +140,6 @@ void FullscreenWindow::TryCloseSaver() {
 
 std::optional<LRESULT> FullscreenWindow::Handle(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_TIMER:
-      if (wParam == kMouseTimerId) {
-        MouseTimerTimer();
-        return 0;
-      }
-      break;
     case WM_SYSCOMMAND:
       // Sent, not posted, so the message loop's filter does not see it.
       if (IsScreenSaveRequest(message, wParam) && !closed_) return 0;

@@ -37,6 +37,7 @@ class FullscreenWindow final : public SaverWindow {
   void FormShow();
   void FormClose();
   void MouseTimerTimer();
+  void OnTimer() override { MouseTimerTimer(); }
   void TryCloseSaver();
   void StartMusic();
 

@@ -4,7 +4,6 @@ namespace plume {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"PlumePreview";
-constexpr UINT_PTR kParentWatchId = 1;
 // How often the parent is asked for its size and whether it still exists: a window of
 // another process sends us no word of either.
 constexpr UINT kParentWatchMs = 250;
@@ -23,7 +22,7 @@ PreviewWindow::PreviewWindow(HWND parent) : parent_(parent) {
            {0, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kPreviewLeft, kPreviewTop, kPreviewWidth, kPreviewHeight,
             nullptr});
   }
-  if (hwnd_ != nullptr && parent_ != nullptr) SetTimer(hwnd_, kParentWatchId, kParentWatchMs, nullptr);
+  if (parent_ != nullptr) StartTimer(kParentWatchMs);
 }
 
 void PreviewWindow::Show() {
@@ -39,7 +38,7 @@ void PreviewWindow::FormShow() {
 void PreviewWindow::WatchParent() {
   if (!IsWindow(parent_)) {
     // The window we were drawn into is gone, and with it the reason to run.
-    KillTimer(hwnd_, kParentWatchId);
+    StopTimer();
     PostQuitMessage(0);
     return;
   }
@@ -50,21 +49,9 @@ void PreviewWindow::WatchParent() {
     SetWindowPos(hwnd_, nullptr, 0, 0, parent.right, parent.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
-std::optional<LRESULT> PreviewWindow::Handle(UINT message, WPARAM wParam, LPARAM) {
-  switch (message) {
-    case WM_TIMER:
-      if (wParam == kParentWatchId) {
-        WatchParent();
-        return 0;
-      }
-      break;
-    case WM_DESTROY:
-      // Closed by the user, or destroyed with its parent: the run ends either way.
-      PostQuitMessage(0);
-      break;
-    default:
-      break;
-  }
+std::optional<LRESULT> PreviewWindow::Handle(UINT message, WPARAM, LPARAM) {
+  // Closed by the user, or destroyed with its parent: the run ends either way.
+  if (message == WM_DESTROY) PostQuitMessage(0);
   return std::nullopt;
 }
 

@@ -25,6 +25,7 @@ class PreviewWindow final : public SaverWindow {
   void FormShow();
   // Follows the parent's size; ends the run once the parent is gone.
   void WatchParent();
+  void OnTimer() override { WatchParent(); }
 
   HWND parent_ = nullptr;
 };

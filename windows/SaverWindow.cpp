@@ -1,6 +1,11 @@
 #include "windows/SaverWindow.h"
 
 namespace plume {
+namespace {
+
+constexpr UINT_PTR kTimerId = 1;
+
+}  // namespace
 
 void SaverWindow::Create(const wchar_t* className, const wchar_t* title, const Placement& at) {
   const HINSTANCE instance = GetModuleHandleW(nullptr);
@@ -27,6 +32,14 @@ SaverWindow::~SaverWindow() {
   if (hwnd_ != nullptr && IsWindow(hwnd_)) DestroyWindow(hwnd_);
 }
 
+void SaverWindow::StartTimer(UINT intervalMs) {
+  if (hwnd_ != nullptr) SetTimer(hwnd_, kTimerId, intervalMs, nullptr);
+}
+
+void SaverWindow::StopTimer() {
+  if (hwnd_ != nullptr) KillTimer(hwnd_, kTimerId);
+}
+
 LRESULT CALLBACK SaverWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_NCCREATE) {
     // From here on the window's messages reach its object, which knows its handle already.
@@ -37,6 +50,10 @@ LRESULT CALLBACK SaverWindow::Proc(HWND window, UINT message, WPARAM wParam, LPA
   auto* self = reinterpret_cast<SaverWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
   if (self != nullptr) {
     if (message == WM_SIZE && self->slideShow_) self->slideShow_->FollowOwner();
+    if (message == WM_TIMER && wParam == kTimerId) {
+      self->OnTimer();
+      return 0;
+    }
     if (const std::optional<LRESULT> result = self->Handle(message, wParam, lParam)) return *result;
   }
   return DefWindowProcW(window, message, wParam, lParam);

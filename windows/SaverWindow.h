@@ -38,6 +38,11 @@ class SaverWindow {
   // it on to the system's default.
   virtual std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) = 0;
 
+  // The window's one timer: OnTimer every `intervalMs` from StartTimer until StopTimer.
+  void StartTimer(UINT intervalMs);
+  void StopTimer();
+  virtual void OnTimer() {}
+
   HWND hwnd_ = nullptr;
   // The driver goes before the window that holds its surface.
   std::unique_ptr<Win32SlideShowWindow> slideShow_;
