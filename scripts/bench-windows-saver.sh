@@ -34,9 +34,7 @@ done
 scr=$build/bin/plumesaver.scr
 [ -f "$scr" ] || { echo "bench-windows-saver: $scr is missing" >&2; exit 1; }
 for tool in Xvfb convert; do command -v $tool >/dev/null || { echo "bench-windows-saver: $tool is missing" >&2; exit 1; }; done
-wine=/usr/lib/wine/wine64 wineserver=/usr/lib/wine/wineserver64
-[ -x "$wine" ] || wine=$(command -v wine64)
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
+. "$root/scripts/wine-env.sh"
 
 work=$(mktemp -d)
 saver_pid="" xvfb_pid="" server_pid=""
@@ -51,6 +49,7 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+. "$root/bench/saver/show-counts.sh"
 mkdir -p "$work/pics"
 winpath() { local p="Z:$1"; echo "${p//\//\\}"; }
 
@@ -79,8 +78,7 @@ for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
 export DISPLAY=:$(head -n1 "$work/display")
 # A prefix of its own (made on the first run), so that the tests' prefix is left alone; a
 # server left over from an interrupted run goes first.
-export WINEPREFIX=${PLUME_WINEPREFIX:-$build/wine-bench} WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$WINEPREFIX"
+wine_prefix "${PLUME_WINEPREFIX:-$build/wine-bench}"
 "$wineserver" -k 2>/dev/null || true
 "$wineserver" -w 2>/dev/null || true
 "$wineserver" -f -p &
@@ -89,21 +87,7 @@ server_pid=$!
 export PLUME_FRAME_COUNT_FILE
 PLUME_FRAME_COUNT_FILE=$(winpath "$work/frames")
 
-ticks() { local f; read -r -a f < "/proc/$1/stat"; echo $(( f[13] + f[14] )); }
 now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
-# "frames F transitions T ..." as the saver last wrote it.
-counts() { local line=""; [ -s "$work/frames" ] && read -r line < "$work/frames"; echo "${line%$'\r'}"; }
-wait_transitions() {
-  local line f limit=$((SECONDS + 60 + 30 * transitions))
-  while [ $SECONDS -lt $limit ]; do
-    line=$(counts)
-    read -r -a f <<< "$line"
-    if [ ${#f[@]} -ge 8 ] && [ "${f[3]}" -ge "$1" ]; then echo "$line"; return; fi
-    sleep 0.005
-  done
-  echo "bench-windows-saver: the saver completed no transition in time" >&2
-  exit 1
-}
 
 # Start to first picture: style 0, the immediate change.
 settings 0 1

@@ -6,16 +6,9 @@
 # screen size (default 1280x800). Give each test that may run beside another a prefix of its
 # own: the prefix's processes are ended when the program returns.
 set -euo pipefail
-prefix=$1
+. "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+wine_prefix "$1"
 shift
-mkdir -p "$prefix"
-export WINEPREFIX
-WINEPREFIX=$(cd "$prefix" && pwd)
-export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine=/usr/lib/wine/wine64
-[ -x "$wine" ] || wine=$(command -v wine64)
-wineserver=/usr/lib/wine/wineserver64
-[ -x "$wineserver" ] || wineserver=$(command -v wineserver)
 
 displayfile=$(mktemp)
 xvfb=

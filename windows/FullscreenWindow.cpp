@@ -23,7 +23,6 @@ void SetSaverRunning(bool starting, bool changeCursor) {
 namespace {
 
 constexpr wchar_t kWindowClass[] = L"PlumeFullscreen";
-constexpr UINT_PTR kMouseTimerId = 1;
 
 // The password services of Windows: the machine-wide registry value says whether a
 // password is wanted, the system's verifier (when it has one) asks, and the cursor is the
@@ -63,36 +62,18 @@ bool IsScreenSaveRequest(UINT message, WPARAM wParam) {
 }  // namespace
 
 FullscreenWindow::FullscreenWindow() {
-  static const ATOM atom = [] {
-    WNDCLASSEXW wc{};
-    wc.cbSize = sizeof wc;
-    wc.lpfnWndProc = &FullscreenWindow::Proc;
-    wc.hInstance = GetModuleHandleW(nullptr);
-    wc.hCursor = LoadCursorW(nullptr, IDC_ARROW);
-    wc.hbrBackground = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
-    wc.lpszClassName = kWindowClass;
-    return RegisterClassExW(&wc);
-  }();
-  if (atom == 0) return;
   exitSettings_ = ExitSettingsFromRecord();
   // A tool window has no taskbar button; the surface child is clipped out of its paints.
-  hwnd_ = CreateWindowExW(WS_EX_TOPMOST | WS_EX_TOOLWINDOW, kWindowClass, L"Screen Show", WS_POPUP | WS_CLIPCHILDREN,
-                          0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN), nullptr, nullptr,
-                          GetModuleHandleW(nullptr), this);
+  Create(kWindowClass, L"Screen Show",
+         {WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_POPUP | WS_CLIPCHILDREN, 0, 0, GetSystemMetrics(SM_CXSCREEN),
+          GetSystemMetrics(SM_CYSCREEN), nullptr});
   if (hwnd_ == nullptr) return;
-  slideShow_ = std::make_unique<Win32SlideShowWindow>(hwnd_);
-  SetTimer(hwnd_, kMouseTimerId, kMouseTimerInterval, nullptr);
+  StartTimer(kMouseTimerInterval);
   FormCreate();
 }
 
 FullscreenWindow::~FullscreenWindow() {
   if (!closed_) FormClose();
-  FRunner.reset();
-  slideShow_.reset();
-  if (hwnd_ != nullptr) {
-    SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
-    DestroyWindow(hwnd_);
-  }
 }
 
 void FullscreenWindow::FormCreate() {
@@ -141,7 +122,7 @@ void FullscreenWindow::FormClose() {
     if (FRunner->FSurface) FRunner->FSurface->Stop();
     FRunner->FTimer->Stop();
   }
-  if (hwnd_ != nullptr) KillTimer(hwnd_, kMouseTimerId);
+  StopTimer();
   SetSaverRunning(false, !SaverSetting.ShowCursor);
 }
 
@@ -157,38 +138,22 @@ void FullscreenWindow::TryCloseSaver() {
   MouseMoveCount = kMouseMoveAllowance;
 }
 
-LRESULT CALLBACK FullscreenWindow::Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_NCCREATE) {
-    const auto* create = reinterpret_cast<const CREATESTRUCTW*>(lParam);
-    SetWindowLongPtrW(window, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
+std::optional<LRESULT> FullscreenWindow::Handle(UINT message, WPARAM wParam, LPARAM) {
+  switch (message) {
+    case WM_SYSCOMMAND:
+      // Sent, not posted, so the message loop's filter does not see it.
+      if (IsScreenSaveRequest(message, wParam) && !closed_) return 0;
+      break;
+    case WM_CLOSE:
+      FormClose();
+      visible_ = false;
+      ShowWindow(hwnd_, SW_HIDE);
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
   }
-  auto* self = reinterpret_cast<FullscreenWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
-  if (self != nullptr) {
-    switch (message) {
-      case WM_TIMER:
-        if (wParam == kMouseTimerId) {
-          self->MouseTimerTimer();
-          return 0;
-        }
-        break;
-      case WM_SIZE:
-        if (self->slideShow_) self->slideShow_->FollowOwner();
-        break;
-      case WM_SYSCOMMAND:
-        // Sent, not posted, so the message loop's filter does not see it.
-        if (IsScreenSaveRequest(message, wParam) && !self->closed_) return 0;
-        break;
-      case WM_CLOSE:
-        self->FormClose();
-        self->visible_ = false;
-        ShowWindow(window, SW_HIDE);
-        PostQuitMessage(0);
-        return 0;
-      default:
-        break;
-    }
-  }
-  return DefWindowProcW(window, message, wParam, lParam);
+  return std::nullopt;
 }
 
 }  // namespace plume

@@ -5,11 +5,9 @@
 #include "windows/Win32.h"
 
 #include <cstdint>
-#include <memory>
 
 #include "FullscreenFormP/ExitRules.h"
-#include "FullscreenFormP/RunPlumescreen.h"
-#include "windows/Win32SlideShowWindow.h"
+#include "windows/SaverWindow.h"
 
 namespace plume {
 
@@ -21,15 +19,12 @@ extern int32_t MouseMoveCount;
 // cursor once when `changeCursor` is set.
 void SetSaverRunning(bool starting, bool changeCursor);
 
-class FullscreenWindow {
+class FullscreenWindow final : public SaverWindow {
  public:
   // Creates the window, hidden; reads SaverSetting.
   FullscreenWindow();
-  ~FullscreenWindow();
-  FullscreenWindow(const FullscreenWindow&) = delete;
-  FullscreenWindow& operator=(const FullscreenWindow&) = delete;
+  ~FullscreenWindow() override;
 
-  bool Created() const { return hwnd_ != nullptr; }
   // Shows the window and starts the show, the music and the saver-running state.
   void Show();
   // Every message of the process, before it is dispatched: the exit test. True when the
@@ -37,21 +32,18 @@ class FullscreenWindow {
   bool ApplicationEvents1Message(const MSG& msg);
 
  private:
-  static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
   void FormCreate();
   void FormShow();
   void FormClose();
   void MouseTimerTimer();
+  void OnTimer() override { MouseTimerTimer(); }
   void TryCloseSaver();
   void StartMusic();
 
-  HWND hwnd_ = nullptr;
   bool visible_ = false;
   bool closed_ = false;
   ExitSettings exitSettings_;
-  // The driver goes before the window that holds its surface.
-  std::unique_ptr<Win32SlideShowWindow> slideShow_;
-  std::unique_ptr<TRunPlumescreen> FRunner;
 };
 
 }  // namespace plume

@@ -31,6 +31,7 @@ for f in "$runtime" "$render"; do [ -x "$f" ] || { echo "frame-cost: $f is missi
 for tool in Xvfb convert; do command -v $tool >/dev/null || { echo "frame-cost: $tool is missing" >&2; exit 1; }; done
 
 . "$(dirname "$0")/show-bed.sh"
+. "$(dirname "$0")/show-counts.sh"
 
 # Three pictures of the screen's size, made here; BMP, so that decoding costs next to nothing.
 i=0
@@ -52,23 +53,6 @@ export PLUME_BENCH_STYLE=$style PLUME_FRAME_COUNT_FILE=$work/frames
 
 "$work/Measure" /s &
 saver_pid=$!
-
-ticks() { local f; read -r -a f < "/proc/$1/stat"; echo $(( f[13] + f[14] )); }
-# The saver rewrites its counts after each transition:
-# "frames F transitions T last_transition_ms D transition_cpu_us C".
-counts() { local line=""; [ -s "$work/frames" ] && read -r line < "$work/frames"; echo "$line"; }
-# Waits until at least $1 transitions have completed; prints the counts line then.
-wait_transitions() {
-  local line f limit=$((SECONDS + 60 + 30 * transitions))
-  while [ $SECONDS -lt $limit ]; do
-    line=$(counts)
-    read -r -a f <<< "$line"
-    if [ ${#f[@]} -ge 8 ] && [ "${f[3]}" -ge "$1" ]; then echo "$line"; return; fi
-    sleep 0.005
-  done
-  echo "frame-cost: the saver completed no transition in time" >&2
-  exit 1
-}
 
 # Right after a transition the saver idles for the interval, so samples taken then hold
 # whole transitions between them.

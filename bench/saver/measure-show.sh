@@ -13,6 +13,7 @@ for tool in Xvfb convert /usr/bin/time; do
 done
 
 . "$(dirname "$0")/show-bed.sh"
+. "$(dirname "$0")/show-counts.sh"
 
 # Pictures of the screen's size, made here.
 i=0
@@ -42,9 +43,8 @@ printf '[Set]\nPlayMusic=0\nImageInterval=30\n[Pictures]\n%s/p0.jpg=1\n' "$work/
 "$work/Measure" /s &
 saver_pid=$!
 sleep 4
-ticks() { awk '{print $14 + $15}' "/proc/$saver_pid/stat"; }
-before=$(ticks)
+before=$(ticks "$saver_pid")
 sleep 10
-after=$(ticks)
+after=$(ticks "$saver_pid")
 hz=$(getconf CLK_TCK)
 echo "== picture standing: $(( (after - before) * 1000 / hz )) ms CPU in 10 s"

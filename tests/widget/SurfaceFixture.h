@@ -14,12 +14,14 @@
 
 namespace plume::testing_support {
 
+// The application object, made on first use; a suite may delete it (before stopping the
+// display it runs on) and the next use makes a new one.
 inline QApplication& App() {
+  if (auto* app = qobject_cast<QApplication*>(QCoreApplication::instance())) return *app;
   static int argc = 1;
   static char name[] = "plume-widget-test";
   static char* argv[] = {name, nullptr};
-  static QApplication* app = new QApplication(argc, argv);
-  return *app;
+  return *new QApplication(argc, argv);
 }
 
 inline TPicture PictureOf(const Bitmap& b) {

@@ -26,11 +26,17 @@ class XcbScreenTest : public testing_support::SurfaceTest, public ::testing::Wit
     setenv("DISPLAY", server->Name().c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
   }
+  // The application object goes first: it holds a connection to the server.
+  static void TearDownTestSuite() {
+    delete QCoreApplication::instance();
+    delete server;
+    server = nullptr;
+  }
   void SetUp() override {
     if (server == nullptr || !server->Ok()) GTEST_SKIP() << "no Xvfb";
     SurfaceTest::SetUp();
   }
-  static inline e2e::XServer* server = nullptr;  // lives until the process ends
+  static inline e2e::XServer* server = nullptr;
 };
 
 TEST_P(XcbScreenTest, ServerShowsTheEnginesFrame) {

@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -24,7 +25,9 @@ namespace fs = std::filesystem;
 namespace {
 
 // Starts a program with the given environment additions; stdout and stderr go to /dev/null
-// unless PLUME_E2E_VERBOSE is set. `keepFd` stays open in the child.
+// unless PLUME_E2E_VERBOSE is set. `keepFd` stays open in the child. The child is sent
+// SIGTERM when the thread that started it ends, so a test that crashes or is killed leaves
+// no X server or saver behind (start children from a thread that outlives them).
 pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, std::string>& env,
             int keepFd = -1) {
   std::vector<std::string> envText;
@@ -43,9 +46,12 @@ pid_t Spawn(const std::vector<std::string>& argv, const std::map<std::string, st
   for (auto& e : envText) envp.push_back(e.data());
   envp.push_back(nullptr);
 
+  const pid_t parent = getpid();
   const pid_t pid = fork();
   if (pid != 0) return pid;
   // Child: only async-signal-safe calls from here on.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(127);  // the parent died before the signal was armed
   if (!verbose) {
     const int devnull = open("/dev/null", O_WRONLY);
     if (devnull >= 0) {
