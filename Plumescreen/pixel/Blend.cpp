@@ -35,9 +35,8 @@ inline uint8_t BlendOne(uint8_t dest, uint8_t src, uint16_t keepWeight, uint16_t
 // The fixed-size inner loop vectorises even at -O2 (whose cost model only takes loops that
 // need no scalar remainder). Built twice, the wider vectors chosen at run time where the
 // processor has them.
-PLUME_CPU_CLONES void BlendBytes(uint8_t* __restrict dest,
-                                                                   const uint8_t* __restrict src, size_t n,
-                                                                   uint16_t keepWeight, uint16_t takeWeight) {
+PLUME_CPU_BODY void BlendBytesBody(uint8_t* __restrict dest, const uint8_t* __restrict src, size_t n,
+                                   uint16_t keepWeight, uint16_t takeWeight) {
   constexpr size_t kChunk = 64;
   size_t i = 0;
   for (; i + kChunk <= n; i += kChunk) {
@@ -48,9 +47,26 @@ PLUME_CPU_CLONES void BlendBytes(uint8_t* __restrict dest,
   for (; i < n; ++i) dest[i] = BlendOne(dest[i], src[i], keepWeight, takeWeight);
 }
 
-PLUME_CPU_CLONES void BlendBytesInto(uint8_t* __restrict dest, const uint8_t* __restrict old,
-                                     const uint8_t* __restrict neu, size_t n, uint16_t keepWeight,
-                                     uint16_t takeWeight) {
+PLUME_CPU_WIDE void BlendBytesWide(uint8_t* __restrict dest, const uint8_t* __restrict src, size_t n,
+                                   uint16_t keepWeight, uint16_t takeWeight) {
+  BlendBytesBody(dest, src, n, keepWeight, takeWeight);
+}
+
+PLUME_CPU_PLAIN void BlendBytesPlain(uint8_t* __restrict dest, const uint8_t* __restrict src, size_t n,
+                                     uint16_t keepWeight, uint16_t takeWeight) {
+  BlendBytesBody(dest, src, n, keepWeight, takeWeight);
+}
+
+void BlendBytes(uint8_t* dest, const uint8_t* src, size_t n, uint16_t keepWeight, uint16_t takeWeight) {
+  if (CpuHasWideVectors())
+    BlendBytesWide(dest, src, n, keepWeight, takeWeight);
+  else
+    BlendBytesPlain(dest, src, n, keepWeight, takeWeight);
+}
+
+PLUME_CPU_BODY void BlendBytesIntoBody(uint8_t* __restrict dest, const uint8_t* __restrict old,
+                                       const uint8_t* __restrict neu, size_t n, uint16_t keepWeight,
+                                       uint16_t takeWeight) {
   constexpr size_t kChunk = 64;
   size_t i = 0;
   for (; i + kChunk <= n; i += kChunk) {
@@ -60,6 +76,26 @@ PLUME_CPU_CLONES void BlendBytesInto(uint8_t* __restrict dest, const uint8_t* __
     for (size_t j = 0; j < kChunk; ++j) d[j] = BlendOne(o[j], s[j], keepWeight, takeWeight);
   }
   for (; i < n; ++i) dest[i] = BlendOne(old[i], neu[i], keepWeight, takeWeight);
+}
+
+PLUME_CPU_WIDE void BlendBytesIntoWide(uint8_t* __restrict dest, const uint8_t* __restrict old,
+                                       const uint8_t* __restrict neu, size_t n, uint16_t keepWeight,
+                                       uint16_t takeWeight) {
+  BlendBytesIntoBody(dest, old, neu, n, keepWeight, takeWeight);
+}
+
+PLUME_CPU_PLAIN void BlendBytesIntoPlain(uint8_t* __restrict dest, const uint8_t* __restrict old,
+                                         const uint8_t* __restrict neu, size_t n, uint16_t keepWeight,
+                                         uint16_t takeWeight) {
+  BlendBytesIntoBody(dest, old, neu, n, keepWeight, takeWeight);
+}
+
+void BlendBytesInto(uint8_t* dest, const uint8_t* old, const uint8_t* neu, size_t n, uint16_t keepWeight,
+                    uint16_t takeWeight) {
+  if (CpuHasWideVectors())
+    BlendBytesIntoWide(dest, old, neu, n, keepWeight, takeWeight);
+  else
+    BlendBytesIntoPlain(dest, old, neu, n, keepWeight, takeWeight);
 }
 
 }  // namespace

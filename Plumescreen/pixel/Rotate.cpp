@@ -97,14 +97,10 @@ void CandidateRange(double a, double step, int32_t limit, int32_t width, int32_t
   hi = std::min(hi, static_cast<int32_t>(std::clamp<double>(to, 0, width)));
 }
 
-}  // namespace
-
 // Built twice; the wider vectors (and their 32-bit multiply) are chosen at run time where
 // the processor has them.
-PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
-                                                                      double angle, int32_t cy,
-                                                                      const Bitmap* fill,
-                                                                      TurnedRows* shown) {
+PLUME_CPU_BODY TRect RotateBitmapBody(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy,
+                                      const Bitmap* fill, TurnedRows* shown) {
   const int32_t w = std::min(dest.Width(), src.Width());
   const int32_t h = std::min(dest.Height(), src.Height());
   const bool fillAround = fill != nullptr && fill->Width() >= w && fill->Height() >= h;
@@ -261,6 +257,24 @@ PLUME_CPU_CLONES TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx,
   }
   if (shown != nullptr && fillAround) shown->Finish();
   return written;
+}
+
+PLUME_CPU_WIDE TRect RotateBitmapWide(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy,
+                                      const Bitmap* fill, TurnedRows* shown) {
+  return RotateBitmapBody(dest, src, cx, angle, cy, fill, shown);
+}
+
+PLUME_CPU_PLAIN TRect RotateBitmapPlain(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy,
+                                        const Bitmap* fill, TurnedRows* shown) {
+  return RotateBitmapBody(dest, src, cx, angle, cy, fill, shown);
+}
+
+}  // namespace
+
+TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy, const Bitmap* fill,
+                   TurnedRows* shown) {
+  if (CpuHasWideVectors()) return RotateBitmapWide(dest, src, cx, angle, cy, fill, shown);
+  return RotateBitmapPlain(dest, src, cx, angle, cy, fill, shown);
 }
 
 }  // namespace plume

@@ -195,6 +195,8 @@ void Surface::Clear() {
   // Not while a frame is being drawn into FScreen, nor during a transition.
   if (Animating() || FFrameDepth > 0 || FScreen.IsEmpty()) return;
   FScreen = Bitmap();
+  FSpareOldScreen.reset();
+  FSpareNewPicture.reset();
   ++FScreenGeneration;
   FHost.InvalidateControl(Client());
 }
@@ -286,14 +288,21 @@ void Surface::PrepareTransition() {
   ++FScreenGeneration;
   CalcPictureRect();
 
-  FOldScreen = std::make_unique<Bitmap>(FScreen.Width(), FScreen.Height());
+  // Both are written whole here, so a kept bitmap's old pixels never show.
+  FOldScreen = TransitionBitmap(FSpareOldScreen);
   StretchCopy(*FOldScreen, FOldScreen->Bounds(), FBuffer, DisplayRect(Layout()));
 
-  FNewPicture = std::make_unique<Bitmap>(FScreen.Width(), FScreen.Height());
+  FNewPicture = TransitionBitmap(FSpareNewPicture);
   DrawBitmap(*FNewPicture, 0, 0, FPicture.Graphic());
 
   FComposer = std::make_unique<FrameComposer>(FScreen, *FOldScreen, *FNewPicture, *FRandom);
   SetProgress(FReverse ? 100 : 0);
+}
+
+std::unique_ptr<Bitmap> Surface::TransitionBitmap(std::unique_ptr<Bitmap>& spare) const {
+  std::unique_ptr<Bitmap> b = spare ? std::move(spare) : std::make_unique<Bitmap>();
+  if (b->Width() != FScreen.Width() || b->Height() != FScreen.Height()) b->Resize(FScreen.Width(), FScreen.Height());
+  return b;
 }
 
 int Surface::NextProgress() const {
@@ -384,8 +393,13 @@ void Surface::ReleaseTransition() {
   // The frame on the stack still uses the bitmaps; DrawFrame frees them when it returns.
   if (FFrameDepth > 0) return;
   FComposer.reset();
-  FNewPicture.reset();
-  FOldScreen.reset();
+  FSpareNewPicture = std::move(FNewPicture);
+  FSpareOldScreen = std::move(FOldScreen);
+  // A closing surface keeps nothing.
+  if (FState == TransitionState::Closing) {
+    FSpareNewPicture.reset();
+    FSpareOldScreen.reset();
+  }
 }
 
 bool Surface::ThreadShouldStop() const {

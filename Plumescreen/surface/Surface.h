@@ -246,6 +246,11 @@ class Surface {
   bool FPainting = false;
   std::unique_ptr<Bitmap> FOldScreen;
   std::unique_ptr<Bitmap> FNewPicture;
+  // The last transition's bitmaps, kept for the next one: allocating and first touching
+  // two screen-sized bitmaps costs more than all the frames of a quick style.
+  std::unique_ptr<Bitmap> FSpareOldScreen;
+  std::unique_ptr<Bitmap> FSpareNewPicture;
+  std::unique_ptr<Bitmap> TransitionBitmap(std::unique_ptr<Bitmap>& spare) const;
   TRect FPicRect{};
 
   TColor FColor = 0;

@@ -14,6 +14,7 @@
 
 #include "Plumescreen/surface/XrgbRows.h"
 
+#include "platform/WindowImages.h"
 #include "platform/qt/MainThreadCalls.h"
 
 namespace plume {
@@ -144,24 +145,32 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   const QRegion local = region & visibleRegion();
   if (local.isEmpty()) return true;
   const QRegion shown = local.translated(offset);
-  store->beginPaint(shown);
-  // beginPaint may give the window a new image (a resize, another buffer).
-  device = store->paintDevice();
-  if (device == nullptr || device->devType() != QInternal::Image ||
-      static_cast<QImage*>(device)->format() != f) {
-    store->endPaint();
-    return false;
+  // Where the display allows it, the rows go into the window's image without a paint
+  // bracket, whose round trip to the display server would cost more than a small frame.
+  // The image must then be the window's current one, as a paint would find it.
+  static const bool outsidePaint = WindowImageWritableOutsidePaint();
+  if (outsidePaint) {
+    if (image->size() != store->size()) return false;
+  } else {
+    store->beginPaint(shown);
+    // beginPaint may give the window a new image (a resize, another buffer).
+    device = store->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        static_cast<QImage*>(device)->format() != f) {
+      store->endPaint();
+      return false;
+    }
   }
   BeginPaint();
+  bool written = true;
   try {
     WritePieces(*static_cast<QImage*>(device), offset, local);
   } catch (...) {
-    EndPaint();
-    store->endPaint();
-    return false;
+    written = false;
   }
   EndPaint();
-  store->endPaint();
+  if (!outsidePaint) store->endPaint();
+  if (!written) return false;
   store->flush(shown, handle);
   return true;
 }

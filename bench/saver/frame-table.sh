@@ -4,7 +4,9 @@
 # figure, and the load average before each run.
 #   bench/saver/frame-table.sh [--runs R] [--styles "0 5 ..."] [--sizes "WxH ..."]
 # prints one line per style and size:
-#   WxH style N saver X engine Y xserver Z (medians over R runs; ms per frame)
+#   WxH style N saver X engine Y xserver Z transition_ms T
+# (medians over R runs: ms per frame, and the slowest transition of each run, whose pace
+# at the slowest speed is 100 frames in 3 s)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 runs=3 styles="0 5 7 60 118 119 127" sizes="1920x1080 3840x2160"
@@ -26,6 +28,6 @@ for size in $sizes; do
       results+=("$line")
     done
     field() { printf '%s\n' "${results[@]}" | awk -v k="$1" '{ for (i = 1; i < NF; i++) if ($i == k) print $(i + 1) }' | median; }
-    echo "$size style $style saver $(field saver_cpu_ms_per_frame) engine $(field engine_ms_per_frame) xserver $(field xserver_cpu_ms_per_frame)"
+    echo "$size style $style saver $(field saver_cpu_ms_per_frame) engine $(field engine_ms_per_frame) xserver $(field xserver_cpu_ms_per_frame) transition_ms $(field ms_per_transition)"
   done
 done
