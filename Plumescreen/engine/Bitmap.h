@@ -20,6 +20,13 @@ constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
   return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
 }
 
+// Rows lie a whole stride apart, so the processor's own prefetching, which follows a row,
+// does not see the next piece of a narrow rectangle coming: a loop over such pieces asks
+// for the piece kRowsAhead rows down while it works on this one.
+constexpr int32_t kRowsAhead = 8;
+inline void PrefetchRow(const uint8_t* p) { __builtin_prefetch(p, 0); }
+inline void PrefetchRowForWrite(uint8_t* p) { __builtin_prefetch(p, 1); }
+
 class Bitmap {
  public:
   Bitmap() = default;

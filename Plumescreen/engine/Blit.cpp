@@ -212,7 +212,13 @@ void CopySameRect(Bitmap& dst, const Bitmap& src, const TRect& r) {
   const TRect c = Intersect(Intersect(r, dst.Bounds()), src.Bounds());
   if (c.IsEmpty()) return;
   const size_t bytes = 3 * static_cast<size_t>(c.Width());
-  for (int32_t y = c.Top; y < c.Bottom; ++y) std::memcpy(dst.Pixel(c.Left, y), src.Pixel(c.Left, y), bytes);
+  for (int32_t y = c.Top; y < c.Bottom; ++y) {
+    if (y + kRowsAhead < c.Bottom) {
+      PrefetchRow(src.Pixel(c.Left, y + kRowsAhead));
+      PrefetchRowForWrite(dst.Pixel(c.Left, y + kRowsAhead));
+    }
+    std::memcpy(dst.Pixel(c.Left, y), src.Pixel(c.Left, y), bytes);
+  }
 }
 
 }  // namespace plume

@@ -67,8 +67,13 @@ void BgrToArgbKeyedRow(uint32_t* dst, const uint8_t* src, int32_t n, TColor key)
 
 void CopyToXrgb(uint8_t* dst, size_t dstStride, const Bitmap& src, int32_t sx, int32_t sy, int32_t width,
                 int32_t height) {
-  for (int32_t y = 0; y < height; ++y, dst += dstStride)
+  for (int32_t y = 0; y < height; ++y, dst += dstStride) {
+    if (y + kRowsAhead < height) {
+      PrefetchRow(src.Pixel(sx, sy + y + kRowsAhead));
+      PrefetchRowForWrite(dst + kRowsAhead * dstStride);
+    }
     BgrToXrgbRow(reinterpret_cast<uint32_t*>(dst), src.Pixel(sx, sy + y), width);
+  }
 }
 
 void CopyToArgbKeyed(uint8_t* dst, size_t dstStride, const Bitmap& src, int32_t sx, int32_t sy, int32_t width,
