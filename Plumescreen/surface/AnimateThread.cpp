@@ -52,7 +52,8 @@ void TAnimateThread::Run() {
   try {
     Execute();
   } catch (...) {
-    // A frame failed on the main thread: the transition ends as if stopped here.
+    // A frame failed on the main thread: the run ends here, and its end notification
+    // completes the transition as usual, so whatever waits for it (a show) goes on.
     Log("transition ended early: ", CaughtError());
   }
   FCalls.CallAndWait([this] { FOwner.AnimationDone(this); });
