@@ -1,12 +1,10 @@
 #pragma once
 // The main-thread call queue's bookkeeping, shared by every shell: workers queue a call and
-// wait for it; the main thread runs calls from its event loop and while it waits for a
-// worker (ServeUntil), so a worker blocked in CallAndWait and a main thread waiting for that
-// worker never block each other. A shell says which thread is the main one and how its idle
-// event loop is roused (the Qt shell: a descriptor its loop watches; Windows: a message).
+// wait for it, at once or later; the main thread runs calls from its event loop and while it
+// waits for a worker (ServeUntil), so a worker blocked in Wait and a main thread waiting for
+// that worker never block each other. A shell says which thread is the main one and how its
+// idle event loop is roused (the Qt shell: a descriptor its loop watches; Windows: a message).
 #include <condition_variable>
-#include <deque>
-#include <exception>
 #include <functional>
 #include <mutex>
 
@@ -16,9 +14,8 @@ namespace plume {
 
 class MainThreadCallQueue : public MainThreadQueue {
  public:
-  // Runs `fn` on the main thread and returns when it has run; an exception it throws is
-  // raised again here. Called on the main thread itself, runs `fn` at once.
-  void CallAndWait(const std::function<void()>& fn) override;
+  void Post(MainThreadCall& call) override;
+  void Wait(MainThreadCall& call) override;
 
   // Main thread: runs every call waiting now. Returns how many ran.
   int ServePending();
@@ -38,16 +35,13 @@ class MainThreadCallQueue : public MainThreadQueue {
   virtual void RouseEventLoop() = 0;
 
  private:
-  struct Call {
-    const std::function<void()>* Fn = nullptr;
-    bool Done = false;
-    std::exception_ptr Error;
-  };
-
   std::mutex mutex_;
   std::condition_variable arrived_;  // a call was queued, or Wake()
-  std::condition_variable done_;     // a call has run
-  std::deque<Call*> pending_;
+  std::condition_variable done_;     // a call somebody is blocked on has run
+  // The calls waiting, oldest first, linked through the calls themselves: queuing one
+  // allocates nothing.
+  MainThreadCall* first_ = nullptr;
+  MainThreadCall* last_ = nullptr;
 };
 
 }  // namespace plume

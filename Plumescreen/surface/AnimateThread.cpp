@@ -5,7 +5,6 @@
 #include "Plumescreen/surface/Surface.h"
 #include "log/Log.h"
 #include "platform/ThreadPriority.h"
-#include "platform/Tick.h"
 
 namespace plume {
 
@@ -38,7 +37,10 @@ void TAnimateThread::Terminate() {
 }
 
 void TAnimateThread::Wake() {
-  { std::lock_guard lock(FSleepMutex); }
+  {
+    std::lock_guard lock(FSleepMutex);
+    FRoused = true;
+  }
   FWake.notify_all();
 }
 
@@ -50,7 +52,8 @@ void TAnimateThread::Run() {
   try {
     Execute();
   } catch (...) {
-    // A frame failed on the main thread: the transition ends as if stopped here.
+    // A frame failed on the main thread: the run ends here, and its end notification
+    // completes the transition as usual, so whatever waits for it (a show) goes on.
     Log("transition ended early: ", CaughtError());
   }
   FCalls.CallAndWait([this] { FOwner.AnimationDone(this); });
@@ -60,19 +63,24 @@ void TAnimateThread::Run() {
 
 void TAnimateThread::Execute() {
   while (!ShouldStop()) {
-    const uint32_t t0 = TickCount();
-    FCalls.CallAndWait([this] { NextFrame(); });
-    const uint32_t elapsed = TickCount() - t0;
-    if (FOwner.AtEndValue()) {
-      FTerminated = true;
-      continue;
+    const auto start = std::chrono::steady_clock::now();
+    {
+      std::lock_guard lock(FSleepMutex);
+      FRoused = false;  // before the frame can run and wake this thread
     }
-    const uint32_t delay = FOwner.FDelay.load();
-    if (elapsed < delay) {
-      std::unique_lock lock(FSleepMutex);
-      FWake.wait_for(lock, std::chrono::milliseconds(delay - elapsed), [this] { return ShouldStop(); });
-    }
+    // The frame is drawn while this thread sleeps; the next one starts Delay after this
+    // one began, or as soon as it is drawn when drawing takes longer.
+    FCalls.Post(FFrame);
+    if (const uint16_t delay = FOwner.FDelay.load(); delay > 0)
+      SleepUntil(start + std::chrono::milliseconds(delay));
+    FCalls.Wait(FFrame);
+    if (FOwner.AtEndValue()) FTerminated = true;
   }
+}
+
+void TAnimateThread::SleepUntil(std::chrono::steady_clock::time_point until) {
+  std::unique_lock lock(FSleepMutex);
+  FWake.wait_until(lock, until, [this] { return FRoused || ShouldStop(); });
 }
 
 void TAnimateThread::NextFrame() {
@@ -81,9 +89,13 @@ void TAnimateThread::NextFrame() {
     FOwner.NextFrameFromThread();
   } catch (...) {
     FServing = false;
+    Wake();  // the run ends here: the thread is not to sleep out its Delay first
     throw;
   }
   FServing = false;
+  // The frame that ends the run wakes the thread, so the end notification follows at once;
+  // any other leaves it asleep, to find the frame done when its Delay is over.
+  if (FOwner.AtEndValue() || ShouldStop()) Wake();
 }
 
 }  // namespace plume

@@ -33,9 +33,9 @@ void MainThreadCalls::AttachToEventLoop() {
   // Owned by the application object, so it goes when the event loop does.
   auto* notifier = new QSocketNotifier(wakeFd_, QSocketNotifier::Read, app);
   QObject::connect(notifier, &QSocketNotifier::activated, app, [this] {
+    // One read empties the counter; a second would only fail, a system call per frame.
     uint64_t count;
-    while (read(wakeFd_, &count, sizeof count) == static_cast<ssize_t>(sizeof count)) {
-    }
+    [[maybe_unused]] const ssize_t n = read(wakeFd_, &count, sizeof count);
     ServePending();
   });
   QObject::connect(app, &QObject::destroyed, [this] { attached_ = false; });

@@ -15,6 +15,7 @@
 #include "FullscreenFormP/SlideShowWindow.h"
 #include "Plumescreen/engine/Bitmap.h"
 #include "Plumescreen/surface/PictureSurface.h"
+#include "platform/MainThreadCallQueue.h"
 #include "settings/SaverSetting.h"
 
 namespace plume {
@@ -47,11 +48,10 @@ class FakeTimer final : public MainThreadTimer {
 };
 
 // Calls to the main thread come only from the calling thread here: transitions run looped.
-class InlineQueue final : public MainThreadQueue {
- public:
-  void CallAndWait(const std::function<void()>& fn) override { fn(); }
-  void ServeUntil(const std::function<bool()>& /*finished*/) override {}
-  void Wake() override {}
+class InlineQueue final : public MainThreadCallQueue {
+ protected:
+  bool IsMainThread() const override { return true; }
+  void RouseEventLoop() override {}
 };
 
 // A window of fixed size with nothing to paint on; counts what the driver asks of it.
