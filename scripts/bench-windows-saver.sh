@@ -35,6 +35,7 @@ scr=$build/bin/plumesaver.scr
 [ -f "$scr" ] || { echo "bench-windows-saver: $scr is missing" >&2; exit 1; }
 for tool in Xvfb convert; do command -v $tool >/dev/null || { echo "bench-windows-saver: $tool is missing" >&2; exit 1; }; done
 . "$root/scripts/wine-env.sh"
+. "$root/scripts/xvfb.sh"
 
 work=$(mktemp -d)
 saver_pid="" xvfb_pid="" server_pid=""
@@ -70,12 +71,7 @@ settings() {
   } > "$work/Measure.002"
 }
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -br -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$size" "$work/display"
 # A prefix of its own (made on the first run), so that the tests' prefix is left alone; a
 # server left over from an interrupted run goes first.
 wine_prefix "${PLUME_WINEPREFIX:-$build/wine-bench}"

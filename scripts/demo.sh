@@ -9,6 +9,7 @@
 #   scripts/demo.sh            (after a build into build/, or set PLUME_BUILD)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+. "$root/scripts/xvfb.sh"
 build=${PLUME_BUILD:-$root/build}
 runtime=$build/bin/plumesaver
 demo=$root/demo
@@ -85,13 +86,7 @@ cleanup() {
   rm -rf "$scratch"
 }
 trap cleanup EXIT
-exec 3>"$scratch/display"
-Xvfb -displayfd 3 -screen 0 1024x640x24 -nolisten tcp -br -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$scratch/display" ] && break; sleep 0.05; done
-[ -s "$scratch/display" ] || { echo "demo: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$scratch/display")
+start_xvfb 1024x640 "$scratch/display"
 mkdir -m 700 "$scratch/run"
 XDG_RUNTIME_DIR=$scratch/run QT_QPA_PLATFORM=xcb "$demo/$name" /s >/dev/null 2>&1 &
 saver_pid=$!

@@ -7,26 +7,20 @@
 # own: the prefix's processes are ended when the program returns.
 set -euo pipefail
 . "$(dirname "${BASH_SOURCE[0]}")/wine-env.sh"
+. "$(dirname "${BASH_SOURCE[0]}")/xvfb.sh"
 wine_prefix "$1"
 shift
 
 displayfile=$(mktemp)
-xvfb=
+xvfb_pid=
 cleanup() {
   # The prefix's processes hold connections to this X server: end them before it goes.
   "$wineserver" -k >/dev/null 2>&1 || true
-  [ -n "$xvfb" ] && kill "$xvfb" 2>/dev/null && wait "$xvfb" 2>/dev/null
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
   rm -f "$displayfile"
 }
 trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 "${PLUME_WINE_SCREEN:-1280x800}x24" -nolisten tcp 3>"$displayfile" 2>/dev/null &
-xvfb=$!
-for _ in $(seq 100); do
-  [ -s "$displayfile" ] && break
-  sleep 0.1
-done
-[ -s "$displayfile" ] || { echo "wine-x11-run: Xvfb did not start" >&2; exit 1; }
-export DISPLAY=:$(head -n1 "$displayfile")
+start_xvfb "${PLUME_WINE_SCREEN:-1280x800}" "$displayfile"
 
 if [ ! -e "$WINEPREFIX/.unmanaged-windows" ]; then
   "$wine" reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1

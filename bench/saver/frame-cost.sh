@@ -42,12 +42,7 @@ done
 ln -s "$runtime" "$work/Measure"
 printf '[Set]\nPlayMusic=0\nEffectSpeed2=5\nImageInterval=1\nShowSplash=0\n[Pictures]\n%s/=1\n' "$work/pics" > "$work/Measure.002"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 "${size}x24" -nolisten tcp -br -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 200); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb "$size" "$work/display"
 export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
 export PLUME_BENCH_STYLE=$style PLUME_FRAME_COUNT_FILE=$work/frames
 

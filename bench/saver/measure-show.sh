@@ -24,12 +24,7 @@ for spec in 'gradient:#1d2b64-#f8cdda' 'gradient:#2193b0-#6dd5ed' 'plasma:#134e5
 done
 ln -s "$runtime" "$work/Measure"
 
-exec 3>"$work/display"
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -br -noreset >/dev/null 2>&1 &
-xvfb_pid=$!
-exec 3>&-
-for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.05; done
-export DISPLAY=:$(head -n1 "$work/display")
+start_xvfb 1920x1080 "$work/display"
 export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
 
 # 1. A whole show with the default settings (random order, 3 s interval, speed 3, every style).

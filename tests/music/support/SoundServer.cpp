@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -28,8 +29,12 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& stdoutPath,
   argv.push_back(nullptr);
   const std::string out = stdoutPath.empty() ? "/dev/null" : stdoutPath;
   const std::string err = stderrPath.empty() ? "/dev/null" : stderrPath;
+  const pid_t parent = getpid();
   const pid_t child = fork();
   if (child != 0) return child;
+  // Child: the sound server ends with the test, even one that was killed.
+  prctl(PR_SET_PDEATHSIG, SIGTERM);
+  if (getppid() != parent) _exit(127);
   const int outFd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   const int errFd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   if (outFd >= 0) dup2(outFd, 1);
