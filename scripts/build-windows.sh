@@ -6,7 +6,10 @@
 # `scripts/build-windows.sh x86_64` or `... i686` builds one of the two.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-export CCACHE_BASEDIR="$PWD"
+# Compiler cache hits whatever folder the checkout is in: paths below it are hashed as
+# relative ones, and the build folder's own path is left out of the hash (it only names
+# where debug information was made).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 JOBS=${JOBS:-$(nproc)}
 GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)

@@ -13,7 +13,10 @@ GEN=()
 command -v ninja >/dev/null && GEN=(-G Ninja)
 export QT_QPA_PLATFORM=offscreen
 # Compiler cache hits across clones in other folders.
-export CCACHE_BASEDIR="$PWD"
+# Compiler cache hits whatever folder the checkout is in: paths below it are hashed as
+# relative ones, and the build folder's own path is left out of the hash (it only names
+# where debug information was made).
+export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
 
 step() { printf '\n== %s\n' "$*"; }
 
