@@ -3,7 +3,7 @@
 // can profit from uniform areas, and the same for the same seed.
 #include <cstdint>
 
-#include "Plumescreen/engine/Bitmap.h"
+#include "core/engine/Bitmap.h"
 
 namespace plume::bench {
 

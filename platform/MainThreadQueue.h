@@ -3,7 +3,7 @@
 // hands the main thread a call and waits for it, at once (CallAndWait) or later (Post, then
 // Wait), so it can sleep while the call runs; the main thread, while it waits for that
 // worker to end, keeps serving such calls, so neither can block the other.
-// Each shell provides one (the Qt shell's is platform/qt/MainThreadCalls).
+// Each shell provides one (the Qt shell's is shells/qt/platform/MainThreadCalls).
 #include <exception>
 #include <functional>
 #include <utility>

@@ -1,7 +1,7 @@
 #pragma once
 // Where the saver's machine-wide settings live besides the settings file beside the program.
 // POSIX systems have no registry: profile files named registry.ini stand in for it (see
-// settings/Registry.h), looked up after the XDG base-directory rules. Windows has the real
+// core/settings/Registry.h), looked up after the XDG base-directory rules. Windows has the real
 // registry, read here.
 #include <optional>
 #include <string>

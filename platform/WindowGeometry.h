@@ -11,7 +11,7 @@ struct WindowSize {
 };
 
 // The window's inner size; nullopt when no such window exists (any more) or there is no
-// connection to the display (on X11, the Qt shell's own connection).
+// connection to the display (on X11, the shell's own connection, platform/x11/Connection.h).
 std::optional<WindowSize> QueryWindowSize(uint64_t window);
 
 }  // namespace plume

@@ -3,9 +3,9 @@
 // what the previous frame wrote is part of the measured cost, as in a real transition.
 #include <benchmark/benchmark.h>
 
-#include "Plumescreen/engine/Blit.h"
-#include "Plumescreen/engine/DrawFrame.h"
-#include "Plumescreen/engine/SamplePictures.h"
+#include "core/engine/Blit.h"
+#include "core/engine/DrawFrame.h"
+#include "core/engine/SamplePictures.h"
 
 namespace plume {
 namespace {

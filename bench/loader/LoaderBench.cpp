@@ -7,10 +7,10 @@
 #include <filesystem>
 #include <string>
 
-#include "Plumescreen/loader/JpegDecoder.h"
-#include "Plumescreen/loader/Prepare.h"
-#include "Plumescreen/loader/Resample.h"
-#include "tests/loader/PictureFixtures.h"
+#include "core/loader/JpegDecoder.h"
+#include "core/loader/Prepare.h"
+#include "core/loader/Resample.h"
+#include "tests/core/loader/PictureFixtures.h"
 
 namespace plume {
 namespace {

@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "tests/loader/PictureFixtures.h"
+#include "tests/core/loader/PictureFixtures.h"
 
 int main(int argc, char** argv) {
   if (argc != 2) {

@@ -12,10 +12,10 @@
 #include <string>
 #include <vector>
 
-#include "Plumescreen/engine/Blit.h"
-#include "Plumescreen/engine/DrawFrame.h"
-#include "Plumescreen/engine/StyleTable.h"
-#include "Plumescreen/region/Region.h"
+#include "core/engine/Blit.h"
+#include "core/engine/DrawFrame.h"
+#include "core/engine/StyleTable.h"
+#include "core/engine/region/Region.h"
 #include "bench/NoisePicture.h"
 
 namespace plume {

@@ -11,11 +11,11 @@
 #include <ctime>
 #include <vector>
 
-#include "Plumescreen/engine/DrawFrame.h"
-#include "Plumescreen/engine/FrameContext.h"
-#include "Plumescreen/region/Region.h"
-#include "Plumescreen/region/RegionStyleTable.h"
-#include "tests/region/FrameFixture.h"
+#include "core/engine/DrawFrame.h"
+#include "core/engine/FrameContext.h"
+#include "core/engine/region/Region.h"
+#include "core/engine/region/RegionStyleTable.h"
+#include "tests/core/region/FrameFixture.h"
 #include "bench/NoisePicture.h"
 
 namespace plume {

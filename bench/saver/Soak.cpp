@@ -39,15 +39,16 @@
 #include <string_view>
 #include <vector>
 
-#include "FullscreenFormP/QtSlideShowWindow.h"
-#include "FullscreenFormP/RunPlumescreen.h"
-#include "music/MusicList.h"
+#include "shells/qt/QtShell.h"
+#include "shells/qt/saver/QtSlideShowWindow.h"
+#include "core/saver/RunPlumescreen.h"
+#include "core/music/MusicList.h"
 #include "platform/MemoryPages.h"
-#include "settings/SaverSetting.h"
-#include "tests/loader/PictureFixtures.h"
-#include "tests/music/support/SoundFixtures.h"
-#include "tests/music/support/SoundServer.h"
-#include "tests/saver/e2e/TestBed.h"
+#include "core/settings/SaverSetting.h"
+#include "tests/core/loader/PictureFixtures.h"
+#include "tests/core/music/support/SoundFixtures.h"
+#include "tests/core/music/support/SoundServer.h"
+#include "tests/core/saver/e2e/TestBed.h"
 
 // Last: Xlib's macros would clash with the toolkit's names.
 #include <X11/Xlib.h>
@@ -322,6 +323,7 @@ int Run(const Options& o, const char* program) {
   int argc = 1;
   char* argv[] = {const_cast<char*>(program), nullptr};
   QApplication app(argc, argv);
+  AttachQtShell();
 
   const std::vector<std::string> pictures = MakePictures(work.File("pics"));
   const std::vector<std::string> tracks = MakeTracks(work.File("music"));

@@ -9,7 +9,7 @@
 #include <sstream>
 #include <unistd.h>
 
-#include "tests/saver/e2e/TestBed.h"
+#include "tests/core/saver/e2e/TestBed.h"
 
 namespace plume::e2e {
 namespace {

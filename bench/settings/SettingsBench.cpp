@@ -7,8 +7,8 @@
 #include <fstream>
 #include <string>
 
-#include "settings/ContentList.h"
-#include "settings/SaverSetting.h"
+#include "core/settings/ContentList.h"
+#include "core/settings/SaverSetting.h"
 
 namespace {
 

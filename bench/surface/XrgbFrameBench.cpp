@@ -7,8 +7,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "Plumescreen/engine/SamplePictures.h"
-#include "Plumescreen/surface/XrgbRows.h"
+#include "core/engine/SamplePictures.h"
+#include "core/surface/XrgbRows.h"
 
 namespace plume {
 namespace {

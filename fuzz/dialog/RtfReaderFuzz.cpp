@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "ImageConfigFormP/RtfReader.h"
+#include "core/dialog/RtfReader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
   plume::TRtfLimits limits;

@@ -5,8 +5,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "Plumescreen/engine/Bitmap.h"
-#include "Plumescreen/engine/BmpFile.h"
+#include "core/engine/Bitmap.h"
+#include "core/engine/BmpFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   plume::Bitmap picture;

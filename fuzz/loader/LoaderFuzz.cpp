@@ -7,8 +7,9 @@
 #include <cstdlib>
 #include <new>
 
-#include "Plumescreen/loader/PictureError.h"
-#include "Plumescreen/loader/PictureFile.h"
+#include "core/loader/PictureError.h"
+#include "core/loader/PictureFile.h"
+#include "shells/qt/loader/QtLoaderShell.h"
 
 namespace {
 
@@ -23,6 +24,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
   static char name[] = "loader_fuzz";
   static char* argv[] = {name, nullptr};
   new QGuiApplication(argc, argv);
+  plume::InstallQtLoaderShell();
   return 0;
 }
 

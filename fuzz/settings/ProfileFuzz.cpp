@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "settings/ProfileFile.h"
+#include "core/settings/ProfileFile.h"
 
 using plume::ProfileText;
 

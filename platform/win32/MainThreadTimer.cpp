@@ -51,7 +51,7 @@ class Win32Timer final : public MainThreadTimer {
 
 }  // namespace
 
-std::unique_ptr<MainThreadTimer> MakeMainThreadTimer(std::function<void()> onTimeout, bool singleShot) {
+std::unique_ptr<MainThreadTimer> MakeSystemMainThreadTimer(std::function<void()> onTimeout, bool singleShot) {
   return std::make_unique<Win32Timer>(std::move(onTimeout), singleShot);
 }
 

@@ -1,15 +1,15 @@
 #include "platform/WindowGeometry.h"
 
-#include <QGuiApplication>
 #include <xcb/xcb.h>
+
+#include "platform/x11/Connection.h"
 
 #include <cstdlib>
 
 namespace plume {
 
 std::optional<WindowSize> QueryWindowSize(uint64_t window) {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = X11Connection();
   if (!connection || window == 0 || window > UINT32_MAX) return std::nullopt;
   xcb_generic_error_t* error = nullptr;
   xcb_get_geometry_reply_t* reply =

@@ -1,7 +1,8 @@
 #include "platform/WindowImages.h"
 
-#include <QGuiApplication>
 #include <xcb/xcb.h>
+
+#include "platform/x11/Connection.h"
 
 namespace plume {
 
@@ -23,8 +24,7 @@ bool TakesXrgb(const xcb_screen_t& screen) {
 }  // namespace
 
 bool WindowImageWritableOutsidePaint() {
-  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-  xcb_connection_t* connection = x11 ? x11->connection() : nullptr;
+  xcb_connection_t* connection = X11Connection();
   if (connection == nullptr) return false;
   const xcb_setup_t* setup = xcb_get_setup(connection);
   if (setup == nullptr) return false;

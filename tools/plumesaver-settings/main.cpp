@@ -9,8 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "settings/SaverSetting.h"
-#include "settings/SettingFields.h"
+#include "core/settings/SaverSetting.h"
+#include "core/settings/SettingFields.h"
 
 namespace {
 

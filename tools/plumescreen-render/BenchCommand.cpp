@@ -4,9 +4,9 @@
 #include <ctime>
 #include <vector>
 
-#include "Plumescreen/engine/Blit.h"
-#include "Plumescreen/engine/DrawFrame.h"
-#include "Plumescreen/engine/SamplePictures.h"
+#include "core/engine/Blit.h"
+#include "core/engine/DrawFrame.h"
+#include "core/engine/SamplePictures.h"
 #include "tools/plumescreen-render/Commands.h"
 #include "tools/plumescreen-render/Inputs.h"
 

@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <filesystem>
 
-#include "Plumescreen/engine/BmpFile.h"
-#include "Plumescreen/engine/DrawFrame.h"
+#include "core/engine/BmpFile.h"
+#include "core/engine/DrawFrame.h"
 #include "tools/plumescreen-render/Commands.h"
 #include "tools/plumescreen-render/Inputs.h"
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "Plumescreen/engine/BmpFile.h"
+#include "core/engine/BmpFile.h"
 
 namespace plume::render {
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "Plumescreen/engine/Bitmap.h"
+#include "core/engine/Bitmap.h"
 #include "tools/plumescreen-render/Options.h"
 
 namespace plume::render {

@@ -12,8 +12,8 @@
 #include <optional>
 #include <string>
 
-#include "Plumescreen/engine/BmpFile.h"
-#include "Plumescreen/loader/Prepare.h"
+#include "core/engine/BmpFile.h"
+#include "core/loader/Prepare.h"
 #include "platform/Random.h"
 #include "tools/plumescreen-render/Options.h"
 

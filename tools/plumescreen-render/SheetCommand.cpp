@@ -5,8 +5,8 @@
 #include <array>
 #include <cstdlib>
 
-#include "Plumescreen/engine/DrawFrame.h"
-#include "Plumescreen/engine/SamplePictures.h"
+#include "core/engine/DrawFrame.h"
+#include "core/engine/SamplePictures.h"
 #include "tools/plumescreen-render/Commands.h"
 #include "tools/plumescreen-render/Inputs.h"
 

@@ -14,4 +14,10 @@ int RunSheetCommand(const Options&) {
 
 }  // namespace plume::render
 
+#ifdef _WIN32
+#include "shells/win32/loader/Win32LoaderShell.h"
+// The system's imaging component reads the further formats, and GDI draws the captions.
+void StartTextShell(char*) { plume::InstallWin32LoaderShell(); }
+#else
 void StartTextShell(char*) {}
+#endif

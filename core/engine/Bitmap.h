@@ -1,0 +1,75 @@
+#pragma once
+// A 24-bit bitmap stored blue, green, red, row by row, top row first.
+// Rows are padded to a multiple of four bytes, as device-independent bitmaps are,
+// so a row can be handed to platform code without copying.
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "core/engine/PixelStorage.h"
+#include "core/engine/Rect.h"
+
+namespace plume {
+
+using TColor = uint32_t;  // 0x00BBGGRR
+
+constexpr uint8_t RedOf(TColor c) { return static_cast<uint8_t>(c & 0xFF); }
+constexpr uint8_t GreenOf(TColor c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
+constexpr uint8_t BlueOf(TColor c) { return static_cast<uint8_t>((c >> 16) & 0xFF); }
+constexpr TColor RGB(uint8_t r, uint8_t g, uint8_t b) {
+  return static_cast<TColor>(r) | (static_cast<TColor>(g) << 8) | (static_cast<TColor>(b) << 16);
+}
+
+// Rows lie a whole stride apart, so the processor's own prefetching, which follows a row,
+// does not see the next piece of a narrow rectangle coming: a loop over such pieces asks
+// for the piece kRowsAhead rows down while it works on this one.
+constexpr int32_t kRowsAhead = 8;
+inline void PrefetchRow(const uint8_t* p) { __builtin_prefetch(p, 0); }
+inline void PrefetchRowForWrite(uint8_t* p) { __builtin_prefetch(p, 1); }
+
+class Bitmap {
+ public:
+  Bitmap() = default;
+  Bitmap(int32_t width, int32_t height) { Resize(width, height); }
+
+  int32_t Width() const { return width_; }
+  int32_t Height() const { return height_; }
+  size_t Stride() const { return stride_; }
+  bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
+  TRect Bounds() const { return TRect{0, 0, width_, height_}; }
+
+  uint8_t* Row(int32_t y) { return data_.data() + static_cast<size_t>(y) * stride_; }
+  const uint8_t* Row(int32_t y) const { return data_.data() + static_cast<size_t>(y) * stride_; }
+  uint8_t* Pixel(int32_t x, int32_t y) { return Row(y) + 3 * static_cast<size_t>(x); }
+  const uint8_t* Pixel(int32_t x, int32_t y) const { return Row(y) + 3 * static_cast<size_t>(x); }
+
+  TColor PixelColor(int32_t x, int32_t y) const {
+    const uint8_t* p = Pixel(x, y);
+    return RGB(p[2], p[1], p[0]);
+  }
+  void SetPixelColor(int32_t x, int32_t y, TColor c) {
+    uint8_t* p = Pixel(x, y);
+    p[0] = BlueOf(c);
+    p[1] = GreenOf(c);
+    p[2] = RedOf(c);
+  }
+
+  // Resizes without keeping the content (the pixels are black). Sizes below 0 count as 0.
+  void Resize(int32_t width, int32_t height);
+  // Resizes keeping the old image at the top-left corner; added area is filled with `fill`.
+  void ResizeKeeping(int32_t width, int32_t height, TColor fill);
+  void Clear() { Resize(0, 0); }
+  // Fills the part of `r` that lies inside the bitmap.
+  void FillRect(TRect r, TColor c);
+  void Fill(TColor c) { FillRect(Bounds(), c); }
+
+  bool operator==(const Bitmap& o) const;
+
+ private:
+  int32_t width_ = 0;
+  int32_t height_ = 0;
+  size_t stride_ = 0;
+  std::vector<uint8_t, PixelAllocator<uint8_t>> data_;
+};
+
+}  // namespace plume

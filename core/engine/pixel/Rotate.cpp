@@ -1,0 +1,280 @@
+#include "core/engine/pixel/Rotate.h"
+
+#include "core/engine/CpuClones.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+namespace plume {
+
+SourcePixel RotatedSource(int32_t x, int32_t y, int32_t cx, int32_t cy, long double sinA,
+                          long double cosA) {
+  const long double dx = static_cast<long double>(x) - cx;
+  const long double dy = static_cast<long double>(y) - cy;
+  // rint rounds halves to even in the default rounding mode.
+  return SourcePixel{static_cast<int64_t>(std::rint(dx * cosA - dy * sinA)) + cx,
+                     static_cast<int64_t>(std::rint(dx * sinA + dy * cosA)) + cy};
+}
+
+namespace {
+
+// Along a row the two source coordinates are affine in x. They are stepped in 32.32 fixed
+// point; the stepping error stays below 2^-19 for rows up to 2^14 pixels, far inside the
+// margin below, so only values within kTieMargin of a half (where the fixed-point value
+// could round the other way than the exact formula) are recomputed with the formula.
+constexpr int64_t kOne = int64_t{1} << 32;
+constexpr int64_t kHalf = kOne / 2;
+constexpr uint32_t kTieMargin = 1u << 16;  // 2^-16 of a pixel
+constexpr int32_t kMaxSteppedSide = 1 << 14;
+// Chunks of pixels stepped in 8.24 fixed point from an exact anchor.
+constexpr int32_t kChunk = 16;
+constexpr int32_t kTieMargin24 = 1 << 8;  // the same 2^-16 of a pixel
+constexpr int32_t kFrac24 = (1 << 24) - 1;
+// Width of the columns the second pass walks down.
+constexpr int32_t kBlock = 768;
+// How many rows ahead the second pass asks for source lines.
+constexpr int32_t kPrefetchRows = 8;
+
+// The pixels of one destination row whose source lies inside the picture: [first, last),
+// with the raised fixed-point source coordinates of `first`.
+struct RowRun {
+  int32_t first = 0, last = 0;
+  int64_t fx = 0, fy = 0;
+  bool wideReads = false;  // 4-byte source reads are safe for this row
+};
+
+int64_t ToFixed(long double value) { return static_cast<int64_t>(std::llrint(value * static_cast<long double>(kOne))); }
+
+// Moves the kChunk pixels at byte offsets `offsets` from `base` to `out`: four 4-byte reads
+// make 12 bytes by one shuffle, and four such groups make three 16-byte stores.
+using Bytes16 = uint8_t __attribute__((vector_size(16)));
+using Words4 = uint32_t __attribute__((vector_size(16)));
+inline Bytes16 PackFour(const uint8_t* base, const int32_t* offsets) {
+  Words4 words;
+  for (int32_t k = 0; k < 4; ++k) {
+    uint32_t word;
+    std::memcpy(&word, base + offsets[k], 4);
+    words[k] = word;
+  }
+  const auto bytes = __builtin_bit_cast(Bytes16, words);
+  return __builtin_shufflevector(bytes, bytes, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
+}
+inline void CopyChunk(uint8_t* out, const uint8_t* base, const int32_t* offsets) {
+  static_assert(kChunk == 16);
+  const Bytes16 g0 = PackFour(base, offsets), g1 = PackFour(base, offsets + 4);
+  const Bytes16 g2 = PackFour(base, offsets + 8), g3 = PackFour(base, offsets + 12);
+  const Bytes16 v0 = __builtin_shufflevector(g0, g1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19);
+  const Bytes16 v1 = __builtin_shufflevector(g1, g2, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21, 22, 23);
+  const Bytes16 v2 = __builtin_shufflevector(g2, g3, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27);
+  std::memcpy(out, &v0, 16);
+  std::memcpy(out + 16, &v1, 16);
+  std::memcpy(out + 32, &v2, 16);
+}
+
+// For a fixed-point value already raised by a half: whether the original lies within
+// kTieMargin of a half, where rounding cannot be decided from the fixed-point value.
+inline bool NearHalf(int64_t raised) {
+  return static_cast<uint32_t>(static_cast<uint32_t>(raised) + kTieMargin) < 2 * kTieMargin;
+}
+
+// Range of x in [0, width) where the affine value a + x * step may round into [0, limit),
+// widened by a pixel each way; the per-pixel test inside decides exactly.
+// Double precision is plenty here: its error is far below the pixel of slack each way.
+void CandidateRange(double a, double step, int32_t limit, int32_t width, int32_t& lo, int32_t& hi) {
+  const double low = -0.5, high = limit - 0.5;
+  double from = 0, to = width;
+  if (step == 0) {
+    if (a < low - 1 || a > high + 1) from = to = 0;
+  } else {
+    double x1 = (low - a) / step, x2 = (high - a) / step;
+    if (x1 > x2) std::swap(x1, x2);
+    from = std::max(from, std::floor(x1) - 1);
+    to = std::min(to, std::ceil(x2) + 2);
+  }
+  lo = std::max(lo, static_cast<int32_t>(std::clamp<double>(from, 0, width)));
+  hi = std::min(hi, static_cast<int32_t>(std::clamp<double>(to, 0, width)));
+}
+
+// Built twice; the wider vectors (and their 32-bit multiply) are chosen at run time where
+// the processor has them.
+PLUME_CPU_BODY TRect RotateBitmapBody(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy,
+                                      const Bitmap* fill, TurnedRows* shown) {
+  const int32_t w = std::min(dest.Width(), src.Width());
+  const int32_t h = std::min(dest.Height(), src.Height());
+  const bool fillAround = fill != nullptr && fill->Width() >= w && fill->Height() >= h;
+  const bool previousKnown = fillAround && shown != nullptr && shown->Known(w, h);
+  // Until this frame is finished the destination is in no known state.
+  if (shown != nullptr) shown->Forget();
+  if (w <= 0 || h <= 0) return TRect{};
+  const long double sinA = std::sin(static_cast<long double>(angle));
+  const long double cosA = std::cos(static_cast<long double>(angle));
+  const bool stepped = w <= kMaxSteppedSide;
+
+  const int64_t stepX = ToFixed(cosA);  // d(sx)/dx
+  const int64_t stepY = ToFixed(sinA);  // d(sy)/dx
+  const auto stepX24 = static_cast<int32_t>(stepX >> 8), stepY24 = static_cast<int32_t>(stepY >> 8);
+  const size_t stride = src.Stride();
+  const uint8_t* const srcBase = src.Row(0);
+  const bool storageEndsAtCorner =
+      w == src.Width() && h == src.Height() && stride == 3 * static_cast<size_t>(src.Width());
+  TRect written;
+
+  // Pass 1, per row: the run of pixels whose source lies inside the picture, with the
+  // fixed-point source coordinates (raised by a half, so the floor rounds) at its start.
+  thread_local std::vector<RowRun> runs;
+  runs.assign(static_cast<size_t>(h), RowRun{});
+  auto sourceOf = [&](int32_t x, int32_t y, int64_t fx, int64_t fy, int64_t& sx, int64_t& sy) {
+    if (stepped && !NearHalf(fx) && !NearHalf(fy)) {
+      sx = fx >> 32;
+      sy = fy >> 32;
+      return;
+    }
+    const SourcePixel sp = RotatedSource(x, y, cx, cy, sinA, cosA);
+    sx = sp.x;
+    sy = sp.y;
+  };
+  for (int32_t y = 0; y < h; ++y) {
+    const long double dy = static_cast<long double>(y) - cy;
+    const long double dx0 = -static_cast<long double>(cx);
+    // Source coordinates relative to the pivot at x = 0; they grow by (cosA, sinA) per pixel.
+    const long double ax = dx0 * cosA - dy * sinA, ay = dx0 * sinA + dy * cosA;
+    int32_t lo = 0, hi = w;
+    CandidateRange(static_cast<double>(ax + cx), static_cast<double>(cosA), w, w, lo, hi);
+    CandidateRange(static_cast<double>(ay + cy), static_cast<double>(sinA), h, w, lo, hi);
+    if (lo >= hi) continue;
+
+    const int64_t fx0 = ToFixed(ax + lo * cosA) + kHalf + (int64_t{cx} << 32);
+    const int64_t fy0 = ToFixed(ay + lo * sinA) + kHalf + (int64_t{cy} << 32);
+    auto sourceAt = [&](int32_t x, int64_t& sx, int64_t& sy) {
+      sourceOf(x, y, fx0 + (x - lo) * stepX, fy0 + (x - lo) * stepY, sx, sy);
+    };
+    auto inside = [&](int32_t x) {
+      int64_t sx, sy;
+      sourceAt(x, sx, sy);
+      return static_cast<uint64_t>(sx) < static_cast<uint64_t>(w) && static_cast<uint64_t>(sy) < static_cast<uint64_t>(h);
+    };
+    // The candidate range is a few pixels wide of the exact one at each end; both source
+    // coordinates are monotone along the row, so the pixels that map inside are one run.
+    int32_t first = lo, last = hi;
+    while (first < last && !inside(first)) ++first;
+    while (last > first && !inside(last - 1)) --last;
+    if (first >= last) continue;
+
+    // 4-byte moves read one byte past a source pixel: unsafe only for the bitmap's very last
+    // pixel, when nothing follows it in storage. Both source coordinates are monotone along
+    // the run, so it can reach that corner only if its ends reach the last row and column.
+    int64_t sxFirst, sxLast, syFirst, syLast;
+    sourceAt(first, sxFirst, syFirst);
+    sourceAt(last - 1, sxLast, syLast);
+    const bool reachesCorner = std::max(sxFirst, sxLast) == w - 1 && std::max(syFirst, syLast) == h - 1;
+    RowRun& run = runs[static_cast<size_t>(y)];
+    run = {first, last, fx0 + (first - lo) * stepX, fy0 + (first - lo) * stepY, !(storageEndsAtCorner && reachesCorner)};
+    written = Union(written, TRect{first, y, last, y + 1});
+  }
+
+  // The pixels around each row's run come from `fill`: written once, never restored first.
+  // Where the previous frame's runs are known, the rest of each row already holds `fill`,
+  // so only what that frame's run covered and this one's does not is written.
+  // Each row's run replaces the previous one in `shown` right after that was read.
+  if (fillAround) {
+    auto fillSpan = [&](int32_t y, int32_t from, int32_t to) {
+      if (from < to) std::memcpy(dest.Pixel(from, y), fill->Pixel(from, y), 3 * static_cast<size_t>(to - from));
+    };
+    if (shown != nullptr) shown->Start(w, h);
+    for (int32_t y = 0; y < h; ++y) {
+      const RowRun& run = runs[static_cast<size_t>(y)];
+      const TurnedRows::Span before = previousKnown ? shown->Row(y) : TurnedRows::Span{0, w};
+      if (run.first >= run.last) {
+        fillSpan(y, before.first, before.last);
+      } else {
+        fillSpan(y, before.first, std::min(before.last, run.first));
+        fillSpan(y, std::max(before.first, run.last), before.last);
+      }
+      if (shown != nullptr) shown->SetRow(y, run.first < run.last ? TurnedRows::Span{run.first, run.last} : TurnedRows::Span{});
+    }
+  }
+
+  // Pass 2, in columns of kBlock pixels: consecutive rows of a column read neighbouring
+  // source pixels, so the source stays in cache even where the turn makes each row cross
+  // hundreds of source rows.
+  const auto istride = static_cast<int32_t>(stride);
+  // The source a row reads a few rows further down: each row needs a few source lines no
+  // row above it touched, along a slant no hardware prefetcher follows, so they are asked
+  // for this far ahead.
+  const int64_t rowsAhead = static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(cosA))) * istride -
+                            static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(sinA))) * 3;
+  for (int32_t xb = written.Left; xb < written.Right; xb += kBlock) {
+    for (int32_t y = written.Top; y < written.Bottom; ++y) {
+      const RowRun& run = runs[static_cast<size_t>(y)];
+      const int32_t from = std::max(run.first, xb), to = std::min(run.last, xb + kBlock);
+      if (from >= to) continue;
+      uint8_t* const outRow = dest.Row(y);
+      // Pixel by pixel: the fixed-point value, or the formula near a half.
+      auto copyRun = [&](int32_t a, int32_t b) {
+        int64_t fx = run.fx + (a - run.first) * stepX, fy = run.fy + (a - run.first) * stepY;
+        for (int32_t x = a; x < b; ++x, fx += stepX, fy += stepY) {
+          int64_t sx, sy;
+          sourceOf(x, y, fx, fy, sx, sy);
+          std::memcpy(outRow + 3 * static_cast<size_t>(x), srcBase + static_cast<size_t>(sy) * stride + 3 * static_cast<size_t>(sx), 3);
+        }
+      };
+      // Whole chunks: offsets from the chunk's first pixel in 8.24 fixed point (one int64
+      // anchor per chunk keeps the drift negligible), in a loop with no branches so it
+      // vectorises; a chunk with any coordinate near a half is done pixel by pixel instead.
+      // A chunk writes exactly its own pixels; its 4-byte reads may take one byte past a
+      // source pixel, which wideReads allows.
+      int32_t x = from;
+      if (stepped && run.wideReads) {
+        int32_t offsets[kChunk];
+        for (; x + kChunk <= to; x += kChunk) {
+          const int64_t fx = run.fx + (x - run.first) * stepX, fy = run.fy + (x - run.first) * stepY;
+          const auto rx = static_cast<int32_t>(static_cast<uint32_t>(fx) >> 8);
+          const auto ry = static_cast<int32_t>(static_cast<uint32_t>(fy) >> 8);
+          int32_t near = 0;
+          for (int32_t j = 0; j < kChunk; ++j) {
+            const int32_t vx = rx + j * stepX24, vy = ry + j * stepY24;
+            near |= static_cast<int32_t>(((vx + kTieMargin24) & kFrac24) < 2 * kTieMargin24) |
+                    static_cast<int32_t>(((vy + kTieMargin24) & kFrac24) < 2 * kTieMargin24);
+            offsets[j] = (vy >> 24) * istride + (vx >> 24) * 3;
+          }
+          if (near != 0) {
+            copyRun(x, x + kChunk);
+            continue;
+          }
+          const uint8_t* const base = srcBase + static_cast<size_t>(fy >> 32) * stride + 3 * static_cast<size_t>(fx >> 32);
+          uint8_t* const out = outRow + 3 * static_cast<size_t>(x);
+          // One line a chunk is enough to keep the fetches ahead; more only costs time.
+          // The address may lie outside the picture; a prefetch never faults, and the sum is
+          // formed as an integer so no pointer leaves its bitmap.
+          __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offsets[0] + rowsAhead));
+          CopyChunk(out, base, offsets);
+        }
+      }
+      copyRun(x, to);
+    }
+  }
+  if (shown != nullptr && fillAround) shown->Finish();
+  return written;
+}
+
+PLUME_CPU_WIDE TRect RotateBitmapWide(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy,
+                                      const Bitmap* fill, TurnedRows* shown) {
+  return RotateBitmapBody(dest, src, cx, angle, cy, fill, shown);
+}
+
+PLUME_CPU_PLAIN TRect RotateBitmapPlain(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy,
+                                        const Bitmap* fill, TurnedRows* shown) {
+  return RotateBitmapBody(dest, src, cx, angle, cy, fill, shown);
+}
+
+}  // namespace
+
+TRect RotateBitmap(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy, const Bitmap* fill,
+                   TurnedRows* shown) {
+  if (CpuHasWideVectors()) return RotateBitmapWide(dest, src, cx, angle, cy, fill, shown);
+  return RotateBitmapPlain(dest, src, cx, angle, cy, fill, shown);
+}
+
+}  // namespace plume

@@ -1,0 +1,56 @@
+#include "core/entry/Entry.h"
+
+namespace plume {
+
+namespace {
+
+// The X11 window of another program that the run draws into (the preview's parent, a
+// daemon's window); 0 when the run has a window of its own.
+uint64_t ForeignWindowOfRun() {
+  if (RunMode == TRunMode::rmPreview) return ParentHandle;
+  if (RunMode == TRunMode::rmRun) return HandedWindow;
+  return 0;
+}
+
+}  // namespace
+
+DisplaySystem DisplayOfRun() {
+  if (ForeignWindowOfRun() != 0) return DisplaySystem::X11;
+  return RunMode == TRunMode::rmRun ? DisplaySystem::WaylandFirst : DisplaySystem::Default;
+}
+
+int RunEntry(const std::vector<std::string>& args, const std::string& programPath, const EntryServices& s) {
+  // A second copy ends at once, in every mode, before reading anything.
+  if (s.acquireInstanceLock && !s.acquireInstanceLock()) return 0;
+
+  ParseCommandLine(args, s.foregroundWindow);
+  ReadHandedWindow(args, s.handedWindowVariable ? s.handedWindowVariable() : nullptr);
+
+  // Without an X server a run that draws into another program's window could show
+  // nothing, so it ends at once and says why.
+  if (s.useDisplay && RunMode != TRunMode::rmChangePassword) {
+    const std::string reason = s.useDisplay(DisplayOfRun());
+    if (!reason.empty()) {
+      if (s.reportFailure)
+        s.reportFailure("cannot draw into X11 window " + std::to_string(ForeignWindowOfRun()) + ": no X server (" +
+                        reason + ")");
+      return 1;
+    }
+  }
+
+  if (s.loadSettings) s.loadSettings(programPath);
+
+  if (RunMode == TRunMode::rmChangePassword) {
+    if (ParentHandle != 0 && s.changePassword) s.changePassword();
+    return 0;  // no window in this mode
+  }
+
+  const int status = s.runWindow ? s.runWindow(RunMode) : 0;
+
+  // A daemon that handed us its window keeps the focus business to itself.
+  if (RunMode == TRunMode::rmRun && HandedWindow == 0 && PreviousForegroundWindow != 0 && s.setForegroundWindow)
+    s.setForegroundWindow(PreviousForegroundWindow);
+  return status;
+}
+
+}  // namespace plume

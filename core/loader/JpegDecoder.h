@@ -1,0 +1,15 @@
+#pragma once
+// JPEG through libjpeg-turbo. Errors never leave the process: they end the decode and
+// come back as PictureLoadError. When a shrink target is given, the decoder uses the
+// library's DCT scaling at the smallest scale not below the target, then resamples.
+#include "core/loader/Decoded.h"
+
+namespace plume {
+
+TDecoded DecodeJpeg(ByteSpan bytes, const ShrinkTarget& shrink);
+
+// The smallest M in 1..8 such that the picture scaled by M/8 (rounded up, as the library
+// does) is at least target on both axes; 8 when even full size is smaller.
+int JpegScaleNumerator(TSize original, TSize target);
+
+}  // namespace plume

@@ -1,0 +1,212 @@
+#include "core/saver/RunPlumescreen.h"
+
+#include <algorithm>
+
+#include "core/saver/SlideShowRules.h"
+#include "core/saver/SlideShowWindow.h"
+#include "core/loader/FileBytes.h"
+#include "core/loader/PictureFile.h"
+#include "core/surface/PictureSurface.h"
+#include "core/log/Log.h"
+#include "platform/FileSystem.h"
+#include "platform/Random.h"
+#include "core/settings/ContentList.h"
+#include "core/settings/SaverSetting.h"
+
+namespace plume {
+
+namespace {
+
+constexpr int kFirstTickMs = 100;
+// Point sizes a caption may have; the settings file may hold anything.
+constexpr int kLargestCaptionPoints = 500;
+// A scrambled picture is read whole into memory; no picture file is larger than this.
+constexpr size_t kLargestScrambledFile = 256u << 20;
+
+}  // namespace
+
+TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const TimerMaker& makeTimer)
+    : FTimer(makeTimer([this] { TimerTick(); }, true)), window_(window) {
+  // A driver that could not be built whole still runs as far as it got.
+  try {
+    FSurface = &window_.CreateSurface();
+    FSurface->SetColor(RGB(0, 0, 0));
+    FSurface->SetAlign(TAlign::alClient);
+    FSurface->SetAutoSize(false);
+    FSurface->SetBgMode(TBackgroundMode::bmNone);
+    FSurface->SetCenter(true);
+    FSurface->SetStretch(false);
+    FSurface->SetStretchFine(false);
+    FPreview = preview;
+    if (preview) FSurface->FPreviewMode = true;
+    ApplySettings();
+    FSurface->OnComplete = [this] { TransitionDone(); };
+    window_.ShowSurface();
+    FCurrentFile.clear();
+    FCurrentIndex = -1;
+  } catch (...) {
+    Log("slide show not set up whole: ", CaughtError());
+  }
+  FTimer->Start(kFirstTickMs);
+  FFirstTick = true;
+}
+
+TRunPlumescreen::~TRunPlumescreen() {
+  FTimer->Stop();
+  if (FSurface) FSurface->OnComplete = nullptr;
+}
+
+void TRunPlumescreen::Stop() {
+  if (FSurface) FSurface->Stop();
+  FTimer->Stop();
+}
+
+void TRunPlumescreen::Resume() {
+  if (FSurface) FSurface->Execute();
+}
+
+void TRunPlumescreen::ApplySettings() {
+  const TSaverSetting& s = SaverSetting;
+  FSurface->FImageSize = s.ImageSize;
+  FSurface->SetColor(static_cast<TColor>(s.BackgroundColor));
+
+  if (const auto speed = SpeedForEffectSpeed(s.EffectSpeed2)) {
+    FSurface->SetStep(speed->Step);
+    FSurface->SetDelay(speed->Delay);
+  }
+
+  FSurface->FCaptionPosition = s.Position;
+  FSurface->FCaptionX = s.X;
+  FSurface->FCaptionY = s.Y;
+  FontDescription font;
+  font.Name = s.FontName;
+  if (s.FontSize > 0) font.PointSize = std::min(s.FontSize, kLargestCaptionPoints);
+  font.Bold = s.FontBold;
+  font.Italic = s.FontItalic;
+  font.Underline = s.FontUnderline;
+  font.StrikeOut = s.FontStrikeout;
+  FSurface->FCaptionFont = font;
+  FSurface->FCaptionColor = static_cast<TColor>(s.FontColor);
+
+  FSurface->FBackMode = 0;
+  if (!FPreview && !s.Back_Mode_UseColor && FileExists(s.Back_Image_Filename)) {
+    try {
+      if (!FSurface->FBackPicture) FSurface->FBackPicture = std::make_unique<TPicture>();
+      LoadPictureFile(*FSurface->FBackPicture, s.Back_Image_Filename, FSurface->Color());
+      FSurface->FBackMode = s.Back_Image_UseTiled ? 1 : 2;
+    } catch (...) {
+      Log("background picture skipped: ", s.Back_Image_Filename, ": ", CaughtError());
+      FSurface->FBackMode = 0;
+    }
+  }
+
+  FSurface->FTransparentMode = s.TransparentMode;
+  FSurface->FTransparentColor = static_cast<TColor>(s.TransparentModeColor);
+}
+
+void TRunPlumescreen::TimerTick() {
+  FTimer->Stop();
+  NextPicture();
+  ShowPicture();
+}
+
+void TRunPlumescreen::Arm(int intervalMs) {
+  if (intervalMs <= 0) return;
+  FTimer->Start(intervalMs);
+}
+
+void TRunPlumescreen::TransitionDone() {
+  if (executing_) completedInExecute_ = true;
+  Arm(SlideIntervalMs(SaverSetting.ImageInterval));
+}
+
+bool TRunPlumescreen::SplashDue() {
+  return FFirstTick && SaverSetting.ShowSplash && ResolveEntry(SaverSetting.SplashImage);
+}
+
+void TRunPlumescreen::NextPicture() {
+  if (!FSurface) return;
+  try {
+    if (SplashDue()) {
+      FSurface->LoadFromFile(SaverSetting.SplashImage);
+    } else if (const int32_t count = static_cast<int32_t>(PictureList.size()); count >= 1) {
+      int32_t index;
+      if (SaverSetting.RandomImage) {
+        ProgramRandom().Randomize();
+        index = NextRandomIndex(FCurrentIndex, count, ProgramRandom());
+      } else {
+        index = NextListIndex(FCurrentIndex, count);
+      }
+      FCurrentIndex = index;
+      FCurrentFile = PictureList[static_cast<size_t>(index)];
+    }
+    if (FileExists(FCurrentFile)) {
+      // The caption comes first: loading paints it into the prepared picture.
+      UpdateCaption();
+      if (SaverSetting.ImageEncrypt)
+        LoadScrambled(FCurrentFile);
+      else
+        FSurface->LoadFromFile(FCurrentFile);
+    } else if (!FCurrentFile.empty()) {
+      Log("picture skipped: ", FCurrentFile, ": no such file");
+    }
+  } catch (...) {
+    Log("picture skipped: ", FCurrentFile, ": ", CaughtError());
+  }
+}
+
+void TRunPlumescreen::ShowPicture() {
+  if (PictureList.empty() || !FSurface) return;
+  try {
+    if (FSurface->Animating()) FSurface->Stop();
+    if (SplashDue()) {
+      FSurface->Clear();
+      window_.RepaintSurface();
+      FSurface->SetStyle(0);
+      FSurface->SetReverse(false);
+    } else {
+      const int style = ChooseStyle(EnabledStyles, ProgramRandom());
+      FSurface->FRandomPosition = SaverSetting.RandomPosition;
+      FSurface->SetStyle(static_cast<TShowStyle>(style));
+      if (SaverSetting.ClearOldImage) {
+        FSurface->Clear();
+        window_.RepaintSurface();
+      }
+    }
+    completedInExecute_ = false;
+    executing_ = true;
+    try {
+      FSurface->Execute();
+    } catch (...) {
+      Log("transition not played: ", CaughtError());
+    }
+    executing_ = false;
+    // No transition runs and none completed: nothing could be shown (no usable picture
+    // yet, or the transition failed). Without a completion the timer would never be armed
+    // again, so the next tick tries the next picture; soon while the screen is still
+    // empty, after the usual interval otherwise.
+    if (!FSurface->Animating() && !completedInExecute_ && !FTimer->Active())
+      Arm(FSurface->Screen().IsEmpty() ? kFirstTickMs : SlideIntervalMs(SaverSetting.ImageInterval));
+  } catch (...) {
+    Log("picture not shown: ", FCurrentFile, ": ", CaughtError());
+  }
+  FFirstTick = false;
+}
+
+void TRunPlumescreen::UpdateCaption() {
+  FSurface->FCaption.clear();
+  const TSaverSetting& s = SaverSetting;
+  if (!CaptionsShown(s.ForceHide, s.Position, FPreview)) return;
+  FSurface->FCaption = CaptionFor(
+      FCurrentFile, [](const std::string& name) { return CaptionTableEntry(SettingsIni, name); }, FileTitle);
+  if (!FSurface->FCaption.empty()) window_.UpdateSurface();
+}
+
+void TRunPlumescreen::LoadScrambled(const std::string& path) {
+  // The clear picture exists only in memory: nothing readable is left on disk.
+  std::vector<uint8_t> bytes = ReadFileBytes(path, kLargestScrambledFile);
+  for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
+  FSurface->LoadFromBytes(bytes, path);
+}
+
+}  // namespace plume

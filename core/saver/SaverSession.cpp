@@ -1,0 +1,77 @@
+#include "core/saver/SaverSession.h"
+
+#include "core/music/MusicList.h"
+#include "core/saver/SlideShowWindow.h"
+#include "core/settings/SaverSetting.h"
+#include "platform/Random.h"
+
+namespace plume {
+
+int32_t MouseMoveCount = kMouseMoveAllowance;
+
+SessionServices SessionServices::Standard() {
+  SessionServices services;
+  services.startMusic = [] {
+    Mp3ThroughMediaPlayer = SaverSetting.MediaPlayerMp3;
+    StartMusic(SaverSetting.PlayMusic, MusicList, SaverSetting.RandomMusic, SaverSetting.LoopMusic);
+  };
+  services.endMusic = [] { EndMusic(); };
+  return services;
+}
+
+SaverSession::SaverSession(SaverHost& host, SessionServices services)
+    : host_(host), services_(std::move(services)), exitSettings_(ExitSettingsFromRecord()) {
+  ProgramRandom().Randomize();
+  MouseMoveCount = kMouseMoveAllowance;
+}
+
+SaverSession::~SaverSession() {
+  Close();
+  // The slide shows go before the windows that hold their surfaces.
+  slideShows_.clear();
+}
+
+void SaverSession::Start() {
+  if (running_) return;
+  running_ = true;
+  MouseMoveCount = kMouseMoveAllowance;
+  if (!mouseTimer_) mouseTimer_ = services_.makeTimer([] { MouseMoveCount = kMouseMoveAllowance; }, false);
+  mouseTimer_->Start(kMouseTimerInterval);
+  // The daemon that handed its window over keeps the cursor.
+  cursorHidden_ = host_.OwnsWindows() && !exitSettings_.ShowCursor;
+  host_.MarkSaverRunning(true);
+  if (cursorHidden_) host_.Passwords().showCursor(false);
+  if (slideShows_.empty()) {
+    for (SlideShowWindow* window : host_.ShowWindows())
+      slideShows_.push_back(std::make_unique<TRunPlumescreen>(*window, false, services_.makeTimer));
+  } else {
+    for (auto& show : slideShows_) show->Resume();
+  }
+  if (services_.startMusic) services_.startMusic();
+  for (SlideShowWindow* window : host_.ShowWindows()) window->UpdateSurface();
+  if (host_.OwnsWindows()) host_.TakeInput();
+}
+
+bool SaverSession::Input(SaverInput input) {
+  if (!running_) return false;
+  return CarryOutExit(DecideExit(exitSettings_, input), MouseMoveCount, [this] { TryCloseSaver(); });
+}
+
+void SaverSession::TryCloseSaver() {
+  if (VerifySaverPassword(host_.PromptWindow(), true, host_.Passwords())) host_.CloseWindows();
+  MouseMoveCount = kMouseMoveAllowance;
+}
+
+void SaverSession::Close() {
+  if (!running_) return;
+  running_ = false;
+  if (services_.endMusic) services_.endMusic();
+  for (auto& show : slideShows_) show->Stop();
+  mouseTimer_->Stop();
+  host_.ReleaseInput();
+  host_.MarkSaverRunning(false);
+  if (cursorHidden_) host_.Passwords().showCursor(true);
+  cursorHidden_ = false;
+}
+
+}  // namespace plume

@@ -1,0 +1,95 @@
+#pragma once
+// The life cycle of a full-screen show, the same on every shell: the show's windows (made by
+// the shell), a slide show in each, the music (once, however many windows), the system's
+// "a saver is running" flag and the cursor, the exit decision with its mouse-move
+// allowance, the password step, and the order of the teardown. The shells only make
+// windows, paint them, and forward input.
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "core/saver/ExitRules.h"
+#include "core/saver/RunPlumescreen.h"
+#include "core/saver/SaverPassword.h"
+
+namespace plume {
+
+class SlideShowWindow;
+
+// How many more mouse moves are tolerated before a move ends the saver; reset to
+// kMouseMoveAllowance when a show starts, every kMouseTimerInterval, and after every close
+// attempt. One count for all of a show's windows.
+extern int32_t MouseMoveCount;
+
+// What a shell does for a session.
+class SaverHost {
+ public:
+  virtual ~SaverHost() = default;
+  // The windows the show covers, each with the surface window its slide show runs in: one
+  // per monitor the show uses, or the one window a screen-saver daemon handed over. Asked
+  // once, when the show first starts; they live as long as the session.
+  virtual std::vector<SlideShowWindow*> ShowWindows() = 0;
+  // False when the show draws into a window a daemon handed over: the daemon then owns the
+  // input, the cursor and the password.
+  virtual bool OwnsWindows() const = 0;
+  // Brings the saver's own windows to the front and takes the keyboard and the pointer.
+  virtual void TakeInput() = 0;
+  virtual void ReleaseInput() = 0;
+  // The system's "a screen saver is running" state (Windows); nothing to set elsewhere.
+  virtual void MarkSaverRunning(bool running) = 0;
+  // The window a password prompt is shown over.
+  virtual uint64_t PromptWindow() const = 0;
+  virtual const PasswordServices& Passwords() const = 0;
+  // Closes every window of the show and ends the run; the session's Close follows from it.
+  virtual void CloseWindows() = 0;
+};
+
+// The session's own services, replaced in tests.
+struct SessionServices {
+  // Starts the background music of the loaded settings; ends it.
+  std::function<void()> startMusic;
+  std::function<void()> endMusic;
+  // The timers of the slide shows and of the mouse-move allowance.
+  TRunPlumescreen::TimerMaker makeTimer = MakeMainThreadTimer;
+
+  // The music of the settings record, through the music list.
+  static SessionServices Standard();
+};
+
+class SaverSession {
+ public:
+  // Reads the exit settings of the loaded settings record; nothing shows yet.
+  explicit SaverSession(SaverHost& host, SessionServices services = SessionServices::Standard());
+  ~SaverSession();
+  SaverSession(const SaverSession&) = delete;
+  SaverSession& operator=(const SaverSession&) = delete;
+
+  // The show's windows have been shown: the flag and cursor, a slide show in every window
+  // (or the stopped ones resumed), the music, and the input.
+  void Start();
+  // One input from any window of the show, already mapped by the shell; true when it is to
+  // be kept from its window. Inputs before Start or after Close pass untouched.
+  bool Input(SaverInput input);
+  // Ends the show: the music first, so that nothing plays while it winds down, then every
+  // slide show, the input, and the flag and cursor. Once; the host's closing of its windows
+  // calls it, and so does destruction.
+  void Close();
+
+  bool Running() const { return running_; }
+  // The slide show of each window, in the host's order.
+  const std::vector<std::unique_ptr<TRunPlumescreen>>& SlideShows() const { return slideShows_; }
+
+ private:
+  void TryCloseSaver();
+
+  SaverHost& host_;
+  SessionServices services_;
+  ExitSettings exitSettings_;
+  std::unique_ptr<MainThreadTimer> mouseTimer_;
+  std::vector<std::unique_ptr<TRunPlumescreen>> slideShows_;
+  bool running_ = false;
+  bool cursorHidden_ = false;
+};
+
+}  // namespace plume

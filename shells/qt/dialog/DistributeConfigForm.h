@@ -1,0 +1,68 @@
+#pragma once
+// The settings dialog: a borderless 442 x 342 window over its own background picture, with
+// the saver's title area, three pages (options, exit conditions, read-me) and OK / Cancel.
+// It shows SaverSetting when it is shown; OK stores the controls into SaverSetting, writes
+// the settings file and closes; Cancel closes without writing.
+#include <QWidget>
+
+#include <functional>
+
+#include "core/dialog/DialogMapping.h"
+#include "core/dialog/TitleArea.h"
+
+class QLabel;
+class QPushButton;
+class QTabWidget;
+
+namespace plume {
+
+class TBackgroundPicture;
+class TExitConditionsPage;
+class TLinkLabel;
+class TOptionsPage;
+class TReadmePage;
+
+class TDistributeConfigForm : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit TDistributeConfigForm(QWidget* parent = nullptr);
+
+  // Opens a link target with the desktop's default handler. Tests put a recorder here.
+  using TLinkOpener = std::function<void(const QString& target)>;
+  void SetLinkOpener(TLinkOpener opener) { openLink_ = std::move(opener); }
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void CreateTitleArea();
+  void CreatePages();
+  void CreateFooter();
+
+  void FormShow();
+  void ApplyTitleArea();
+  void BtnOKClick();
+  void Button1Click();
+  void TextWebsiteClick(const TLinkLabel* label);
+
+  TLinkOpener openLink_;
+  TDialogControls shown_;  // what FormShow put into the controls
+
+  TBackgroundPicture* Image1;
+  QLabel* CaptionLabel;
+  QWidget* Shape1;
+  QLabel* title_label;
+  TLinkLabel* AuthorLabel;
+  TLinkLabel* WebsiteLabel;
+  QTabWidget* PageControl1;
+  TOptionsPage* OptionsPage;
+  TExitConditionsPage* ExitConditionsPage;
+  TReadmePage* ReadmePage;
+  QLabel* Textplume;
+  TLinkLabel* TextWebsite;
+  QPushButton* BtnOK;
+  QPushButton* Button1;
+};
+
+}  // namespace plume

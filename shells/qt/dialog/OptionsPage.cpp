@@ -1,0 +1,97 @@
+#include "shells/qt/dialog/OptionsPage.h"
+
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+
+#include <array>
+
+#include "shells/qt/dialog/ColorBox.h"
+#include "shells/qt/dialog/IntSpinBox.h"
+
+namespace plume {
+
+namespace {
+
+template <typename T>
+T* Place(T* widget, const char* name, int left, int top) {
+  widget->setObjectName(QString::fromLatin1(name));
+  widget->adjustSize();
+  widget->move(left, top);
+  return widget;
+}
+
+QGroupBox* Group(QWidget* parent, const QString& title, const char* name, QRect place) {
+  auto* group = new QGroupBox(title, parent);
+  group->setObjectName(QString::fromLatin1(name));
+  group->setGeometry(place);
+  return group;
+}
+
+constexpr int kEditHeight = 21;
+
+}  // namespace
+
+TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
+  QGroupBox* transition = Group(this, tr("Transition Setting"), "FlatGroupBox5", {14, 15, 223, 102});
+  Place(new QLabel(tr("Background Color: "), transition), "Label5", 22, 23);
+  BackcolorCb = Place(new TColorBox(transition), "BackcolorCb", 128, 19);
+  BackcolorCb->resize(69, kEditHeight);
+  Place(new QLabel(tr("Redraw interval (sec):"), transition), "Label6", 22, 50);
+  IntervalEdit = Place(new TIntSpinBox(kIntervalMin, kIntervalMax, transition), "IntervalEdit", 140, 46);
+  IntervalEdit->resize(57, kEditHeight);
+  IntervalEdit->setValue(3);
+  Place(new QLabel(tr("Transition Speed:"), transition), "Label7", 22, 75);
+  SpeedEdit = Place(new TIntSpinBox(kSpeedMin, kSpeedMax, transition), "SpeedEdit", 140, 72);
+  SpeedEdit->resize(57, kEditHeight);
+  SpeedEdit->setValue(4);
+
+  QGroupBox* sequence = Group(this, tr("Image Sequence"), "FlatGroupBox2", {252, 15, 121, 74});
+  NormalizeRadio = Place(new QRadioButton(tr("Normalize"), sequence), "NormalizeRadio", 8, 20);
+  RandomizeRadio = Place(new QRadioButton(tr("Shuffle"), sequence), "RandomizeRadio", 8, 40);
+
+  QGroupBox* size = Group(this, tr("Image Size"), "FlatGroupBox1", {252, 79, 121, 80});
+  OptimizationRadio = Place(new QRadioButton(tr("Optimization"), size), "OptimizationRadio", 8, 20);
+  OriginalRadio = Place(new QRadioButton(tr("Original Size"), size), "OriginalRadio", 8, 38);
+  StretchRadio = Place(new QRadioButton(tr("Stretch to Screen"), size), "StretchRadio", 8, 56);
+
+  PlayMusicCheck = Place(new QCheckBox(tr("Play background music"), this), "PlayMusicCheck", 24, 126);
+  CaptionCheck = Place(new QCheckBox(tr("Show Image Caption"), this), "CaptionCheck", 24, 146);
+}
+
+void TOptionsPage::ApplyControls(const TDialogControls& c) {
+  // All three size buttons are cleared first, so a size outside 0..2 leaves none ticked.
+  const std::array<QRadioButton*, 3> sizes = {OptimizationRadio, OriginalRadio, StretchRadio};
+  for (QRadioButton* radio : sizes) {
+    radio->setAutoExclusive(false);
+    radio->setChecked(false);
+  }
+  if (c.ImageSize != TImageSizeChoice::None) sizes[static_cast<std::size_t>(c.ImageSize)]->setChecked(true);
+  for (QRadioButton* radio : sizes) radio->setAutoExclusive(true);
+
+  NormalizeRadio->setChecked(!c.Shuffle);
+  RandomizeRadio->setChecked(c.Shuffle);
+  BackcolorCb->SetSelected(c.BackgroundColor);
+  IntervalEdit->setValue(c.Interval);
+  SpeedEdit->setValue(c.Speed);
+  PlayMusicCheck->setVisible(c.PlayMusicVisible);
+  if (c.PlayMusicVisible) PlayMusicCheck->setChecked(c.PlayMusicChecked);
+  CaptionCheck->setVisible(c.CaptionVisible);
+  if (c.CaptionVisible) CaptionCheck->setChecked(c.CaptionChecked);
+}
+
+void TOptionsPage::ReadControls(TDialogControls& c) const {
+  IntervalEdit->interpretText();
+  SpeedEdit->interpretText();
+  c.BackgroundColor = BackcolorCb->Selected();
+  c.Interval = IntervalEdit->value();
+  c.Speed = SpeedEdit->value();
+  c.ImageSize = ImageSizeFromButtons(OptimizationRadio->isChecked(), OriginalRadio->isChecked(),
+                                     StretchRadio->isChecked());
+  c.Shuffle = RandomizeRadio->isChecked();
+  c.PlayMusicChecked = PlayMusicCheck->isChecked();
+  c.CaptionChecked = CaptionCheck->isChecked();
+}
+
+}  // namespace plume

@@ -1,0 +1,23 @@
+#pragma once
+// Every format other than JPEG and GIF, through Qt's image reader chosen by the file's
+// extension alone (BMP, PNG, ICO, and TIFF or WebP where the image-format plugins are
+// present: the formats PackingBounds.h bounds).
+#include <string>
+
+#include "core/loader/Decoded.h"
+
+class QImage;
+
+namespace plume {
+
+// `format` is the extension without the dot, in any case; formats without a packing bound
+// are not read. With `flatten`, the picture is laid over `fill`, so its transparent parts
+// show that colour. A picture that `shrink` asks to shrink is delivered at that size
+// (Fitted), decoded small where the reader can, else shrunk row by row as it is converted.
+TDecoded DecodeWithQt(ByteSpan bytes, const std::string& format, bool flatten, TColor fill,
+                      const ShrinkTarget& shrink = {});
+
+// Copies any QImage into a 24-bit bitmap (alpha is dropped, not blended).
+Bitmap BitmapFromImage(const QImage& image);
+
+}  // namespace plume

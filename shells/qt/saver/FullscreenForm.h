@@ -1,0 +1,70 @@
+#pragma once
+// The window of a full-screen run: frameless, above all other windows, black, covering the
+// screen, or drawing into a window a screen-saver daemon handed over. The show itself (its
+// slide show, music, exit and teardown) is the core's saver session; the window shows it,
+// maps its input and closes when the session says so.
+#include <QElapsedTimer>
+#include <QTimer>
+#include <QWidget>
+#include <cstdint>
+#include <memory>
+
+#include "core/saver/ExitRules.h"
+#include "core/saver/SaverSession.h"
+#include "shells/qt/saver/QtSlideShowWindow.h"
+
+namespace plume {
+
+class TFullscreenForm : public QWidget, private SaverHost {
+  Q_OBJECT
+
+ public:
+  // Reads SaverSetting and its lists, and HandedWindow; the caller shows the form.
+  explicit TFullscreenForm(QWidget* parent = nullptr);
+  ~TFullscreenForm() override;
+
+  SaverSession& Session() { return session_; }
+  // The X11 window to give the focus back from: the form's own.
+  uint64_t WindowId() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // The saver host: one window, this one.
+  std::vector<SlideShowWindow*> ShowWindows() override { return {&slideShowWindow_}; }
+  bool OwnsWindows() const override { return handedWindow_ == 0; }
+  void TakeInput() override;
+  void ReleaseInput() override;
+  void MarkSaverRunning(bool) override {}  // X11 and Wayland have no such state
+  uint64_t PromptWindow() const override { return WindowId(); }
+  const PasswordServices& Passwords() const override;
+  void CloseWindows() override { close(); }
+
+  // The input an event stands for; a key release may stand for a press that was lost.
+  SaverInput ReadInput(const QEvent* event);
+  // Takes the keyboard and the pointer so that input reaches the saver whatever window
+  // had the focus; retried until the window is viewable.
+  void GrabInput();
+
+  // Follows the size of a window handed over by a screen-saver daemon; ends the run once
+  // that window is gone.
+  void WatchHandedWindow();
+
+  // A window a screen-saver daemon handed over to draw into (0: our own full-screen
+  // window). The daemon then owns input, the cursor and the password.
+  uint64_t handedWindow_ = 0;
+  QTimer handedWatch_;
+  KeyPressMemory keys_;
+  QElapsedTimer shownFor_;
+  QtSlideShowWindow slideShowWindow_{*this};
+  SaverSession session_{*this};
+  QTimer grabRetry_;
+  int grabAttempts_ = 0;
+  bool keyboardGrabbed_ = false;
+  bool pointerGrabbed_ = false;
+};
+
+}  // namespace plume

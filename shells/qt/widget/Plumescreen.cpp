@@ -1,0 +1,328 @@
+#include "shells/qt/widget/Plumescreen.h"
+
+#include <QCoreApplication>
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPaintEngine>
+#include <QBackingStore>
+#include <QWindow>
+#include <QResizeEvent>
+#include <algorithm>
+#include <cmath>
+
+#include "core/surface/XrgbRows.h"
+
+#include "platform/WindowImages.h"
+#include "shells/qt/platform/MainThreadCalls.h"
+#include "shells/qt/QtShell.h"
+
+namespace plume {
+
+namespace {
+
+QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
+TRect ToTRect(const QRect& r) { return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+
+// The piece's source pixels as an image over the bitmap's rows (no copy).
+QImage SourceImage(const SurfacePiece& piece) {
+  const Bitmap& b = *piece.Source;
+  return QImage(b.Row(0), b.Width(), b.Height(), static_cast<qsizetype>(b.Stride()), QImage::Format_BGR888);
+}
+
+// The window's own image when `painter` paints straight into it, as Qt's raster backing
+// stores (xcb with or without shared memory, offscreen) let it: 32-bit pixels, reached
+// from widget coordinates by a whole-pixel shift (`offset`). Null otherwise (a pixmap, a
+// print device, a scaled screen): the painter then converts.
+QImage* DirectTarget(QPainter& painter, QPoint& offset) {
+  QPaintEngine* engine = painter.paintEngine();
+  if (engine == nullptr || engine->type() != QPaintEngine::Raster) return nullptr;
+  QPaintDevice* device = engine->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
+  if (image->devicePixelRatio() != 1.0) return nullptr;
+  const QTransform t = painter.deviceTransform();
+  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return nullptr;
+  offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
+  return image;
+}
+
+}  // namespace
+
+TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), PictureSurface(static_cast<SurfaceHost&>(*this)) {
+  // A plain child widget: it paints into its parent's window, with no native window. Its
+  // paints cover it whole (the keyed mode aside), so Qt need not erase or paint below.
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  MainThreadCalls::Instance().AttachToEventLoop();
+  AttachQtShell();
+  resize(100, 100);
+}
+
+TCustomPlumescreen::~TCustomPlumescreen() {
+  // The core's last calls (a pending frame, the end notifications) reach this widget
+  // while it is whole.
+  Close();
+  WriteFrameCount();
+}
+
+// For measuring a show (bench/saver/frame-cost.sh): the surface's counts (see
+// Surface::FramesDrawn), rewritten after each transition.
+void TCustomPlumescreen::TransitionCompleted() { WriteFrameCount(); }
+
+// ---- the host of the core surface ------------------------------------------------------------
+
+void TCustomPlumescreen::PictureInvalidated(const TRect& r) {
+  if (FLogInvalidations) FInvalidationLog.push_back(Offset(r, x(), y()));
+}
+
+void TCustomPlumescreen::InvalidateControl(const TRect& r) {
+  update(ToQRect(r));
+  FPendingRepaint += ToQRect(r);
+}
+
+void TCustomPlumescreen::InvalidateFrame(const TRect& r) {
+  // Inside a paint the frame's pixels are painted by the next one, as usual.
+  if (Painting()) {
+    InvalidateControl(r);
+    return;
+  }
+  FPendingFrame += ToQRect(r);
+}
+
+void TCustomPlumescreen::RepaintNow() {
+  if (!FPendingFrame.isEmpty()) {
+    // The frame's changed rectangles go straight to the window when nothing else needs
+    // painting there; otherwise Qt paints them with the rest.
+    const QRegion frame = FPendingFrame;
+    FPendingFrame = QRegion();
+    if (!isVisible()) {
+      update(frame);
+    } else if (!PresentFrame(frame)) {
+      update(frame);
+      FPendingRepaint += frame;
+    }
+  }
+  if (FPendingRepaint.isEmpty()) return;
+  const QRegion region = FPendingRepaint;
+  FPendingRepaint = QRegion();
+  if (isVisible()) repaint(region);
+}
+
+bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
+  if (FTransparentMode || !updatesEnabled() || Painting() || !MainThreadCalls::OnMainThread()) return false;
+  QWidget* top = window();
+  QWindow* handle = top->windowHandle();
+  QBackingStore* store = top->backingStore();
+  if (handle == nullptr || store == nullptr || !handle->isExposed() || top->devicePixelRatio() != 1.0) return false;
+  // Only where nothing else shows: no child of ours, no sibling stacked above us.
+  const QRect area = region.boundingRect();
+  for (const QObject* o : children())
+    if (const auto* w = qobject_cast<const QWidget*>(o); w != nullptr && w->isVisible() && w->geometry().intersects(area))
+      return false;
+  if (QWidget* parent = parentWidget()) {
+    const QRect parentArea = area.translated(pos());
+    bool above = false;
+    for (const QObject* o : parent->children()) {
+      if (o == this) {
+        above = true;
+        continue;
+      }
+      if (const auto* w = qobject_cast<const QWidget*>(o);
+          above && w != nullptr && w->isVisible() && w->geometry().intersects(parentArea))
+        return false;
+    }
+  }
+  QPaintDevice* device = store->paintDevice();
+  if (device == nullptr || device->devType() != QInternal::Image) return false;
+  auto* image = static_cast<QImage*>(device);
+  const QImage::Format f = image->format();
+  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
+  if (image->devicePixelRatio() != 1.0) return false;
+  // The widget's visible part, in the window's coordinates.
+  const QPoint offset = mapTo(top, QPoint(0, 0));
+  const QRegion local = region & visibleRegion();
+  if (local.isEmpty()) return true;
+  const QRegion shown = local.translated(offset);
+  // Where the display allows it, the rows go into the window's image without a paint
+  // bracket, whose round trip to the display server would cost more than a small frame.
+  // The image must then be the window's current one, as a paint would find it.
+  static const bool outsidePaint = WindowImageWritableOutsidePaint();
+  if (outsidePaint) {
+    if (image->size() != store->size()) return false;
+  } else {
+    store->beginPaint(shown);
+    // beginPaint may give the window a new image (a resize, another buffer).
+    device = store->paintDevice();
+    if (device == nullptr || device->devType() != QInternal::Image ||
+        static_cast<QImage*>(device)->format() != f) {
+      store->endPaint();
+      return false;
+    }
+  }
+  BeginPaint();
+  bool written = true;
+  try {
+    WritePieces(*static_cast<QImage*>(device), offset, local);
+  } catch (...) {
+    written = false;
+  }
+  EndPaint();
+  if (!outsidePaint) store->endPaint();
+  if (!written) return false;
+  store->flush(shown, handle);
+  return true;
+}
+
+void TCustomPlumescreen::ResizeControl(int32_t width, int32_t height) { resize(width, height); }
+
+void TCustomPlumescreen::ProcessMessages() { QCoreApplication::processEvents(); }
+
+MainThreadQueue& TCustomPlumescreen::MainThread() { return MainThreadCalls::Instance(); }
+
+// ---- placement ---------------------------------------------------------------------------
+
+void TCustomPlumescreen::AlignChanged() {
+  if (QWidget* parent = parentWidget()) {
+    parent->removeEventFilter(this);
+    if (Align() == TAlign::alClient) parent->installEventFilter(this);
+  }
+  FollowParent();
+}
+
+void TCustomPlumescreen::FollowParent() {
+  if (Align() == TAlign::alClient && parentWidget() != nullptr) setGeometry(parentWidget()->rect());
+}
+
+bool TCustomPlumescreen::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && event->type() == QEvent::Resize) FollowParent();
+  return QWidget::eventFilter(watched, event);
+}
+
+// ---- painting ------------------------------------------------------------------------
+
+void TCustomPlumescreen::WritePieces(QImage& target, const QPoint& offset, const QRegion& region) {
+  // Each piece's rows are converted once, straight into the window's image. The image is
+  // written in place, never detached from its storage (which may be memory shared with
+  // the X server).
+  std::array<SurfacePiece, kMaxPieces> pieces;
+  uchar* bits = const_cast<uchar*>(target.constBits());
+  const size_t stride = static_cast<size_t>(target.bytesPerLine());
+  const TRect bounds{0, 0, target.width(), target.height()};
+  for (const QRect& r : region) {
+    const int n = PiecesOf(ToTRect(r), pieces);
+    for (int i = 0; i < n; ++i) {
+      const SurfacePiece& p = pieces[static_cast<size_t>(i)];
+      const TRect d = Intersect(Offset(p.Area, offset.x(), offset.y()), bounds);
+      if (d.IsEmpty()) continue;
+      const int32_t sx = p.SourceX + d.Left - offset.x() - p.Area.Left;
+      const int32_t sy = p.SourceY + d.Top - offset.y() - p.Area.Top;
+      CopyToXrgb(bits + static_cast<size_t>(d.Top) * stride + 4 * static_cast<size_t>(d.Left), stride, *p.Source, sx,
+                 sy, d.Width(), d.Height());
+    }
+  }
+}
+
+void TCustomPlumescreen::Paint(QPainter& painter, const QRegion& region) {
+  QPoint offset;
+  if (QImage* target = DirectTarget(painter, offset)) {
+    WritePieces(*target, offset, region);
+    return;
+  }
+  std::array<SurfacePiece, kMaxPieces> pieces;
+  for (const QRect& r : region) {
+    const int n = PiecesOf(ToTRect(r), pieces);
+    for (int i = 0; i < n; ++i) {
+      const SurfacePiece& p = pieces[static_cast<size_t>(i)];
+      painter.drawImage(ToQRect(p.Area).topLeft(), SourceImage(p),
+                        QRect(p.SourceX, p.SourceY, p.Area.Width(), p.Area.Height()));
+    }
+  }
+}
+
+void TCustomPlumescreen::PaintKeyed(QPainter& painter, const QRegion& region) {
+  // Pixels of the transparent colour are left undrawn: the parent shows through. Each
+  // piece is keyed into a scratch image kept between paints, then blended over the parent.
+  std::array<SurfacePiece, kMaxPieces> pieces;
+  for (const QRect& r : region) {
+    const int n = PiecesOf(ToTRect(r), pieces);
+    for (int i = 0; i < n; ++i) {
+      const SurfacePiece& p = pieces[static_cast<size_t>(i)];
+      const int w = p.Area.Width(), h = p.Area.Height();
+      if (FKeyed.width() < w || FKeyed.height() < h)
+        FKeyed = QImage(std::max(w, FKeyed.width()), std::max(h, FKeyed.height()), QImage::Format_ARGB32);
+      CopyToArgbKeyed(FKeyed.bits(), static_cast<size_t>(FKeyed.bytesPerLine()), *p.Source, p.SourceX, p.SourceY, w,
+                      h, FTransparentColor);
+      painter.drawImage(ToQRect(p.Area).topLeft(), FKeyed, QRect(0, 0, w, h));
+    }
+  }
+}
+
+void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
+  if (Painting() || !MainThreadCalls::OnMainThread()) return;
+  // What Qt paints now needs no repaint at the next frame.
+  if (!FPendingRepaint.isEmpty()) FPendingRepaint -= event->region();
+  // Opaque unless keyed: the parent then needs no painting under the surface first. A
+  // change of mode takes effect from the next paint, which it asks for.
+  if (testAttribute(Qt::WA_OpaquePaintEvent) == FTransparentMode) {
+    setAttribute(Qt::WA_OpaquePaintEvent, !FTransparentMode);
+    update();
+  }
+  BeginPaint();
+  try {
+    QPainter painter(this);
+    if (FTransparentMode)
+      PaintKeyed(painter, event->region());
+    else
+      Paint(painter, event->region());
+  } catch (...) {
+    // A failed paint leaves the old image; the next invalidation paints again.
+  }
+  EndPaint();
+}
+
+void TCustomPlumescreen::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  ClientResized();
+}
+
+// ---- input ---------------------------------------------------------------------------
+
+void TCustomPlumescreen::enterEvent(QEnterEvent* event) {
+  QWidget::enterEvent(event);
+  if (OnMouseEnter) OnMouseEnter(this);
+}
+
+void TCustomPlumescreen::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  if (OnMouseLeave) OnMouseLeave(this);
+}
+
+void TCustomPlumescreen::mousePressEvent(QMouseEvent* event) {
+  QWidget::mousePressEvent(event);
+  const QPoint p = event->position().toPoint();
+  if (OnMouseDown) OnMouseDown(this, event->button(), p.x(), p.y());
+}
+
+void TCustomPlumescreen::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  const QPoint p = event->position().toPoint();
+  if (OnMouseUp) OnMouseUp(this, event->button(), p.x(), p.y());
+  if (OnClick && rect().contains(p)) OnClick(this);
+}
+
+void TCustomPlumescreen::mouseMoveEvent(QMouseEvent* event) {
+  QWidget::mouseMoveEvent(event);
+  const QPoint p = event->position().toPoint();
+  if (OnMouseMove) OnMouseMove(this, p.x(), p.y());
+}
+
+void TCustomPlumescreen::mouseDoubleClickEvent(QMouseEvent* event) {
+  QWidget::mouseDoubleClickEvent(event);
+  if (OnDblClick) OnDblClick(this);
+}
+
+}  // namespace plume

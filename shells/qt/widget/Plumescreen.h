@@ -1,0 +1,127 @@
+#pragma once
+// The picture surface as a Qt widget: a plain child widget (no native window of its own)
+// over the core surface (core/surface/PictureSurface.h), which holds the picture,
+// its loading, the background and the transition run. The widget forwards its size,
+// input and paints, and puts the surface's pixels on screen.
+#include <QImage>
+#include <QRegion>
+#include <QWidget>
+#include <cstdint>
+#include <functional>
+#include <utility>
+#include <vector>
+
+#include "core/surface/PictureSurface.h"
+
+namespace plume {
+
+class TCustomPlumescreen;
+
+using TNotifyEvent = std::function<void(TCustomPlumescreen* Sender)>;
+// Picture is the incoming picture, Screen the frame being composed (the handler may draw).
+using TCustomDrawEvent =
+    std::function<void(TCustomPlumescreen* Sender, const Bitmap& Picture, Bitmap& Screen)>;
+using TMouseEvent =
+    std::function<void(TCustomPlumescreen* Sender, Qt::MouseButton Button, int X, int Y)>;
+using TMouseMoveEvent = std::function<void(TCustomPlumescreen* Sender, int X, int Y)>;
+
+// An event of the core surface as the widget publishes it: a handler assigned here runs
+// with the widget as sender; an empty one leaves the core's event empty (unassigned
+// events are skipped, and frame hooks count as absent).
+template <typename... Args>
+class TSurfaceEvent {
+ public:
+  using Handler = std::function<void(TCustomPlumescreen*, Args...)>;
+  TSurfaceEvent(TCustomPlumescreen* sender, std::function<void(Args...)>& target) : sender_(sender), target_(target) {}
+  TSurfaceEvent(const TSurfaceEvent&) = delete;
+  TSurfaceEvent& operator=(const TSurfaceEvent&) = delete;
+
+  TSurfaceEvent& operator=(Handler handler) {
+    handler_ = std::move(handler);
+    if (handler_)
+      target_ = [this](Args... args) { handler_(sender_, args...); };
+    else
+      target_ = nullptr;
+    return *this;
+  }
+  explicit operator bool() const { return static_cast<bool>(handler_); }
+
+ private:
+  TCustomPlumescreen* sender_;
+  std::function<void(Args...)>& target_;
+  Handler handler_;
+};
+
+class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSurface {
+ public:
+  explicit TCustomPlumescreen(QWidget* Owner = nullptr);
+  ~TCustomPlumescreen() override;
+  TCustomPlumescreen(const TCustomPlumescreen&) = delete;
+  TCustomPlumescreen& operator=(const TCustomPlumescreen&) = delete;
+
+  // ---- events -------------------------------------------------------------------------
+  TSurfaceEvent<> OnChange{this, Surface::OnChange};
+  TSurfaceEvent<> OnProgress{this, Surface::OnProgress};
+  TSurfaceEvent<> OnComplete{this, Surface::OnComplete};
+  TSurfaceEvent<const Bitmap&, Bitmap&> OnCustomDraw{this, Surface::OnCustomDraw};
+  TSurfaceEvent<const Bitmap&, Bitmap&> OnBeforeNewFrame{this, Surface::OnBeforeNewFrame};
+  TSurfaceEvent<const Bitmap&, Bitmap&> OnAfterNewFrame{this, Surface::OnAfterNewFrame};
+  TNotifyEvent OnMouseEnter, OnMouseLeave;
+  TNotifyEvent OnClick, OnDblClick;
+  TMouseEvent OnMouseDown, OnMouseUp;
+  TMouseMoveEvent OnMouseMove;
+
+  // Every rectangle InvalidatePicture marked, in parent coordinates, while logging is on
+  // (for tests).
+  bool FLogInvalidations = false;
+  std::vector<TRect> FInvalidationLog;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // SurfaceHost
+  int32_t ClientWidth() const override { return width(); }
+  int32_t ClientHeight() const override { return height(); }
+  void InvalidateControl(const TRect& r) override;
+  void InvalidateFrame(const TRect& r) override;
+  void PictureInvalidated(const TRect& r) override;
+  void RepaintNow() override;
+  void ResizeControl(int32_t width, int32_t height) override;
+  // alClient keeps the widget covering its parent.
+  void AlignChanged() override;
+  void ProcessMessages() override;
+  MainThreadQueue& MainThread() override;
+  void TransitionCompleted() override;
+
+  void Paint(QPainter& painter, const QRegion& region);
+  // Converts the region's pieces into `target`, the window's 32-bit image, where widget
+  // coordinates sit `offset` away.
+  void WritePieces(QImage& target, const QPoint& offset, const QRegion& region);
+  // Puts a frame's changed region on screen from the frame callback: converted into the
+  // window's backing store and flushed, without Qt's repaint. False when this window
+  // cannot (keyed mode, a non-raster or scaled store, widgets over the surface).
+  bool PresentFrame(const QRegion& region);
+  void PaintKeyed(QPainter& painter, const QRegion& region);
+  void FollowParent();
+
+  QRegion FPendingRepaint;
+  QRegion FPendingFrame;  // a frame's changed rectangles, until RepaintNow
+  QImage FKeyed;  // transparent-colour mode: one piece, keyed, before it is drawn
+};
+
+// The surface as the slide show uses it.
+class TPlumescreen : public TCustomPlumescreen {
+ public:
+  using TCustomPlumescreen::TCustomPlumescreen;
+};
+
+}  // namespace plume

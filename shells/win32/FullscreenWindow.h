@@ -1,0 +1,46 @@
+#pragma once
+// The window of a full-screen run: borderless, above all other windows, black, the size of
+// the screen, without a taskbar button. The show itself (its slide show, music, exit and
+// teardown) is the core's saver session; the window shows it, maps the process's input
+// onto it and closes when the session says so.
+#include "shells/win32/Win32.h"
+
+#include <cstdint>
+#include <vector>
+
+#include "core/saver/SaverSession.h"
+#include "shells/win32/SaverWindow.h"
+
+namespace plume {
+
+class FullscreenWindow final : public SaverWindow, private SaverHost {
+ public:
+  // Creates the window, hidden; reads SaverSetting.
+  FullscreenWindow();
+  ~FullscreenWindow() override;
+
+  // Shows the window and starts the show.
+  void Show();
+  // Every message of the process, before it is dispatched: the exit test. True when the
+  // message is to be kept from its window.
+  bool FilterMessage(const MSG& msg);
+
+ private:
+  std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
+
+  // The saver host: one window, this one.
+  std::vector<SlideShowWindow*> ShowWindows() override { return {slideShow_.get()}; }
+  bool OwnsWindows() const override { return true; }
+  void TakeInput() override {}  // the window took the focus when it was shown
+  void ReleaseInput() override {}
+  void MarkSaverRunning(bool running) override;
+  uint64_t PromptWindow() const override { return reinterpret_cast<uintptr_t>(hwnd_); }
+  const PasswordServices& Passwords() const override;
+  void CloseWindows() override { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
+
+  bool visible_ = false;
+  // Goes before the window that holds the slide show's surface.
+  std::unique_ptr<SaverSession> session_;
+};
+
+}  // namespace plume

@@ -1,0 +1,58 @@
+#include "shells/win32/PreviewWindow.h"
+
+namespace plume {
+namespace {
+
+constexpr wchar_t kWindowClass[] = L"PlumePreview";
+// How often the parent is asked for its size and whether it still exists: a window of
+// another process sends us no word of either.
+constexpr UINT kParentWatchMs = 250;
+
+}  // namespace
+
+PreviewWindow::PreviewWindow(HWND parent) : parent_(parent) {
+  if (parent_ != nullptr) {
+    // A child has no frame to push out of sight: it simply covers the parent's client area.
+    RECT r{};
+    GetClientRect(parent_, &r);
+    Create(kWindowClass, L"PreviewForm",
+           {0, WS_CHILD | WS_CLIPCHILDREN, 0, 0, r.right - r.left, r.bottom - r.top, parent_});
+  } else {
+    Create(kWindowClass, L"PreviewForm",
+           {0, WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, kPreviewLeft, kPreviewTop, kPreviewWidth, kPreviewHeight,
+            nullptr});
+  }
+  if (parent_ != nullptr) StartTimer(kParentWatchMs);
+}
+
+void PreviewWindow::Show() {
+  if (hwnd_ == nullptr) return;
+  ShowWindow(hwnd_, parent_ != nullptr ? SW_SHOWNA : SW_SHOW);
+  FormShow();
+}
+
+void PreviewWindow::FormShow() {
+  if (!FRunner) FRunner = std::make_unique<TRunPlumescreen>(*slideShow_, true);
+}
+
+void PreviewWindow::WatchParent() {
+  if (!IsWindow(parent_)) {
+    // The window we were drawn into is gone, and with it the reason to run.
+    StopTimer();
+    PostQuitMessage(0);
+    return;
+  }
+  RECT parent{}, own{};
+  GetClientRect(parent_, &parent);
+  GetClientRect(hwnd_, &own);
+  if (parent.right != own.right || parent.bottom != own.bottom)
+    SetWindowPos(hwnd_, nullptr, 0, 0, parent.right, parent.bottom, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+std::optional<LRESULT> PreviewWindow::Handle(UINT message, WPARAM, LPARAM) {
+  // Closed by the user, or destroyed with its parent: the run ends either way.
+  if (message == WM_DESTROY) PostQuitMessage(0);
+  return std::nullopt;
+}
+
+}  // namespace plume

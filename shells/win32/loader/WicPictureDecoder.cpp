@@ -1,0 +1,120 @@
+// The Windows shell's picture decoder: the system's imaging component, its decoder chosen by
+// the file's extension alone, frame 0, for the formats PackingBounds.h bounds. The same
+// checks and row conversion as the Qt shell's decoder (ShellDecoding.h), so a file is
+// refused, flattened and shrunk alike on both systems.
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/loader/PictureDecoder.h"
+#include "core/loader/TextPainter.h"
+#include "core/loader/PictureError.h"
+#include "core/loader/PictureLimits.h"
+#include "core/loader/ShellDecoding.h"
+#include "shells/win32/loader/ComThread.h"
+#include "shells/win32/loader/Win32LoaderShell.h"
+
+namespace plume {
+namespace {
+
+using win32::ComRef;
+
+struct ContainerRow {
+  std::string_view Format;  // the lower-case extension
+  const GUID* Container;
+};
+
+// Formats without a packing bound are not read, whatever decoders the system has.
+const std::array<ContainerRow, 7> kContainers{{
+    {"bmp", &GUID_ContainerFormatBmp},
+    {"png", &GUID_ContainerFormatPng},
+    {"tif", &GUID_ContainerFormatTiff},
+    {"tiff", &GUID_ContainerFormatTiff},
+    {"ico", &GUID_ContainerFormatIco},
+    {"jfif", &GUID_ContainerFormatJpeg},
+    {"webp", &GUID_ContainerFormatWebp},  // where the system has its decoder
+}};
+
+const GUID* ContainerFor(std::string_view format) {
+  for (const ContainerRow& row : kContainers)
+    if (row.Format == format) return row.Container;
+  return nullptr;
+}
+
+std::string Lower(const std::string& text) {
+  std::string out = text;
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) {
+    return static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  });
+  return out;
+}
+
+// Rows converted at a time: a small 32-bit strip instead of a second full-size picture.
+constexpr int32_t kStripRows = 16;
+
+class WicPictureDecoder final : public PictureDecoder {
+ public:
+  TDecoded Decode(ByteSpan bytes, const std::string& format, bool flatten, TColor fill,
+                  const ShrinkTarget& shrink) override {
+    const std::string name = Lower(format);
+    const GUID* container = ContainerFor(name);
+    if (container == nullptr || !HasPackingBound(name)) throw PictureLoadError("no reader for this extension");
+    if (bytes.size() > kPictureLimits.MaxFileBytes) throw PictureLoadError("file too large");  // and so fits a DWORD
+    IWICImagingFactory* factory = win32::ThreadImagingFactory();
+    if (factory == nullptr) throw PictureLoadError("the system's imaging component is not available");
+
+    // The decoder of the extension's format, not one the system would guess from the bytes.
+    ComRef<IWICStream> stream;
+    ComRef<IWICBitmapDecoder> decoder;
+    ComRef<IWICBitmapFrameDecode> frame;
+    UINT width = 0, height = 0;
+    bool readable = SUCCEEDED(factory->CreateStream(stream.Put())) &&
+                    SUCCEEDED(stream->InitializeFromMemory(const_cast<BYTE*>(bytes.data()), static_cast<DWORD>(bytes.size())));
+    if (readable && FAILED(factory->CreateDecoder(*container, nullptr, decoder.Put())))
+      throw PictureLoadError("no reader for this extension");
+    readable = readable && SUCCEEDED(decoder->Initialize(stream.Get(), WICDecodeMetadataCacheOnDemand)) &&
+               SUCCEEDED(decoder->GetFrame(0, frame.Put())) && SUCCEEDED(frame->GetSize(&width, &height));
+    const TSize readerSize = readable && width <= INT32_MAX && height <= INT32_MAX
+                                 ? TSize{static_cast<int32_t>(width), static_cast<int32_t>(height)}
+                                 : TSize{-1, -1};
+    // Refused from the header, with the same reasons as on every system, before any pixels.
+    CheckDeclaredPicture(bytes, name, readerSize);
+    if (!readable) throw PictureLoadError("picture data unreadable");
+
+    ComRef<IWICFormatConverter> converter;
+    if (FAILED(factory->CreateFormatConverter(converter.Put())) ||
+        FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+                                     WICBitmapPaletteTypeCustom)))
+      throw PictureLoadError("picture data unreadable");
+
+    const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
+    BgrRowSink sink(w, h, ShrinkTargetOf(shrink, w, h));
+    const UINT stride = 4 * width;
+    std::vector<uint8_t> strip(static_cast<size_t>(stride) * static_cast<size_t>(std::min(kStripRows, h)));
+    std::vector<uint8_t> row(3 * static_cast<size_t>(w));
+    for (int32_t top = 0; top < h; top += kStripRows) {
+      const int32_t rows = std::min(kStripRows, h - top);
+      const WICRect rect{0, top, w, rows};
+      if (FAILED(converter->CopyPixels(&rect, stride, stride * static_cast<UINT>(rows), strip.data())))
+        throw PictureLoadError("picture data unreadable");
+      for (int32_t y = 0; y < rows; ++y) {
+        BgraRowToBgr(strip.data() + static_cast<size_t>(y) * stride, w, flatten, fill, row.data());
+        sink.Push(row.data());
+      }
+    }
+    return sink.Take();
+  }
+};
+
+}  // namespace
+
+void InstallWin32LoaderShell() {
+  static WicPictureDecoder decoder;
+  InstallShellPictureDecoder(&decoder);
+  InstallShellTextPainter(&GdiTextPainterInstance);
+}
+
+}  // namespace plume

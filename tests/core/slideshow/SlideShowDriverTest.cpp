@@ -1,0 +1,175 @@
+// The slide-show driver over a window and a timer of our own: which picture each tick
+// shows, and when the next tick is armed, including after pictures that cannot be shown.
+#include <gif_lib.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/saver/RunPlumescreen.h"
+#include "core/saver/SlideShowWindow.h"
+#include "core/engine/Bitmap.h"
+#include "core/surface/PictureSurface.h"
+#include "platform/MainThreadCallQueue.h"
+#include "core/settings/SaverSetting.h"
+#include "tests/core/slideshow/FakeShow.h"
+
+namespace plume {
+namespace {
+
+class SlideShowDriverTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SaverSetting = TSaverSetting{};
+    SaverSetting.RandomImage = false;
+    SaverSetting.ImageInterval = 2;
+    EnabledStyles.reset();  // style 0: each picture replaces the last at once
+    std::random_device seed;
+    folder_ = std::filesystem::temp_directory_path() / ("plume-slideshow-" + std::to_string(seed()));
+    std::filesystem::create_directories(folder_);
+  }
+  void TearDown() override {
+    driver_.reset();
+    SaverSetting = TSaverSetting{};
+    std::error_code ec;
+    std::filesystem::remove_all(folder_, ec);
+  }
+
+  // A solid GIF picture (a format every build decodes itself), its bytes complemented
+  // when `scrambled`.
+  std::string Picture(const std::string& name, TColor colour, bool scrambled = false) {
+    const std::string path = (folder_ / name).generic_string();
+    WriteSolidGif(path, colour);
+    if (scrambled) {
+      std::ifstream in(path, std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      in.close();
+      for (char& c : bytes) c = static_cast<char>(~c);
+      std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    }
+    return path;
+  }
+  static void WriteSolidGif(const std::string& path, TColor colour) {
+    constexpr int kWidth = 32, kHeight = 24;
+    int error = 0;
+    GifFileType* gif = EGifOpenFileName(path.c_str(), false, &error);
+    ASSERT_NE(gif, nullptr) << error;
+    const GifColorType palette[2] = {{static_cast<GifByteType>(colour & 0xFF), static_cast<GifByteType>((colour >> 8) & 0xFF),
+                                      static_cast<GifByteType>((colour >> 16) & 0xFF)},
+                                     {0, 0, 0}};
+    ColorMapObject* map = GifMakeMapObject(2, palette);
+    std::vector<GifPixelType> row(kWidth, 0);
+    bool ok = EGifPutScreenDesc(gif, kWidth, kHeight, 1, 0, map) == GIF_OK &&
+              EGifPutImageDesc(gif, 0, 0, kWidth, kHeight, false, nullptr) == GIF_OK;
+    for (int y = 0; ok && y < kHeight; ++y) ok = EGifPutLine(gif, row.data(), kWidth) == GIF_OK;
+    ok = EGifCloseFile(gif, &error) == GIF_OK && ok;
+    GifFreeMapObject(map);
+    ASSERT_TRUE(ok) << error;
+  }
+  std::string Junk(const std::string& name) {
+    const std::string path = (folder_ / name).generic_string();
+    std::ofstream(path, std::ios::binary) << "not a picture at all";
+    return path;
+  }
+
+  void Start(bool preview = false) {
+    driver_ = std::make_unique<TRunPlumescreen>(window_, preview, [this](std::function<void()> fn, bool singleShot) {
+      EXPECT_TRUE(singleShot);
+      auto timer = std::make_unique<FakeTimer>(std::move(fn));
+      timer_ = timer.get();
+      return timer;
+    });
+  }
+  // The colour in the middle of what the surface shows (0 when it shows nothing).
+  TColor Shown() const {
+    const Bitmap& screen = driver_->FSurface->Screen();
+    return screen.IsEmpty() ? 0 : screen.PixelColor(screen.Width() / 2, screen.Height() / 2);
+  }
+
+  std::filesystem::path folder_;
+  FakeWindow window_;
+  FakeTimer* timer_ = nullptr;
+  std::unique_ptr<TRunPlumescreen> driver_;
+};
+
+constexpr TColor kRed = RGB(200, 0, 0), kGreen = RGB(0, 200, 0), kBlue = RGB(0, 0, 200);
+
+TEST_F(SlideShowDriverTest, ShowsTheListInOrderEachIntervalAfterTheLastTransition) {
+  PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen), Picture("c.gif", kBlue)};
+  Start();
+  ASSERT_NE(driver_->FSurface, nullptr);
+  EXPECT_EQ(window_.shows, 1);
+  EXPECT_EQ(timer_->ArmedMs(), 100);
+  for (const TColor expected : {kRed, kGreen, kBlue, kRed}) {
+    timer_->Fire();
+    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(timer_->ArmedMs(), 2000);
+  }
+  EXPECT_EQ(driver_->FCurrentIndex, 0);
+}
+
+// Whatever a tick finds, the show goes on: a tick that shows nothing arms the next one,
+// soon while the screen is still empty; only an interval of 0 keeps a picture for good.
+TEST_F(SlideShowDriverTest, EveryTickArmsTheNextUnlessThePictureStaysForGood) {
+  struct Case {
+    const char* name;
+    int32_t interval;
+    std::vector<std::string> list;  // "red", "junk" or "missing"
+    std::vector<int> armedAfterEachTick;
+    TColor shownAtEnd;
+  };
+  const std::vector<Case> cases = {
+      {"missing first", 2, {"missing", "red"}, {100, 2000}, kRed},
+      {"junk first", 2, {"junk", "red"}, {100, 2000}, kRed},
+      {"junk after a picture", 2, {"red", "junk"}, {2000, 2000, 2000}, kRed},
+      {"nothing usable", 5, {"junk", "missing"}, {100, 100, 100}, 0},
+      {"interval 0", 0, {"red", "junk"}, {0}, kRed},
+      {"negative interval", -3, {"red"}, {0}, kRed},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SaverSetting.ImageInterval = c.interval;
+    PictureList.clear();
+    for (const std::string& entry : c.list) {
+      if (entry == "red") PictureList.push_back(Picture("red.gif", kRed));
+      if (entry == "junk") PictureList.push_back(Junk("junk.jpg"));
+      if (entry == "missing") PictureList.push_back((folder_ / "gone.bmp").generic_string());
+    }
+    Start();
+    for (const int armed : c.armedAfterEachTick) {
+      timer_->Fire();
+      EXPECT_EQ(timer_->ArmedMs(), armed);
+    }
+    EXPECT_EQ(Shown(), c.shownAtEnd);
+    driver_.reset();
+  }
+}
+
+TEST_F(SlideShowDriverTest, SplashComesFirstAndOnlyOnce) {
+  SaverSetting.ShowSplash = true;
+  SaverSetting.SplashImage = Picture("splash.gif", kBlue);
+  PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen)};
+  Start();
+  for (const TColor expected : {kBlue, kRed, kGreen, kRed}) {
+    timer_->Fire();
+    EXPECT_EQ(Shown(), expected);
+  }
+}
+
+TEST_F(SlideShowDriverTest, ScrambledPicturesAreShownInTheClear) {
+  SaverSetting.ImageEncrypt = true;
+  PictureList = {Picture("a.gif", kRed, true), Picture("b.gif", kGreen, true)};
+  Start();
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kRed);
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kGreen);
+}
+
+}  // namespace
+}  // namespace plume

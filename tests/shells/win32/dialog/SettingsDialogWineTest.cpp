@@ -1,0 +1,255 @@
+// The Win32 settings dialog as a saver shows it, driven from another process under Wine on
+// a private X server: it opens centred with the saver's title area and read-me on the
+// layout's pixels, the exit boxes interlock, Enter and Escape press nothing, a right-button
+// drag moves it, a real mouse click on OK writes what the controls hold and ends the
+// program, and Cancel ends it without touching the file.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <thread>
+
+#include "core/settings/ProfileFile.h"
+#include "shells/win32/dialog/DialogResources.h"
+
+namespace plume {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr wchar_t kSaverName[] = L"Holiday Show";
+constexpr wchar_t kInstallKey[] = L"Software\\Plumeworks\\Holiday Show";
+
+fs::path ProgramFolder() {
+  wchar_t path[MAX_PATH] = {};
+  GetModuleFileNameW(nullptr, path, MAX_PATH);
+  return fs::path(path).parent_path();
+}
+
+std::string ReadAll(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::wstring Text(HWND window) {
+  wchar_t text[512] = {};
+  // WM_GETTEXT crosses into the dialog's process; GetWindowText would not ask a control there.
+  SendMessageTimeoutW(window, WM_GETTEXT, 512, reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 2000, nullptr);
+  return text;
+}
+
+struct FindDialog {
+  DWORD process;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchDialog(HWND window, LPARAM data) {
+  auto* find = reinterpret_cast<FindDialog*>(data);
+  DWORD owner = 0;
+  GetWindowThreadProcessId(window, &owner);
+  wchar_t title[64] = {};
+  GetWindowTextW(window, title, 64);
+  if (owner == find->process && IsWindowVisible(window) && std::wstring(title) == L"Image Saver Setting") {
+    find->found = window;
+    return FALSE;
+  }
+  return TRUE;
+}
+
+struct FindControl {
+  int id;
+  HWND found = nullptr;
+};
+
+BOOL CALLBACK MatchControl(HWND child, LPARAM data) {
+  auto* find = reinterpret_cast<FindControl*>(data);
+  if (GetDlgCtrlID(child) != find->id) return TRUE;
+  find->found = child;
+  return FALSE;
+}
+
+// A control of the dialog or of one of its pages, by its identifier (they are all distinct).
+HWND Control(HWND dialog, int id) {
+  FindControl find{id};
+  EnumChildWindows(dialog, MatchControl, reinterpret_cast<LPARAM>(&find));
+  return find.found;
+}
+
+// Mouse input through the system's input queue, as a user's hand gives it.
+void MoveMouseTo(int x, int y) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dx = MulDiv(x, 65535, GetSystemMetrics(SM_CXSCREEN) - 1);
+  input.mi.dy = MulDiv(y, 65535, GetSystemMetrics(SM_CYSCREEN) - 1);
+  input.mi.dwFlags = MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE;
+  SendInput(1, &input, sizeof(INPUT));
+  std::this_thread::sleep_for(150ms);
+}
+
+void MouseButton(DWORD flags) {
+  INPUT input = {};
+  input.type = INPUT_MOUSE;
+  input.mi.dwFlags = flags;
+  SendInput(1, &input, sizeof(INPUT));
+  std::this_thread::sleep_for(150ms);
+}
+
+// A press and release of the left button at the middle of `control`.
+void ClickAt(HWND control) {
+  RECT r;
+  GetWindowRect(control, &r);
+  MoveMouseTo((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+  MouseButton(MOUSEEVENTF_LEFTDOWN);
+  MouseButton(MOUSEEVENTF_LEFTUP);
+}
+
+// Where a control lies within the dialog, as (left, top, width, height).
+std::array<LONG, 4> PlaceIn(HWND dialog, HWND control) {
+  RECT outer, inner;
+  GetWindowRect(dialog, &outer);
+  GetWindowRect(control, &inner);
+  return {inner.left - outer.left, inner.top - outer.top, inner.right - inner.left, inner.bottom - inner.top};
+}
+
+class WinSettingsDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("plume-win-dialog-" + std::to_string(GetCurrentProcessId()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_ / "saver");
+    fs::create_directories(dir_ / "install");
+    const fs::path host = ProgramFolder() / "plumesaver-dialog.exe";
+    ASSERT_TRUE(fs::exists(host)) << host;
+    program_ = dir_ / "saver" / (std::wstring(kSaverName) + L".exe");
+    fs::copy_file(host, program_);
+    settings_ = dir_ / "saver" / (std::wstring(kSaverName) + L".002");
+    std::ofstream(settings_, std::ios::binary)
+        << "[Set]\r\nScrName=Holiday Show\r\nAuthor=Ann Example\r\nWebsite=http://www.example.org/beach\r\n"
+           "ImageInterval=0\r\nImageSize=5\r\nShowCursor=1\r\nMouseMove=1\r\nEffectSpeed2=2\r\n";
+    std::ofstream(dir_ / "install" / "readme.txt", std::ios::binary)
+        << "{\\rtf1\\ansi{\\b Holiday pictures}\\par Changing every few seconds.\\par}";
+    // The builder's install folder for this saver, as the registry names it.
+    const std::wstring install = (dir_ / "install").wstring();
+    ASSERT_EQ(RegSetKeyValueW(HKEY_LOCAL_MACHINE, kInstallKey, nullptr, REG_SZ, install.c_str(),
+                              static_cast<DWORD>((install.size() + 1) * sizeof(wchar_t))),
+              ERROR_SUCCESS);
+  }
+
+  void TearDown() override {
+    if (process_.hProcess != nullptr) {
+      if (WaitForSingleObject(process_.hProcess, 0) == WAIT_TIMEOUT) TerminateProcess(process_.hProcess, 99);
+      CloseHandle(process_.hProcess);
+      CloseHandle(process_.hThread);
+    }
+    RegDeleteKeyW(HKEY_LOCAL_MACHINE, kInstallKey);
+    std::error_code ignored;
+    fs::remove_all(dir_, ignored);
+  }
+
+  // Starts the saver's dialog and waits for its window.
+  HWND Open() {
+    STARTUPINFOW startup{};
+    startup.cb = sizeof(startup);
+    std::wstring command = L"\"" + program_.wstring() + L"\" /c";
+    if (!CreateProcessW(program_.c_str(), command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
+                        &process_))
+      return nullptr;
+    FindDialog find{process_.dwProcessId};
+    for (auto end = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < end;) {
+      EnumWindows(MatchDialog, reinterpret_cast<LPARAM>(&find));
+      if (find.found != nullptr) break;
+      std::this_thread::sleep_for(100ms);
+    }
+    std::this_thread::sleep_for(300ms);  // its first paint
+    return find.found;
+  }
+
+  // The program's exit status once it has ended, or -1 when it is still running.
+  long Ended() {
+    if (WaitForSingleObject(process_.hProcess, 10000) != WAIT_OBJECT_0) return -1;
+    DWORD status = 0;
+    GetExitCodeProcess(process_.hProcess, &status);
+    return static_cast<long>(status);
+  }
+
+  fs::path dir_, program_, settings_;
+  PROCESS_INFORMATION process_{};
+};
+
+TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr) << "no dialog window appeared";
+
+  RECT place;
+  GetWindowRect(dialog, &place);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - 442) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 342) / 2;
+  EXPECT_EQ(place.left, left);
+  EXPECT_EQ(place.top, top);
+  EXPECT_EQ(place.right - place.left, 442);
+  EXPECT_EQ(place.bottom - place.top, 342);
+
+  // Controls stand on the pixels the layout gives them, whatever the dialog font's units.
+  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_BTN_OK)), (std::array<LONG, 4>{265, 305, 73, 25}));
+  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_PAGES)), (std::array<LONG, 4>{29, 95, 397, 201}));
+
+  EXPECT_EQ(Text(Control(dialog, IDC_TITLE)), L"Holiday Show");
+  EXPECT_EQ(Text(Control(dialog, IDC_AUTHOR)), L"Ann Example");
+  EXPECT_EQ(Text(Control(dialog, IDC_WEBSITE)), L"www.example.org/beach");
+  const std::wstring readme = Text(Control(dialog, IDC_README));
+  EXPECT_NE(readme.find(L"Holiday pictures"), std::wstring::npos) << "read-me as rich text";
+  EXPECT_EQ(readme.find(L"rtf"), std::wstring::npos);
+
+  // The file's ShowCursor greys the upper exit boxes; unticking it makes them usable again.
+  HWND mouseMove = Control(dialog, IDC_MOUSE_MOVE);
+  ASSERT_NE(mouseMove, nullptr);
+  EXPECT_FALSE(IsWindowEnabled(mouseMove));
+  SendMessageW(Control(dialog, IDC_SHOW_CURSOR), BM_CLICK, 0, 0);
+  EXPECT_TRUE(IsWindowEnabled(mouseMove));
+  // A typed interval is read from the box.
+  SendMessageW(Control(dialog, IDC_INTERVAL), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"60"));
+  // Enter and Escape press neither button.
+  for (WPARAM key : {VK_RETURN, VK_ESCAPE}) PostMessageW(Control(dialog, IDC_PAGES), WM_KEYDOWN, key, 0);
+  EXPECT_EQ(WaitForSingleObject(process_.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT));
+
+  // A right-button drag on the background moves the window with the mouse.
+  MoveMouseTo(place.left + 10, place.top + 200);
+  MouseButton(MOUSEEVENTF_RIGHTDOWN);
+  MoveMouseTo(place.left + 50, place.top + 230);
+  MouseButton(MOUSEEVENTF_RIGHTUP);
+  RECT moved;
+  GetWindowRect(dialog, &moved);
+  EXPECT_EQ(moved.left, place.left + 40);
+  EXPECT_EQ(moved.top, place.top + 30);
+
+  ClickAt(Control(dialog, IDC_BTN_OK));
+  ASSERT_EQ(Ended(), 0) << "OK did not end the program";
+
+  ProfileFile file(settings_.generic_string());
+  EXPECT_EQ(file.ReadString("Set", "ImageInterval", "?"), "60");
+  EXPECT_EQ(file.ReadString("Set", "ImageSize", "?"), "5");       // no size button ticked
+  EXPECT_EQ(file.ReadString("Set", "ShowCursor", "?"), "0");      // unticked above
+  EXPECT_EQ(file.ReadString("Set", "MouseMove", "?"), "1");       // its tick kept
+  EXPECT_EQ(file.ReadString("Set", "EffectSpeed2", "?"), "2");
+  EXPECT_EQ(file.ReadString("Set", "PlayMusic", "?"), "0");       // no music: hidden box
+  EXPECT_EQ(file.ReadString("Caption", "ForceHide", "?"), "1");   // no caption position
+  EXPECT_EQ(file.ReadString("Set", "Website", "?"), "http://www.example.org/beach");
+}
+
+TEST_F(WinSettingsDialog, CancelWritesNothing) {
+  const std::string before = ReadAll(settings_);
+  HWND dialog = Open();
+  ASSERT_NE(dialog, nullptr) << "no dialog window appeared";
+  SendMessageW(Control(dialog, IDC_STRETCH), BM_CLICK, 0, 0);
+  ClickAt(Control(dialog, IDC_BTN_CANCEL));
+  ASSERT_EQ(Ended(), 0) << "Cancel did not end the program";
+  EXPECT_EQ(ReadAll(settings_), before);
+}
+
+}  // namespace
+}  // namespace plume
