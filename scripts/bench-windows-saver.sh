@@ -31,7 +31,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 [ ${#styles[@]} -gt 0 ] || styles=(118 5)
-scr=$build/bin/plumesaver.scr
+scr=$build/bin/plumesaver-measured.scr
 [ -f "$scr" ] || { echo "bench-windows-saver: $scr is missing" >&2; exit 1; }
 for tool in Xvfb convert; do command -v $tool >/dev/null || { echo "bench-windows-saver: $tool is missing" >&2; exit 1; }; done
 . "$root/scripts/wine-env.sh"

@@ -6,10 +6,11 @@
 # prints
 #   style N saver_cpu_ms_per_frame X engine_ms_per_frame Y xserver_cpu_ms_per_frame Z
 #           show_cpu_ms_per_frame S ms_per_transition T
-# over M whole transitions, divided by the frames the saver drew meanwhile, which it
-# counts itself (PLUME_FRAME_COUNT_FILE). X: the saver's processor time while transitions
-# run (all its threads, from each Execute to the transition's end: the frames and their
-# way to the screen, not the loading of the next picture). S: the saver's processor time
+# over M whole transitions, divided by the frames the saver drew meanwhile, which its
+# measured build counts (plumesaver-measured, PLUME_FRAME_COUNT_FILE). X: the saver's
+# processor time while transitions run (all its threads, from each Execute to the
+# transition's end: the frames and their way to the screen, not the loading of the next
+# picture). S: the saver's processor time
 # over the whole show (/proc), loading included. Z: the X server's (/proc). Y: the
 # engine's median frame at that size (plumescreen-render --bench). T: the slowest
 # measured transition, from its start to its end. The build is $PLUME_BUILD, else build/.
@@ -26,7 +27,7 @@ while [ $# -gt 0 ]; do
   esac
 done
 width=${size%x*} height=${size#*x}
-runtime=$build/bin/plumesaver render=$build/bin/plumescreen-render
+runtime=$build/bin/plumesaver-measured render=$build/bin/plumescreen-render
 for f in "$runtime" "$render"; do [ -x "$f" ] || { echo "frame-cost: $f is missing" >&2; exit 1; }; done
 for tool in Xvfb convert; do command -v $tool >/dev/null || { echo "frame-cost: $tool is missing" >&2; exit 1; }; done
 

@@ -5,7 +5,7 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PLUME_BUILD:-$root/build}
-runtime=$build/bin/plumesaver
+runtime=$build/bin/plumesaver-measured
 seconds=${1:-60}
 [ -x "$runtime" ] || { echo "measure: $runtime is missing" >&2; exit 1; }
 for tool in Xvfb convert /usr/bin/time; do

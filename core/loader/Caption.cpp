@@ -5,7 +5,7 @@
 namespace plume {
 
 void PaintCaption(Bitmap& canvas, const TPrepareFields& f, const TRect& imageRect) {
-  if (f.Caption.empty() || f.CaptionPosition == kNoCaption || canvas.IsEmpty()) return;
+  if (f.Caption.empty() || f.CaptionPosition == TCaptionPosition::None || canvas.IsEmpty()) return;
   TextPainter* painter = ShellTextPainter();
   if (painter == nullptr) return;
   const TextMetrics metrics = painter->Measure(f.Caption, f.CaptionFont);

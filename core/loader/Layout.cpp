@@ -4,14 +4,14 @@
 
 namespace plume {
 
-TFitPlan PlanFit(uint8_t mode, int32_t pw, int32_t ph, int32_t cw, int32_t ch) {
+TFitPlan PlanFit(TImageSize mode, int32_t pw, int32_t ph, int32_t cw, int32_t ch) {
   TFitPlan plan;
   plan.Result = {pw, ph};
   // An empty control or picture leaves nothing to fit against (and would divide by zero).
   if (cw <= 0 || ch <= 0 || pw <= 0 || ph <= 0) return plan;
   const bool larger = pw > cw || ph > ch;
 
-  if (mode == kStretchToFit || (mode == kShrinkToFit && larger)) {
+  if (mode == TImageSize::StretchToFit || (mode == TImageSize::ShrinkToFit && larger)) {
     const double xRatio = static_cast<double>(pw) / cw;
     const double yRatio = static_cast<double>(ph) / ch;
     plan.Action = FitAction::Scale;
@@ -25,7 +25,7 @@ TFitPlan PlanFit(uint8_t mode, int32_t pw, int32_t ph, int32_t cw, int32_t ch) {
     return plan;
   }
 
-  if (mode == kOriginalSize && larger) {
+  if (mode == TImageSize::OriginalSize && larger) {
     plan.Action = FitAction::Crop;
     plan.Result = {cw, ch};
     const auto axis = [](int32_t p, int32_t c, int32_t& src, int32_t& dst, int32_t& len) {
@@ -48,7 +48,7 @@ TFitPlan PlanFit(uint8_t mode, int32_t pw, int32_t ph, int32_t cw, int32_t ch) {
   return plan;
 }
 
-std::optional<TSize> ShrinkSize(uint8_t mode, int32_t pw, int32_t ph, int32_t cw, int32_t ch) {
+std::optional<TSize> ShrinkSize(TImageSize mode, int32_t pw, int32_t ph, int32_t cw, int32_t ch) {
   const TFitPlan plan = PlanFit(mode, pw, ph, cw, ch);
   if (plan.Action != FitAction::Scale) return std::nullopt;
   if (plan.Result.Width >= pw || plan.Result.Height >= ph) return std::nullopt;
@@ -57,7 +57,7 @@ std::optional<TSize> ShrinkSize(uint8_t mode, int32_t pw, int32_t ph, int32_t cw
 
 TPoint CaptionOrigin(const TCaptionInput& in) {
   TPoint p;
-  if (in.Position == kCaptionAt) {
+  if (in.Position == TCaptionPosition::At) {
     p.X = std::max(in.CaptionX, 0);
     p.Y = std::max(in.CaptionY, 0);
     if (p.X > in.Width) p.X = in.Width - in.TextWidth;
@@ -67,13 +67,13 @@ TPoint CaptionOrigin(const TCaptionInput& in) {
   p.X = (in.Width - in.TextWidth) / 2;
   const int32_t top = (in.Height - in.ImageHeight) / 2;
   switch (in.Position) {
-    case kBelowPicture:
+    case TCaptionPosition::BelowPicture:
       p.Y = top + in.ImageHeight + 10;
       break;
-    case kAbovePicture:
+    case TCaptionPosition::AbovePicture:
       p.Y = top - in.TextHeight - 10;
       break;
-    case kTopOfControl:
+    case TCaptionPosition::TopOfControl:
       p.Y = 10;
       break;
     default:

@@ -9,8 +9,9 @@
 
 namespace plume {
 
-// Picture-size modes of the surface.
-enum : uint8_t { kShrinkToFit = 0, kOriginalSize = 1, kStretchToFit = 2 };
+// Picture-size modes of the surface (the settings' ImageSize). A settings file may hold
+// another number: it keeps the picture's size and cuts nothing, as it always did.
+enum class TImageSize : uint8_t { ShrinkToFit = 0, OriginalSize = 1, StretchToFit = 2 };
 
 enum class FitAction { Keep, Scale, Crop };
 
@@ -23,20 +24,21 @@ struct TFitPlan {
 
 // Fits a pw x ph picture to a cw x ch control in `mode`. Scaling compares and divides in
 // floating point and truncates, so an inexact quotient can leave the result a pixel short.
-TFitPlan PlanFit(uint8_t mode, int32_t pw, int32_t ph, int32_t cw, int32_t ch);
+TFitPlan PlanFit(TImageSize mode, int32_t pw, int32_t ph, int32_t cw, int32_t ch);
 
 // The size a picture is shrunk to, when the plan scales it down; what a decoder that can
 // shrink while decoding is asked for.
-std::optional<TSize> ShrinkSize(uint8_t mode, int32_t pw, int32_t ph, int32_t cw, int32_t ch);
+std::optional<TSize> ShrinkSize(TImageSize mode, int32_t pw, int32_t ph, int32_t cw, int32_t ch);
 
-// Caption placements.
-enum : uint8_t {
-  kNoCaption = 0,
-  kBelowPicture = 1,
-  kAbovePicture = 2,
-  kBottomOfControl = 3,
-  kTopOfControl = 4,
-  kCaptionAt = 5
+// Caption placements (the settings' Position); another number places the caption at the
+// bottom of the control, as BottomOfControl does.
+enum class TCaptionPosition : uint8_t {
+  None = 0,
+  BelowPicture = 1,
+  AbovePicture = 2,
+  BottomOfControl = 3,
+  TopOfControl = 4,
+  At = 5  // at (CaptionX, CaptionY)
 };
 
 struct TPoint {
@@ -46,8 +48,8 @@ struct TPoint {
 };
 
 struct TCaptionInput {
-  uint8_t Position = kNoCaption;
-  int32_t CaptionX = 0, CaptionY = 0;  // for kCaptionAt
+  TCaptionPosition Position = TCaptionPosition::None;
+  int32_t CaptionX = 0, CaptionY = 0;  // for TCaptionPosition::At
   int32_t Width = 0, Height = 0;       // the control
   int32_t TextWidth = 0, TextHeight = 0;
   int32_t ImageHeight = 0;  // the fitted picture's height

@@ -51,13 +51,13 @@ void FitPicture(Bitmap& picture, const TPrepareFields& f) {
 void ComposeBackground(Bitmap& picture, const TPrepareFields& f, Random& gen) {
   const int32_t pw = picture.Width(), ph = picture.Height();
   const bool random = f.RandomPosition && (pw < f.Width || ph < f.Height);
-  if (!random && f.BackMode == 0) return;
+  if (!random && f.BackMode == TBackMode::Color) return;
   if (ControlIsEmpty(f)) return;
 
   Bitmap composed = Filled(f.Width, f.Height, f.Color);
   const bool haveBack = f.BackPicture && !f.BackPicture->IsEmpty();
-  if (f.BackMode == 1 && haveBack) TileFill(composed, *f.BackPicture);
-  if (f.BackMode == 2 && haveBack) composed = Resample(*f.BackPicture, f.Width, f.Height);
+  if (f.BackMode == TBackMode::Tiled && haveBack) TileFill(composed, *f.BackPicture);
+  if (f.BackMode == TBackMode::Stretched && haveBack) composed = Resample(*f.BackPicture, f.Width, f.Height);
 
   const TPoint at = BackgroundOrigin(random, f.Width, f.Height, pw, ph, gen);
   DrawBitmap(composed, at.X, at.Y, picture);
@@ -65,7 +65,7 @@ void ComposeBackground(Bitmap& picture, const TPrepareFields& f, Random& gen) {
 }
 
 void AddCaption(Bitmap& picture, const TPrepareFields& f, const TRect& imageRect) {
-  if (f.Caption.empty() || f.CaptionPosition == kNoCaption || ControlIsEmpty(f)) return;
+  if (f.Caption.empty() || f.CaptionPosition == TCaptionPosition::None || ControlIsEmpty(f)) return;
   Bitmap canvas = Filled(f.Width, f.Height, f.Color);
   DrawBitmap(canvas, (f.Width - picture.Width()) / 2, (f.Height - picture.Height()) / 2, picture);
   PaintCaption(canvas, f, imageRect);
@@ -77,7 +77,7 @@ void RememberPicture(const Bitmap& picture, TPrepareState& state) {
 }
 
 void PadPicture(Bitmap& picture, const TPrepareFields& f, const TPrepareState& state, TRect& imageRect) {
-  if (f.BackMode != 0) return;
+  if (f.BackMode != TBackMode::Color) return;
   TSize reference{f.Width, f.Height};
   if (!f.PreviewMode) {
     const Bitmap& last = state.LastPicture ? *state.LastPicture : picture;
@@ -101,7 +101,7 @@ void PreparePicture(Bitmap& picture, bool fitted, const TPrepareFields& f, TPrep
   // The last picture becomes this one before padding (only the first one when the
   // background is a picture); copied now so that nothing can fail after the commit.
   std::optional<Bitmap> remembered;
-  if (f.BackMode == 0 || !state.LastPicture) remembered = picture;
+  if (f.BackMode == TBackMode::Color || !state.LastPicture) remembered = picture;
   PadPicture(picture, f, state, imageRect);
 
   if (remembered) state.LastPicture = std::move(remembered);

@@ -14,21 +14,25 @@
 
 namespace plume {
 
+// What lies behind a picture that does not cover the control (the settings' background
+// choice): the colour, or BackPicture tiled or stretched.
+enum class TBackMode : uint8_t { Color = 0, Tiled = 1, Stretched = 2 };
+
 // The surface's fields that preparation reads.
 struct TPrepareFields {
   int32_t Width = 100;  // the control
   int32_t Height = 100;
   TColor Color = 0;
-  uint8_t ImageSize = kShrinkToFit;
+  TImageSize ImageSize = TImageSize::ShrinkToFit;
   bool PreviewMode = false;
   std::string Caption;
   FontDescription CaptionFont;
   TColor CaptionColor = 0;
-  uint8_t CaptionPosition = kNoCaption;
+  TCaptionPosition CaptionPosition = TCaptionPosition::None;
   int32_t CaptionX = 0;
   int32_t CaptionY = 0;
   bool RandomPosition = false;
-  uint8_t BackMode = 0;  // 0 colour, 1 tiled BackPicture, 2 stretched BackPicture
+  TBackMode BackMode = TBackMode::Color;
   const Bitmap* BackPicture = nullptr;
 };
 

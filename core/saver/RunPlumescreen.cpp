@@ -67,7 +67,6 @@ void TRunPlumescreen::Resume() {
 
 void TRunPlumescreen::ApplySettings() {
   const TSaverSetting& s = SaverSetting;
-  FSurface->FImageSize = s.ImageSize;
   FSurface->SetColor(static_cast<TColor>(s.BackgroundColor));
 
   if (const auto speed = SpeedForEffectSpeed(s.EffectSpeed2)) {
@@ -75,33 +74,33 @@ void TRunPlumescreen::ApplySettings() {
     FSurface->SetDelay(speed->Delay);
   }
 
-  FSurface->FCaptionPosition = s.Position;
-  FSurface->FCaptionX = s.X;
-  FSurface->FCaptionY = s.Y;
-  FontDescription font;
-  font.Name = s.FontName;
-  if (s.FontSize > 0) font.PointSize = std::min(s.FontSize, kLargestCaptionPoints);
-  font.Bold = s.FontBold;
-  font.Italic = s.FontItalic;
-  font.Underline = s.FontUnderline;
-  font.StrikeOut = s.FontStrikeout;
-  FSurface->FCaptionFont = font;
-  FSurface->FCaptionColor = static_cast<TColor>(s.FontColor);
+  TPictureOptions options;
+  // The settings file's numbers are taken as they are: one out of range keeps its old meaning.
+  options.ImageSize = static_cast<TImageSize>(s.ImageSize);
+  options.CaptionPosition = static_cast<TCaptionPosition>(s.Position);
+  options.CaptionX = s.X;
+  options.CaptionY = s.Y;
+  options.CaptionFont.Name = s.FontName;
+  if (s.FontSize > 0) options.CaptionFont.PointSize = std::min(s.FontSize, kLargestCaptionPoints);
+  options.CaptionFont.Bold = s.FontBold;
+  options.CaptionFont.Italic = s.FontItalic;
+  options.CaptionFont.Underline = s.FontUnderline;
+  options.CaptionFont.StrikeOut = s.FontStrikeout;
+  options.CaptionColor = static_cast<TColor>(s.FontColor);
 
-  FSurface->FBackMode = 0;
   if (!FPreview && !s.Back_Mode_UseColor && FileExists(s.Back_Image_Filename)) {
     try {
       if (!FSurface->FBackPicture) FSurface->FBackPicture = std::make_unique<TPicture>();
       LoadPictureFile(*FSurface->FBackPicture, s.Back_Image_Filename, FSurface->Color());
-      FSurface->FBackMode = s.Back_Image_UseTiled ? 1 : 2;
+      options.BackMode = s.Back_Image_UseTiled ? TBackMode::Tiled : TBackMode::Stretched;
     } catch (...) {
       Log("background picture skipped: ", s.Back_Image_Filename, ": ", CaughtError());
-      FSurface->FBackMode = 0;
     }
   }
 
-  FSurface->FTransparentMode = s.TransparentMode;
-  FSurface->FTransparentColor = static_cast<TColor>(s.TransparentModeColor);
+  options.TransparentMode = s.TransparentMode;
+  options.TransparentColor = static_cast<TColor>(s.TransparentModeColor);
+  FSurface->SetPictureOptions(options);
 }
 
 void TRunPlumescreen::TimerTick() {

@@ -68,6 +68,18 @@ void LoadPrepared(PictureSurface& s, const std::string& fileName, Random& genera
 
 }  // namespace
 
+void PictureSurface::SetPictureOptions(const TPictureOptions& options) {
+  FImageSize = options.ImageSize;
+  FCaptionPosition = options.CaptionPosition;
+  FCaptionX = options.CaptionX;
+  FCaptionY = options.CaptionY;
+  FCaptionFont = options.CaptionFont;
+  FCaptionColor = options.CaptionColor;
+  FBackMode = options.BackMode;
+  FTransparentMode = options.TransparentMode;
+  FTransparentColor = options.TransparentColor;
+}
+
 void PictureSurface::LoadFromFile(const std::string& FileName) {
   if (!FPrepareOnLoad) {
     try {

@@ -8,14 +8,31 @@
 #include <vector>
 
 #include "core/engine/Picture.h"
+#include "core/loader/Prepare.h"
 #include "core/loader/TextPainter.h"
 #include "core/surface/Surface.h"
 
 namespace plume {
 
+// How the pictures of a show are prepared and drawn, set in one go by the slide show.
+struct TPictureOptions {
+  TImageSize ImageSize = TImageSize::ShrinkToFit;
+  TCaptionPosition CaptionPosition = TCaptionPosition::None;
+  int32_t CaptionX = 0, CaptionY = 0;
+  FontDescription CaptionFont;
+  TColor CaptionColor = 0;
+  // Tiled or Stretched take the surface's FBackPicture, loaded beforehand.
+  TBackMode BackMode = TBackMode::Color;
+  bool TransparentMode = false;
+  TColor TransparentColor = 0;
+};
+
 class PictureSurface : public Surface {
  public:
   using Surface::Surface;
+
+  // Takes every option at once, for the pictures loaded from now on.
+  void SetPictureOptions(const TPictureOptions& options);
 
   // Loads and prepares a picture file into Picture; never raises. A file that fails
   // leaves Picture, FImageRect and FLastPicture as they were, and the log says why.
@@ -26,18 +43,18 @@ class PictureSurface : public Surface {
   // ---- preparation fields, set by the caller before LoadFromFile -----------------------
   TRect FImageRect{};
   bool FPrepareOnLoad = true;
-  uint8_t FImageSize = 0;                 // 0 shrink to fit, 1 unscaled and cut, 2 scale
+  TImageSize FImageSize = TImageSize::ShrinkToFit;
   std::unique_ptr<TPicture> FLastPicture;
   bool FPreviewMode = false;
   std::string FCaption;
   FontDescription FCaptionFont;
   TColor FCaptionColor = 0;               // caption text colour (the font carries none)
-  uint8_t FCaptionPosition = 0;           // 0 none .. 5 at (FCaptionX, FCaptionY)
+  TCaptionPosition FCaptionPosition = TCaptionPosition::None;
   int32_t FCaptionX = 0, FCaptionY = 0;
   bool FRandomPosition = false;
   bool FTransparentMode = false;          // the window leaves FTransparentColor undrawn
   TColor FTransparentColor = 0;
-  uint8_t FBackMode = 0;                  // 0 colour, 1 tiled, 2 stretched FBackPicture
+  TBackMode FBackMode = TBackMode::Color;
   std::unique_ptr<TPicture> FBackPicture;
 };
 

@@ -1,17 +1,19 @@
 #include "core/surface/Surface.h"
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
+#include <atomic>
 
 #include "core/engine/Blit.h"
 #include "core/surface/AnimateThread.h"
+#include "core/surface/ShowObserver.h"
 #include "platform/ProcessTime.h"
 #include "platform/Tick.h"
 
 namespace plume {
 
 namespace {
+
+std::atomic<ShowObserver*> installedObserver{nullptr};
 
 // Forwards the frame's invalidations to the surface.
 class SurfaceSink final : public InvalidateSink {
@@ -57,6 +59,7 @@ void Surface::Close() {
   ReapThreads(true);
   FThread = nullptr;
   ReleaseTransition();
+  if (ShowObserver* observer = installedObserver.load()) observer->SurfaceClosed(*this);
 }
 
 bool Surface::Animating() const {
@@ -172,7 +175,7 @@ PictureLayout Surface::Layout() const {
 void Surface::InvalidatePicture(const TRect& R) {
   const TRect r = MapPictureToControl(R, Layout(), FCenter);
   if (FState == TransitionState::Closing) return;
-  FHost.PictureInvalidated(r);
+  if (ShowObserver* observer = installedObserver.load()) observer->PictureInvalidated(*this, r);
   if (FFrameDepth > 0) {
     FFrameInvalid.Add(R);
     return;
@@ -426,7 +429,7 @@ void Surface::AnimationDone(TAnimateThread* Sender) {
   FLastTransitionMs =
       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - FTransitionStart).count();
   FTransitionCpuUs += ProcessCpuMicroseconds() - FTransitionCpuStart;
-  FHost.TransitionCompleted();
+  if (ShowObserver* observer = installedObserver.load()) observer->TransitionCompleted(*this);
   if (OnComplete) OnComplete();
 }
 
@@ -488,15 +491,6 @@ void Surface::ReapThreads(bool wait) {
   });
 }
 
-void Surface::WriteFrameCount() const {
-  const char* path = std::getenv("PLUME_FRAME_COUNT_FILE");
-  if (path == nullptr) return;
-  if (FILE* f = std::fopen(path, "w")) {
-    std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld\n",
-                 static_cast<unsigned long long>(FFramesDrawn), static_cast<unsigned long long>(FTransitionsCompleted),
-                 static_cast<long long>(FLastTransitionMs), static_cast<long long>(FTransitionCpuUs));
-    std::fclose(f);
-  }
-}
+void InstallShowObserver(ShowObserver* observer) { installedObserver.store(observer); }
 
 }  // namespace plume

@@ -56,9 +56,6 @@ class SurfaceHost {
   virtual int32_t ClientHeight() const = 0;
   // Marks `r` (control coordinates, not empty) for repainting, without erasing.
   virtual void InvalidateControl(const TRect& r) = 0;
-  // InvalidatePicture ran and marked `r` (control coordinates, possibly empty): a frame's
-  // own invalidations are then repainted only where its pixels changed.
-  virtual void PictureInvalidated(const TRect& /*r*/) {}
   // Marks `r` (control coordinates, not empty) as changed by the frame just drawn;
   // RepaintNow follows unless the surface is painting. A window may put these pixels on
   // screen itself in RepaintNow instead of going through its own repaint.
@@ -73,8 +70,6 @@ class SurfaceHost {
   // Lets the application handle its pending messages (between frames of a looped run).
   virtual void ProcessMessages() = 0;
   virtual MainThreadQueue& MainThread() = 0;
-  // A transition has run to its end (before OnComplete fires).
-  virtual void TransitionCompleted() {}
 };
 
 // One piece of the control image and where its pixels are: the area (control
@@ -178,9 +173,7 @@ class Surface {
   uint64_t TransitionsCompleted() const { return FTransitionsCompleted; }
   int64_t LastTransitionMs() const { return FLastTransitionMs; }
   int64_t TransitionCpuMicroseconds() const { return FTransitionCpuUs; }
-  // Writes those figures to the file PLUME_FRAME_COUNT_FILE names, if any, for the show
-  // benchmarks; the window calls it after each transition and when it goes.
-  void WriteFrameCount() const;
+  // (An installed ShowObserver hears of each completed transition and of the close.)
 
   // Ends every run and waits for the animation threads, serving their calls; afterwards the
   // surface starts nothing. A window calls it before it goes, so that no call reaches it

@@ -65,7 +65,6 @@ SurfaceWindow::~SurfaceWindow() {
   // The core's last calls (a pending frame, the end notifications) reach this window while
   // it is whole; then its messages stop coming here.
   Close();
-  WriteFrameCount();
   if (hwnd_ != nullptr) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   if (updateRegion_ != nullptr) DeleteObject(updateRegion_);
 }
@@ -103,10 +102,6 @@ void SurfaceWindow::ResizeControl(int32_t width, int32_t height) {
 void SurfaceWindow::ProcessMessages() { ProcessPendingMessages(); }
 
 MainThreadQueue& SurfaceWindow::MainThread() { return MainThreadCalls::Instance(); }
-
-void SurfaceWindow::TransitionCompleted() {
-  WriteFrameCount();
-}
 
 // ---- painting ------------------------------------------------------------------------------
 

@@ -54,7 +54,6 @@ class SurfaceWindow final : private SurfaceChild, private SurfaceHost, public Pi
   void AlignChanged() override { FollowParent(); }
   void ProcessMessages() override;
   MainThreadQueue& MainThread() override;
-  void TransitionCompleted() override;
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();

@@ -75,9 +75,9 @@ int RunLoadCommand(int argc, char** argv) {
   fields.Width = control->first;
   fields.Height = control->second;
   fields.Color = *colour;
-  fields.ImageSize = static_cast<uint8_t>(*imageSize);
+  fields.ImageSize = static_cast<plume::TImageSize>(*imageSize);
   fields.Caption = options.Text("--caption").value_or("");
-  fields.CaptionPosition = static_cast<uint8_t>(*position);
+  fields.CaptionPosition = static_cast<plume::TCaptionPosition>(*position);
   plume::TPrepareState state;
 
   const auto start = std::chrono::steady_clock::now();

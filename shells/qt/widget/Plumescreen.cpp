@@ -66,18 +66,9 @@ TCustomPlumescreen::~TCustomPlumescreen() {
   // The core's last calls (a pending frame, the end notifications) reach this widget
   // while it is whole.
   Close();
-  WriteFrameCount();
 }
-
-// For measuring a show (bench/saver/frame-cost.sh): the surface's counts (see
-// Surface::FramesDrawn), rewritten after each transition.
-void TCustomPlumescreen::TransitionCompleted() { WriteFrameCount(); }
 
 // ---- the host of the core surface ------------------------------------------------------------
-
-void TCustomPlumescreen::PictureInvalidated(const TRect& r) {
-  if (FLogInvalidations) FInvalidationLog.push_back(Offset(r, x(), y()));
-}
 
 void TCustomPlumescreen::InvalidateControl(const TRect& r) {
   update(ToQRect(r));

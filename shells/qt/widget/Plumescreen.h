@@ -71,10 +71,6 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   TMouseEvent OnMouseDown, OnMouseUp;
   TMouseMoveEvent OnMouseMove;
 
-  // Every rectangle InvalidatePicture marked, in parent coordinates, while logging is on
-  // (for tests).
-  bool FLogInvalidations = false;
-  std::vector<TRect> FInvalidationLog;
 
  protected:
   void paintEvent(QPaintEvent* event) override;
@@ -93,14 +89,12 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   int32_t ClientHeight() const override { return height(); }
   void InvalidateControl(const TRect& r) override;
   void InvalidateFrame(const TRect& r) override;
-  void PictureInvalidated(const TRect& r) override;
   void RepaintNow() override;
   void ResizeControl(int32_t width, int32_t height) override;
   // alClient keeps the widget covering its parent.
   void AlignChanged() override;
   void ProcessMessages() override;
   MainThreadQueue& MainThread() override;
-  void TransitionCompleted() override;
 
   void Paint(QPainter& painter, const QRegion& region);
   // Converts the region's pieces into `target`, the window's 32-bit image, where widget

@@ -11,7 +11,7 @@ namespace {
 
 struct FitCase {
   const char* Name;
-  uint8_t Mode;
+  uint8_t Mode;  // as the settings file holds it
   int32_t Pw, Ph, Cw, Ch;
   FitAction Action;
   TSize Result;
@@ -21,7 +21,7 @@ class FitTest : public ::testing::TestWithParam<FitCase> {};
 
 TEST_P(FitTest, GivesSizeAndAction) {
   const FitCase& c = GetParam();
-  const TFitPlan plan = PlanFit(c.Mode, c.Pw, c.Ph, c.Cw, c.Ch);
+  const TFitPlan plan = PlanFit(static_cast<TImageSize>(c.Mode), c.Pw, c.Ph, c.Cw, c.Ch);
   EXPECT_EQ(plan.Action, c.Action);
   EXPECT_EQ(plan.Result, c.Result);
 }
@@ -44,19 +44,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.Name); });
 
 TEST(FitTest, CropTakesTheMiddleAndCentresTheRest) {
-  const TFitPlan plan = PlanFit(kOriginalSize, 2000, 500, 1024, 768);
+  const TFitPlan plan = PlanFit(TImageSize::OriginalSize, 2000, 500, 1024, 768);
   EXPECT_EQ(plan.Source, Rect(488, 0, 1512, 500));  // source columns 488 to 1511
   EXPECT_EQ(plan.Dest, Rect(0, 134, 1024, 634));    // picture rows 134 to 633
   // An odd excess cuts the extra column on the right.
-  const TFitPlan odd = PlanFit(kOriginalSize, 1025, 768, 1024, 768);
+  const TFitPlan odd = PlanFit(TImageSize::OriginalSize, 1025, 768, 1024, 768);
   EXPECT_EQ(odd.Source, Rect(0, 0, 1024, 768));
 }
 
 TEST(FitTest, ShrinkSizeOnlyWhenScalingDown) {
-  EXPECT_EQ(ShrinkSize(kShrinkToFit, 6000, 4000, 1920, 1080), (TSize{1620, 1080}));
-  EXPECT_EQ(ShrinkSize(kStretchToFit, 400, 300, 1024, 768), std::nullopt);  // enlarges
-  EXPECT_EQ(ShrinkSize(kOriginalSize, 6000, 4000, 1920, 1080), std::nullopt);
-  EXPECT_EQ(ShrinkSize(kShrinkToFit, 800, 600, 1024, 768), std::nullopt);
+  EXPECT_EQ(ShrinkSize(TImageSize::ShrinkToFit, 6000, 4000, 1920, 1080), (TSize{1620, 1080}));
+  EXPECT_EQ(ShrinkSize(TImageSize::StretchToFit, 400, 300, 1024, 768), std::nullopt);  // enlarges
+  EXPECT_EQ(ShrinkSize(TImageSize::OriginalSize, 6000, 4000, 1920, 1080), std::nullopt);
+  EXPECT_EQ(ShrinkSize(TImageSize::ShrinkToFit, 800, 600, 1024, 768), std::nullopt);
 }
 
 TEST(JpegScaleTest, SmallestScaleNotBelowTarget) {
@@ -92,19 +92,19 @@ TEST_P(CaptionTest, Places) { EXPECT_EQ(CaptionOrigin(GetParam().In), GetParam()
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaptionTest,
     ::testing::Values(
-        CaptionCase{"BelowPicture", {kBelowPicture, 0, 0, 1024, 768, 200, 20, 600}, {412, 694}},
-        CaptionCase{"BelowFullHeightPictureHitsBottomMargin", {kBelowPicture, 0, 0, 1024, 768, 200, 20, 768}, {412, 738}},
-        CaptionCase{"AboveFullHeightPictureRaisedToTopMargin", {kAbovePicture, 0, 0, 1024, 768, 200, 20, 768}, {412, 10}},
-        CaptionCase{"AboveSmallPicture", {kAbovePicture, 0, 0, 1024, 768, 200, 20, 400}, {412, 154}},
-        CaptionCase{"BottomOfControl", {kBottomOfControl, 0, 0, 1024, 768, 200, 20, 600}, {412, 738}},
-        CaptionCase{"TopOfControl", {kTopOfControl, 0, 0, 1024, 768, 200, 20, 600}, {412, 10}},
-        CaptionCase{"OtherValueActsAsBottom", {9, 0, 0, 1024, 768, 200, 20, 600}, {412, 738}},
-        CaptionCase{"TextWiderThanControlStartsAtLeftEdge", {kTopOfControl, 0, 0, 100, 768, 300, 20, 600}, {0, 10}},
-        CaptionCase{"TinyControlBottomMarginWins", {kTopOfControl, 0, 0, 100, 20, 50, 20, 20}, {25, -10}},
-        CaptionCase{"AtPoint", {kCaptionAt, 30, 40, 1024, 768, 200, 20, 600}, {30, 40}},
-        CaptionCase{"AtNegativePointRaisedToZero", {kCaptionAt, -5, -7, 1024, 768, 200, 20, 600}, {0, 0}},
-        CaptionCase{"AtPointPastControlPulledBack", {kCaptionAt, 2000, 900, 1024, 768, 200, 20, 600}, {824, 748}},
-        CaptionCase{"AtPointOnTheEdgeStays", {kCaptionAt, 1024, 768, 1024, 768, 200, 20, 600}, {1024, 768}}),
+        CaptionCase{"BelowPicture", {TCaptionPosition::BelowPicture, 0, 0, 1024, 768, 200, 20, 600}, {412, 694}},
+        CaptionCase{"BelowFullHeightPictureHitsBottomMargin", {TCaptionPosition::BelowPicture, 0, 0, 1024, 768, 200, 20, 768}, {412, 738}},
+        CaptionCase{"AboveFullHeightPictureRaisedToTopMargin", {TCaptionPosition::AbovePicture, 0, 0, 1024, 768, 200, 20, 768}, {412, 10}},
+        CaptionCase{"AboveSmallPicture", {TCaptionPosition::AbovePicture, 0, 0, 1024, 768, 200, 20, 400}, {412, 154}},
+        CaptionCase{"BottomOfControl", {TCaptionPosition::BottomOfControl, 0, 0, 1024, 768, 200, 20, 600}, {412, 738}},
+        CaptionCase{"TopOfControl", {TCaptionPosition::TopOfControl, 0, 0, 1024, 768, 200, 20, 600}, {412, 10}},
+        CaptionCase{"OtherValueActsAsBottom", {static_cast<TCaptionPosition>(9), 0, 0, 1024, 768, 200, 20, 600}, {412, 738}},
+        CaptionCase{"TextWiderThanControlStartsAtLeftEdge", {TCaptionPosition::TopOfControl, 0, 0, 100, 768, 300, 20, 600}, {0, 10}},
+        CaptionCase{"TinyControlBottomMarginWins", {TCaptionPosition::TopOfControl, 0, 0, 100, 20, 50, 20, 20}, {25, -10}},
+        CaptionCase{"AtPoint", {TCaptionPosition::At, 30, 40, 1024, 768, 200, 20, 600}, {30, 40}},
+        CaptionCase{"AtNegativePointRaisedToZero", {TCaptionPosition::At, -5, -7, 1024, 768, 200, 20, 600}, {0, 0}},
+        CaptionCase{"AtPointPastControlPulledBack", {TCaptionPosition::At, 2000, 900, 1024, 768, 200, 20, 600}, {824, 748}},
+        CaptionCase{"AtPointOnTheEdgeStays", {TCaptionPosition::At, 1024, 768, 1024, 768, 200, 20, 600}, {1024, 768}}),
     [](const auto& row) { return std::string(row.param.Name); });
 
 struct PadCase {

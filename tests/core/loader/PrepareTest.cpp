@@ -50,7 +50,7 @@ struct FitFileCase {
   const char* Name;
   const char* Format;  // "jpeg" through libjpeg, anything else through Qt
   TSize Picture;
-  uint8_t Mode;
+  uint8_t Mode;  // as the settings file holds it
   TSize Control;
   TSize Expected;
 };
@@ -62,7 +62,7 @@ TEST_P(FitFileTest, ResultHasTheFittedSize) {
   const Bitmap picture = fixtures::Solid(c.Picture.Width, c.Picture.Height, kRed);
   const std::string format = c.Format;
   const auto bytes = format == "jpeg" ? fixtures::EncodeJpeg(picture) : fixtures::EncodeWithQt(picture, c.Format);
-  fields_.ImageSize = c.Mode;
+  fields_.ImageSize = static_cast<TImageSize>(c.Mode);
   fields_.Width = c.Control.Width;
   fields_.Height = c.Control.Height;
   const Bitmap result = Load(Write("picture." + format, bytes));
@@ -87,7 +87,7 @@ TEST_F(PrepareTest, CropKeepsTheMiddleColumnsUnscaled) {
   const Bitmap picture = fixtures::Painted(2000, 500, [](int32_t x, int32_t) {
     return RGB(static_cast<uint8_t>(x & 0xFF), static_cast<uint8_t>(x >> 8), 0);
   });
-  fields_.ImageSize = kOriginalSize;
+  fields_.ImageSize = TImageSize::OriginalSize;
   const Bitmap result = Load(WriteBmp("wide.bmp", picture));
   ASSERT_EQ(result.Width(), 1024);
   EXPECT_EQ(result.PixelColor(0, 134), picture.PixelColor(488, 0));
@@ -140,7 +140,7 @@ TEST_F(PrepareTest, BrokenFileLeavesTheStateAsItWas) {
 TEST_F(PrepareTest, TiledBackgroundAlignedToTheCorner) {
   const Bitmap tile = fixtures::Painted(64, 64, [](int32_t x, int32_t y) { return RGB(static_cast<uint8_t>(x), static_cast<uint8_t>(y), 7); });
   fields_.Width = fields_.Height = 100;
-  fields_.BackMode = 1;
+  fields_.BackMode = TBackMode::Tiled;
   fields_.BackPicture = &tile;
   const Bitmap result = Load(WriteBmp("dot.bmp", fixtures::Solid(10, 10, kRed)));
   ASSERT_EQ((TSize{result.Width(), result.Height()}), (TSize{100, 100}));
@@ -154,7 +154,7 @@ TEST_F(PrepareTest, TiledBackgroundAlignedToTheCorner) {
 TEST_F(PrepareTest, StretchedBackgroundAndMissingBackgroundPicture) {
   const Bitmap halves = fixtures::Painted(2, 1, [](int32_t x, int32_t) { return x == 0 ? kRed : kGreen; });
   fields_.Width = fields_.Height = 100;
-  fields_.BackMode = 2;
+  fields_.BackMode = TBackMode::Stretched;
   fields_.BackPicture = &halves;
   const std::string dot = WriteBmp("dot.bmp", fixtures::Solid(2, 2, RGB(9, 9, 9)));
   Bitmap result = Load(dot);
@@ -186,7 +186,7 @@ TEST_F(PrepareTest, CaptionIsPaintedBelowThePictureOnAClearBrush) {
   fields_.CaptionFont.PointSize = 12;
   fields_.CaptionFont.Bold = true;
   fields_.CaptionColor = RGB(255, 255, 255);
-  fields_.CaptionPosition = kBelowPicture;
+  fields_.CaptionPosition = TCaptionPosition::BelowPicture;
   const Bitmap result = Load(WriteBmp("p.bmp", fixtures::Solid(100, 60, kRed)));
   ASSERT_EQ((TSize{result.Width(), result.Height()}), (TSize{300, 200}));
 
@@ -212,7 +212,7 @@ TEST_F(PrepareTest, CaptionIsPaintedBelowThePictureOnAClearBrush) {
 TEST_F(PrepareTest, NoCaptionWithoutTextOrPosition) {
   fields_.Width = 300;
   fields_.Height = 200;
-  fields_.CaptionPosition = kBelowPicture;  // but no text
+  fields_.CaptionPosition = TCaptionPosition::BelowPicture;  // but no text
   EXPECT_EQ(Load(WriteBmp("p.bmp", fixtures::Solid(100, 60, kRed))).Width(), 100);
 }
 

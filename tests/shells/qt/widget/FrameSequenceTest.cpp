@@ -78,12 +78,12 @@ TEST_F(FrameSequenceTest, StopKeepsTheFrameAndTheNextRunRestartsFromZero) {
 
   progress.clear();
   surface->OnProgress = [&](TCustomPlumescreen* s) { progress.push_back(s->Progress()); };
-  surface->FLogInvalidations = true;
+  testing_support::InvalidationLog invalidations(*surface);
   surface->SetStep(25);
   RunTo(A);
   EXPECT_EQ(progress, (std::vector<int>{0, 25, 50, 75, 100}));
-  ASSERT_FALSE(surface->FInvalidationLog.empty());
-  EXPECT_EQ(surface->FInvalidationLog.front(), Rect(10, 20, 50, 50))
+  ASSERT_FALSE(invalidations.rects.empty());
+  EXPECT_EQ(invalidations.rects.front(), Rect(10, 20, 50, 50))
       << "going down from 37 repaints the whole picture first";
   EXPECT_EQ(completed, 1);
 }

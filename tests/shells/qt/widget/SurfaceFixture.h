@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/engine/SamplePictures.h"
+#include "core/surface/ShowObserver.h"
 #include "shells/qt/widget/Plumescreen.h"
 
 namespace plume::testing_support {
@@ -40,6 +41,21 @@ inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
   }
   return true;
 }
+
+// Every rectangle InvalidatePicture marks on one surface, in its parent's coordinates, while
+// the log lives.
+class InvalidationLog final : public ShowObserver {
+ public:
+  explicit InvalidationLog(const TPlumescreen& surface) : surface_(surface) { InstallShowObserver(this); }
+  ~InvalidationLog() override { InstallShowObserver(nullptr); }
+  void PictureInvalidated(const Surface& s, const TRect& r) override {
+    if (&s == static_cast<const Surface*>(&surface_)) rects.push_back(Offset(r, surface_.x(), surface_.y()));
+  }
+  std::vector<TRect> rects;
+
+ private:
+  const TPlumescreen& surface_;
+};
 
 class SurfaceTest : public ::testing::Test {
  protected:

@@ -41,7 +41,7 @@ TEST(SurfacePropertiesTest, StartsWithItsInitialValues) {
   EXPECT_TRUE(s.Screen().IsEmpty());
   EXPECT_TRUE(s.FPrepareOnLoad);
   EXPECT_FALSE(s.FPreviewMode);
-  EXPECT_EQ(s.FImageSize, 0);
+  EXPECT_EQ(s.FImageSize, TImageSize::ShrinkToFit);
   EXPECT_TRUE(s.FCaption.empty());
   EXPECT_FALSE(s.FTransparentMode);
   EXPECT_TRUE(s.testAttribute(Qt::WA_NativeWindow) == false);
@@ -144,13 +144,13 @@ TEST_F(SurfacePaintTest, TransparentColourLetsTheParentShowThrough) {
 
 TEST_F(SurfacePaintTest, InvalidatesOnlyWhatAFrameChangedInParentCoordinates) {
   surface->resize(400, 300);
-  surface->FLogInvalidations = true;
+  testing_support::InvalidationLog invalidations(*surface);
   surface->SetManual(true);
   Show(MakeSamplePicture(400, 300, 1));
   surface->SetStyle(5);
   surface->Execute();
   surface->SetProgress(50);
-  EXPECT_EQ(surface->FInvalidationLog, (std::vector<TRect>{Rect(10, 20, 210, 320)}));
+  EXPECT_EQ(invalidations.rects, (std::vector<TRect>{Rect(10, 20, 210, 320)}));
   surface->Stop();
 }
 

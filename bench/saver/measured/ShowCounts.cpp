@@ -1,0 +1,51 @@
+#include "bench/saver/measured/ShowCounts.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+#include "core/settings/SaverSetting.h"
+#include "core/surface/ShowObserver.h"
+#include "core/surface/Surface.h"
+
+namespace plume::bench {
+namespace {
+
+// The line the show benchmarks read (bench/saver/show-counts.sh).
+class CountFileWriter final : public ShowObserver {
+ public:
+  explicit CountFileWriter(std::string path) : path_(std::move(path)) {}
+  void TransitionCompleted(const Surface& surface) override { Write(surface); }
+  void SurfaceClosed(const Surface& surface) override { Write(surface); }
+
+ private:
+  void Write(const Surface& s) const {
+    if (FILE* f = std::fopen(path_.c_str(), "w")) {
+      std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld\n",
+                   static_cast<unsigned long long>(s.FramesDrawn()),
+                   static_cast<unsigned long long>(s.TransitionsCompleted()),
+                   static_cast<long long>(s.LastTransitionMs()), static_cast<long long>(s.TransitionCpuMicroseconds()));
+      std::fclose(f);
+    }
+  }
+  std::string path_;
+};
+
+}  // namespace
+
+void WatchShowCounts() {
+  const char* path = std::getenv("PLUME_FRAME_COUNT_FILE");
+  if (path == nullptr) return;
+  static CountFileWriter writer(path);
+  InstallShowObserver(&writer);
+}
+
+void ChooseBenchStyle() {
+  const char* style = std::getenv("PLUME_BENCH_STYLE");
+  if (style == nullptr) return;
+  const int n = std::atoi(style);
+  EnabledStyles.reset();
+  if (n > 0 && n < static_cast<int>(EnabledStyles.size())) EnabledStyles.set(static_cast<size_t>(n));
+}
+
+}  // namespace plume::bench

@@ -1,0 +1,26 @@
+#pragma once
+// A watcher of every surface's show from outside: what the show benchmarks and tests install
+// to count frames, time transitions and see what a frame repaints. The shipped programs
+// install none, and then the surfaces tell nobody.
+#include "core/engine/Rect.h"
+
+namespace plume {
+
+class Surface;
+
+class ShowObserver {
+ public:
+  virtual ~ShowObserver() = default;
+  // A transition of `surface` ran to its end (before its OnComplete fires).
+  virtual void TransitionCompleted(const Surface& /*surface*/) {}
+  // `surface` closes for good: its counts are final.
+  virtual void SurfaceClosed(const Surface& /*surface*/) {}
+  // InvalidatePicture marked `r` of `surface` (control coordinates, possibly empty).
+  virtual void PictureInvalidated(const Surface& /*surface*/, const TRect& /*r*/) {}
+};
+
+// Makes `observer` the one watcher (nullptr: none); it must outlive every surface. Call it
+// before the first surface exists.
+void InstallShowObserver(ShowObserver* observer);
+
+}  // namespace plume
