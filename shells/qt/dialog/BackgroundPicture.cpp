@@ -17,28 +17,28 @@ void TBackgroundPicture::paintEvent(QPaintEvent*) {
 }
 
 void TBackgroundPicture::mousePressEvent(QMouseEvent* event) {
-  Image1MouseDown(event->position().toPoint());
+  DragStart(event->position().toPoint());
   event->accept();
 }
 
 void TBackgroundPicture::mouseMoveEvent(QMouseEvent* event) {
-  Image1MouseMove(event->position().toPoint());
+  DragMove(event->position().toPoint());
   event->accept();
 }
 
 void TBackgroundPicture::mouseReleaseEvent(QMouseEvent* event) {
-  Image1MouseUp();
+  DragEnd();
   event->accept();
 }
 
-void TBackgroundPicture::Image1MouseDown(QPoint at) { drag_.Down(at.x(), at.y()); }
+void TBackgroundPicture::DragStart(QPoint at) { drag_.Down(at.x(), at.y()); }
 
-void TBackgroundPicture::Image1MouseMove(QPoint at) {
+void TBackgroundPicture::DragMove(QPoint at) {
   if (!drag_.Dragging()) return;
   const TWindowDrag::TOffset by = drag_.Move(at.x(), at.y());
   window()->move(window()->pos() + QPoint(by.Dx, by.Dy));
 }
 
-void TBackgroundPicture::Image1MouseUp() { drag_.Up(); }
+void TBackgroundPicture::DragEnd() { drag_.Up(); }
 
 }  // namespace plume

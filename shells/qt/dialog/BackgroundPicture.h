@@ -24,9 +24,9 @@ class TBackgroundPicture : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  void Image1MouseDown(QPoint at);
-  void Image1MouseMove(QPoint at);
-  void Image1MouseUp();
+  void DragStart(QPoint at);
+  void DragMove(QPoint at);
+  void DragEnd();
 
   QPixmap picture_;
   TWindowDrag drag_;

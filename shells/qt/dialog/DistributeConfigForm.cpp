@@ -76,9 +76,9 @@ TDistributeConfigForm::TDistributeConfigForm(QWidget* parent)
   setAutoFillBackground(true);
   setFixedSize(kClientSize);
 
-  Image1 = new TBackgroundPicture(QPixmap(QStringLiteral(":/dialog/dialog-background.png")), this);
-  Image1->setObjectName(QStringLiteral("Image1"));
-  Image1->setGeometry(QRect(QPoint(0, 0), kClientSize));
+  BackgroundPicture = new TBackgroundPicture(QPixmap(QStringLiteral(":/dialog/dialog-background.png")), this);
+  BackgroundPicture->setObjectName(QStringLiteral("BackgroundPicture"));
+  BackgroundPicture->setGeometry(QRect(QPoint(0, 0), kClientSize));
 
   CreateTitleArea();
   CreatePages();
@@ -99,11 +99,11 @@ void TDistributeConfigForm::CreateTitleArea() {
   CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
   PlaceAutoSize(CaptionLabel, 44, 8);
 
-  Shape1 = new QWidget(this);
-  Shape1->setObjectName(QStringLiteral("Shape1"));
-  Shape1->setAttribute(Qt::WA_StyledBackground);
-  Shape1->setAttribute(Qt::WA_TransparentForMouseEvents);
-  Shape1->setGeometry(30, 33, 396, 51);
+  TitleFrame = new QWidget(this);
+  TitleFrame->setObjectName(QStringLiteral("TitleFrame"));
+  TitleFrame->setAttribute(Qt::WA_StyledBackground);
+  TitleFrame->setAttribute(Qt::WA_TransparentForMouseEvents);
+  TitleFrame->setGeometry(30, 33, 396, 51);
 
   title_label = new QLabel(this);
   title_label->setObjectName(QStringLiteral("title_label"));
@@ -127,16 +127,16 @@ void TDistributeConfigForm::CreateTitleArea() {
 }
 
 void TDistributeConfigForm::CreatePages() {
-  PageControl1 = new QTabWidget(this);
-  PageControl1->setObjectName(QStringLiteral("PageControl1"));
-  PageControl1->setGeometry(29, 95, 397, 201);
+  Pages = new QTabWidget(this);
+  Pages->setObjectName(QStringLiteral("Pages"));
+  Pages->setGeometry(29, 95, 397, 201);
   // Made inside the page control, so their texts are measured in the form's font.
-  OptionsPage = new TOptionsPage(PageControl1);
-  ExitConditionsPage = new TExitConditionsPage(PageControl1);
-  ReadmePage = new TReadmePage(PageControl1);
-  PageControl1->insertTab(static_cast<int>(TDialogPage::Options), OptionsPage, tr("Options"));
-  PageControl1->insertTab(static_cast<int>(TDialogPage::ExitConditions), ExitConditionsPage, tr("Exit Conditions"));
-  PageControl1->insertTab(static_cast<int>(TDialogPage::Readme), ReadmePage, tr("Readme"));
+  OptionsPage = new TOptionsPage(Pages);
+  ExitConditionsPage = new TExitConditionsPage(Pages);
+  ReadmePage = new TReadmePage(Pages);
+  Pages->insertTab(static_cast<int>(TDialogPage::Options), OptionsPage, tr("Options"));
+  Pages->insertTab(static_cast<int>(TDialogPage::ExitConditions), ExitConditionsPage, tr("Exit Conditions"));
+  Pages->insertTab(static_cast<int>(TDialogPage::Readme), ReadmePage, tr("Readme"));
   // Under a style sheet a font does not pass through the page control's own inner widget,
   // so each page is given the form's font outright.
   for (QWidget* page : {static_cast<QWidget*>(OptionsPage), static_cast<QWidget*>(ExitConditionsPage),
@@ -145,13 +145,13 @@ void TDistributeConfigForm::CreatePages() {
 }
 
 void TDistributeConfigForm::CreateFooter() {
-  Textplume = new QLabel(tr("- Powered by"), this);
-  Textplume->setObjectName(QStringLiteral("_Textplume"));
-  SetTextColor(Textplume, kGrey);
-  PlaceAutoSize(Textplume, 33, 308);
+  PoweredByText = new QLabel(tr("- Powered by"), this);
+  PoweredByText->setObjectName(QStringLiteral("PoweredByText"));
+  SetTextColor(PoweredByText, kGrey);
+  PlaceAutoSize(PoweredByText, 33, 308);
 
   TextWebsite = new TLinkLabel(this);
-  TextWebsite->setObjectName(QStringLiteral("_TextWebsite"));
+  TextWebsite->setObjectName(QStringLiteral("WebsiteText"));
   TextWebsite->setText(QString::fromLatin1(kMakerWebsite));
   TextWebsite->SetTarget(QString::fromLatin1(kMakerWebsite));
   QFont underlined = font();
@@ -169,11 +169,11 @@ void TDistributeConfigForm::CreateFooter() {
   BtnOK->setGeometry(265, 305, 73, 25);
   connect(BtnOK, &QPushButton::clicked, this, &TDistributeConfigForm::BtnOKClick);
 
-  Button1 = new QPushButton(tr("&Cancel"), this);
-  Button1->setObjectName(QStringLiteral("Button1"));
-  Button1->setAutoDefault(false);
-  Button1->setGeometry(349, 305, 73, 25);
-  connect(Button1, &QPushButton::clicked, this, &TDistributeConfigForm::Button1Click);
+  CancelButton = new QPushButton(tr("&Cancel"), this);
+  CancelButton->setObjectName(QStringLiteral("CancelButton"));
+  CancelButton->setAutoDefault(false);
+  CancelButton->setGeometry(349, 305, 73, 25);
+  connect(CancelButton, &QPushButton::clicked, this, &TDistributeConfigForm::CancelButtonClick);
 }
 
 void TDistributeConfigForm::showEvent(QShowEvent* event) {
@@ -183,7 +183,7 @@ void TDistributeConfigForm::showEvent(QShowEvent* event) {
 }
 
 void TDistributeConfigForm::FormShow() {
-  PageControl1->setCurrentIndex(static_cast<int>(TDialogPage::Options));
+  Pages->setCurrentIndex(static_cast<int>(TDialogPage::Options));
   ReadmePage->Load(InstallDir + kReadmeFileName);
 
   shown_ = ControlsFromSetting(SaverSetting);
@@ -191,11 +191,11 @@ void TDistributeConfigForm::FormShow() {
   ExitConditionsPage->ApplyControls(shown_);
 
   const TDialogFrame frame = FrameFromSetting(SaverSetting, ReadmePage->HasText());
-  Textplume->setVisible(frame.Branding);
+  PoweredByText->setVisible(frame.Branding);
   TextWebsite->setVisible(frame.Branding);
   for (int page = 0; page < static_cast<int>(frame.TabVisible.size()); ++page)
-    PageControl1->setTabVisible(page, frame.TabVisible[static_cast<std::size_t>(page)]);
-  PageControl1->setCurrentIndex(static_cast<int>(frame.FirstPage));
+    Pages->setTabVisible(page, frame.TabVisible[static_cast<std::size_t>(page)]);
+  Pages->setCurrentIndex(static_cast<int>(frame.FirstPage));
 
   CaptionLabel->setVisible(frame.Branding);
   ApplyTitleArea();
@@ -232,6 +232,6 @@ void TDistributeConfigForm::BtnOKClick() {
   close();
 }
 
-void TDistributeConfigForm::Button1Click() { close(); }
+void TDistributeConfigForm::CancelButtonClick() { close(); }
 
 }  // namespace plume

@@ -43,26 +43,26 @@ class TDistributeConfigForm : public QWidget {
   void FormShow();
   void ApplyTitleArea();
   void BtnOKClick();
-  void Button1Click();
+  void CancelButtonClick();
   void TextWebsiteClick(const TLinkLabel* label);
 
   TLinkOpener openLink_;
   TDialogControls shown_;  // what FormShow put into the controls
 
-  TBackgroundPicture* Image1;
+  TBackgroundPicture* BackgroundPicture;
   QLabel* CaptionLabel;
-  QWidget* Shape1;
+  QWidget* TitleFrame;
   QLabel* title_label;
   TLinkLabel* AuthorLabel;
   TLinkLabel* WebsiteLabel;
-  QTabWidget* PageControl1;
+  QTabWidget* Pages;
   TOptionsPage* OptionsPage;
   TExitConditionsPage* ExitConditionsPage;
   TReadmePage* ReadmePage;
-  QLabel* Textplume;
+  QLabel* PoweredByText;
   TLinkLabel* TextWebsite;
   QPushButton* BtnOK;
-  QPushButton* Button1;
+  QPushButton* CancelButton;
 };
 
 }  // namespace plume

@@ -21,7 +21,7 @@ QCheckBox* Check(QWidget* parent, const QString& text, const char* name, int lef
 
 TExitConditionsPage::TExitConditionsPage(QWidget* parent) : QWidget(parent) {
   auto* group = new QGroupBox(tr("Saver Exit Conditions"), this);
-  group->setObjectName(QStringLiteral("FlatGroupBox6"));
+  group->setObjectName(QStringLiteral("ExitInputGroup"));
   group->setGeometry(18, 11, 255, 96);
   MouseMoveCheck = Check(group, tr("Mouse Move Event"), "MouseMoveCheck", 20, 21);
   MousePressCheck = Check(group, tr("Mouse Button Press"), "MousePressCheck", 20, 45);

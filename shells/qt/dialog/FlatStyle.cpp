@@ -20,7 +20,7 @@ QCheckBox::indicator:checked { image: url(:/dialog/check.svg); }
 QCheckBox::indicator:checked:disabled { image: url(:/dialog/check-disabled.svg); }
 QRadioButton::indicator { border-radius: 6px; }
 QRadioButton::indicator:checked { image: url(:/dialog/radio.svg); }
-#Shape1 { border: 1px solid #408080; background: transparent; }
+#TitleFrame { border: 1px solid #408080; background: transparent; }
 )");
 }
 

@@ -34,24 +34,24 @@ constexpr int kEditHeight = 21;
 }  // namespace
 
 TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
-  QGroupBox* transition = Group(this, tr("Transition Setting"), "FlatGroupBox5", {14, 15, 223, 102});
-  Place(new QLabel(tr("Background Color: "), transition), "Label5", 22, 23);
+  QGroupBox* transition = Group(this, tr("Transition Setting"), "TransitionGroup", {14, 15, 223, 102});
+  Place(new QLabel(tr("Background Color: "), transition), "BackgroundColorLabel", 22, 23);
   BackcolorCb = Place(new TColorBox(transition), "BackcolorCb", 128, 19);
   BackcolorCb->resize(69, kEditHeight);
-  Place(new QLabel(tr("Redraw interval (sec):"), transition), "Label6", 22, 50);
+  Place(new QLabel(tr("Redraw interval (sec):"), transition), "RedrawIntervalLabel", 22, 50);
   IntervalEdit = Place(new TIntSpinBox(kIntervalMin, kIntervalMax, transition), "IntervalEdit", 140, 46);
   IntervalEdit->resize(57, kEditHeight);
   IntervalEdit->setValue(3);
-  Place(new QLabel(tr("Transition Speed:"), transition), "Label7", 22, 75);
+  Place(new QLabel(tr("Transition Speed:"), transition), "TransitionSpeedLabel", 22, 75);
   SpeedEdit = Place(new TIntSpinBox(kSpeedMin, kSpeedMax, transition), "SpeedEdit", 140, 72);
   SpeedEdit->resize(57, kEditHeight);
   SpeedEdit->setValue(4);
 
-  QGroupBox* sequence = Group(this, tr("Image Sequence"), "FlatGroupBox2", {252, 15, 121, 74});
+  QGroupBox* sequence = Group(this, tr("Image Sequence"), "ImageSequenceGroup", {252, 15, 121, 74});
   NormalizeRadio = Place(new QRadioButton(tr("Normalize"), sequence), "NormalizeRadio", 8, 20);
   RandomizeRadio = Place(new QRadioButton(tr("Shuffle"), sequence), "RandomizeRadio", 8, 40);
 
-  QGroupBox* size = Group(this, tr("Image Size"), "FlatGroupBox1", {252, 79, 121, 80});
+  QGroupBox* size = Group(this, tr("Image Size"), "ImageSizeGroup", {252, 79, 121, 80});
   OptimizationRadio = Place(new QRadioButton(tr("Optimization"), size), "OptimizationRadio", 8, 20);
   OriginalRadio = Place(new QRadioButton(tr("Original Size"), size), "OriginalRadio", 8, 38);
   StretchRadio = Place(new QRadioButton(tr("Stretch to Screen"), size), "StretchRadio", 8, 56);

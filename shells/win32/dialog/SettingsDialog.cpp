@@ -28,7 +28,7 @@ using win32::Narrow;
 using win32::Wide;
 
 constexpr int kClientWidth = 442, kClientHeight = 342;
-constexpr RECT kTitleFrame = {30, 33, 30 + 396, 33 + 51};  // Shape1, around the title area
+constexpr RECT kTitleFrame = {30, 33, 30 + 396, 33 + 51};  // the frame around the title area
 // Colours in the 0x00BBGGRR layout GDI takes, as the form gives them.
 constexpr COLORREF kTitleFrameColor = 8421440;
 constexpr COLORREF kLinkColor = 16725815;
@@ -507,7 +507,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
         case IDC_BTN_OK: BtnOKClick(*d); return TRUE;
-        case IDC_BTN_CANCEL: EndDialog(window, 0); return TRUE;  // Button1Click: nothing is written
+        case IDC_BTN_CANCEL: EndDialog(window, 0); return TRUE;  // Cancel: nothing is written
         case IDC_WEBSITE:
         case IDC_AUTHOR:
         case IDC_MAKER_SITE:
@@ -518,7 +518,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         default: return FALSE;
       }
     case WM_CLOSE: EndDialog(window, 0); return TRUE;  // the system's close writes nothing either
-    // Image1MouseDown / Move / Up: any button on the background drags the window.
+    // DragStart / Move / Up: any button on the background drags the window.
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
     case WM_MBUTTONDOWN:

@@ -147,7 +147,7 @@ TEST_F(DialogTest, CancelEnterAndEscapeWriteNothing) {
   QTest::keyClick(form.get(), Qt::Key_Escape);
   QTest::keyClick(form.get(), Qt::Key_Return);
   EXPECT_TRUE(form->isVisible()) << "neither button is the default or cancel button";
-  Click(Child<QPushButton>(*form, "Button1"));
+  Click(Child<QPushButton>(*form, "CancelButton"));
   EXPECT_FALSE(form->isVisible());
   EXPECT_FALSE(fs::exists(SettingsFileName));
 }
@@ -161,7 +161,7 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
   SaverSetting.RandomImage = false;
   SaverSetting.BackgroundColor = 0x00FFFF;  // yellow
   auto form = Show();
-  EXPECT_EQ(Child<QTabWidget>(*form, "PageControl1")->currentIndex(), 0);
+  EXPECT_EQ(Child<QTabWidget>(*form, "Pages")->currentIndex(), 0);
   for (const char* radio : {"OptimizationRadio", "OriginalRadio", "StretchRadio"})
     EXPECT_FALSE(Child<QRadioButton>(*form, radio)->isChecked()) << radio;
   EXPECT_TRUE(Child<QRadioButton>(*form, "NormalizeRadio")->isChecked());
@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(DialogTest, PoweredByLineOpensTheMakersSite) {
   auto form = Show();
-  Click(Child<QLabel>(*form, "_TextWebsite"));
+  Click(Child<QLabel>(*form, "WebsiteText"));
   EXPECT_EQ(opened_, std::vector<std::string>{kMakerWebsite});
 }
 
@@ -279,7 +279,7 @@ TEST_F(DialogTest, HidePlumeTextHidesTheBranding) {
   for (bool hide : {false, true}) {
     SaverSetting.HidePlumeText = hide;
     auto form = Show();
-    for (const char* name : {"CaptionLabel", "_Textplume", "_TextWebsite"})
+    for (const char* name : {"CaptionLabel", "PoweredByText", "WebsiteText"})
       EXPECT_EQ(Child<QLabel>(*form, name)->isHidden(), hide) << name;
   }
 }
@@ -297,7 +297,7 @@ TEST_F(DialogTest, NoUserSettingLeavesOnlyTheReadme) {
     if (row.readme) WriteReadme("Welcome");
     SaverSetting.NoUserSetting = true;
     auto form = Show();
-    auto* pages = Child<QTabWidget>(*form, "PageControl1");
+    auto* pages = Child<QTabWidget>(*form, "Pages");
     EXPECT_FALSE(pages->isTabVisible(0));
     EXPECT_FALSE(pages->isTabVisible(1));
     EXPECT_EQ(pages->isTabVisible(2), row.readme);
@@ -305,7 +305,7 @@ TEST_F(DialogTest, NoUserSettingLeavesOnlyTheReadme) {
   }
   SaverSetting.NoUserSetting = false;
   auto form = Show();
-  auto* pages = Child<QTabWidget>(*form, "PageControl1");
+  auto* pages = Child<QTabWidget>(*form, "Pages");
   EXPECT_TRUE(pages->isTabVisible(0) && pages->isTabVisible(1) && pages->isTabVisible(2));
   EXPECT_EQ(pages->currentIndex(), 0);
 }
@@ -346,7 +346,7 @@ TEST_F(DialogTest, FramelessFixedSizeCentredWindow) {
 TEST_F(DialogTest, BackgroundDragsTheWindowWithAnyButton) {
   for (Qt::MouseButton button : {Qt::LeftButton, Qt::RightButton, Qt::MiddleButton}) {
     auto form = Show();
-    QWidget* picture = Child<QWidget>(*form, "Image1");
+    QWidget* picture = Child<QWidget>(*form, "BackgroundPicture");
     const QPoint start = form->pos();
     auto send = [&](QEvent::Type type, QPoint at, Qt::MouseButtons held) {
       QMouseEvent event(type, at, picture->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : button, held, {});
