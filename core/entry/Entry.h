@@ -39,6 +39,10 @@ struct EntryServices {
   std::function<int(TRunMode)> runWindow;
 };
 
+// The services every shell's program uses alike: the single-instance lock, the settings
+// file (then `afterSettingsLoaded`, when given), the platform's password change, and the
+// focus of other windows. The shell adds its display and window services.
+EntryServices StandardEntryServices(std::function<void()> afterSettingsLoaded);
 
 int RunEntry(const std::vector<std::string>& args, const std::string& programPath, const EntryServices& services);
 

@@ -94,15 +94,7 @@ int RunWin32Saver(HINSTANCE instance, const std::function<void()>& afterSettings
   plume::InstallPasswordService(plume::MakeSystemPasswordService());
   plume::InstallWin32LoaderShell();
 
-  plume::EntryServices services;
-  services.acquireInstanceLock = plume::AcquireSingleInstance;
-  services.loadSettings = [&afterSettingsLoaded](const std::string& programPath) {
-    plume::LoadSettings(programPath);
-    if (afterSettingsLoaded) afterSettingsLoaded();
-  };
-  services.changePassword = [] { plume::ChangeSaverPassword(plume::ParentHandle); };
-  services.foregroundWindow = plume::GetForegroundWindow;
-  services.setForegroundWindow = plume::SetForegroundWindow;
+  plume::EntryServices services = plume::StandardEntryServices(afterSettingsLoaded);
   services.runWindow = [instance](plume::TRunMode mode) { return RunWindow(instance, mode); };
   return plume::RunEntry(CommandLineArguments(), plume::ProgramPath(), services);
 }

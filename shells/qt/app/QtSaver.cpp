@@ -65,16 +65,8 @@ int RunQtSaver(int argc, char** argv, const std::function<void()>& afterSettings
   plume::InstallQuitSignals();
   std::vector<std::string> args(argv + 1, argv + argc);
 
-  plume::EntryServices services;
-  services.acquireInstanceLock = plume::AcquireSingleInstance;
-  services.loadSettings = [&afterSettingsLoaded](const std::string& programPath) {
-    plume::LoadSettings(programPath);
-    if (afterSettingsLoaded) afterSettingsLoaded();
-  };
-  services.changePassword = [] { plume::ChangeSaverPassword(plume::ParentHandle); };
-  services.foregroundWindow = plume::GetForegroundWindow;
+  plume::EntryServices services = plume::StandardEntryServices(afterSettingsLoaded);
   services.handedWindowVariable = [] { return static_cast<const char*>(std::getenv("XSCREENSAVER_WINDOW")); };
-  services.setForegroundWindow = plume::SetForegroundWindow;
   services.useDisplay = [](plume::DisplaySystem system) -> std::string {
     switch (system) {
       case plume::DisplaySystem::X11:
