@@ -12,6 +12,14 @@ uint64_t ForeignWindowOfRun() {
   return 0;
 }
 
+// A screen-saver daemon starts one copy per monitor, each drawing into the window the
+// daemon made for it: such copies run side by side.
+bool DrawsIntoADaemonWindow(const std::vector<std::string>& args, const char* environmentWindow) {
+  ParseCommandLine(args);
+  ReadHandedWindow(args, environmentWindow);
+  return RunMode == TRunMode::rmRun && HandedWindow != 0;
+}
+
 }  // namespace
 
 DisplaySystem DisplayOfRun() {
@@ -20,11 +28,13 @@ DisplaySystem DisplayOfRun() {
 }
 
 int RunEntry(const std::vector<std::string>& args, const std::string& programPath, const EntryServices& s) {
-  // A second copy ends at once, in every mode, before reading anything.
-  if (s.acquireInstanceLock && !s.acquireInstanceLock()) return 0;
+  const char* environmentWindow = s.handedWindowVariable ? s.handedWindowVariable() : nullptr;
+  // A second copy ends at once, in every mode, before reading anything; but for the copies
+  // a daemon started for its windows.
+  if (s.acquireInstanceLock && !DrawsIntoADaemonWindow(args, environmentWindow) && !s.acquireInstanceLock()) return 0;
 
   ParseCommandLine(args, s.foregroundWindow);
-  ReadHandedWindow(args, s.handedWindowVariable ? s.handedWindowVariable() : nullptr);
+  ReadHandedWindow(args, environmentWindow);
 
   // Without an X server a run that draws into another program's window could show
   // nothing, so it ends at once and says why.

@@ -104,6 +104,30 @@ TEST(Entry, SecondInstanceEndsBeforeReadingAnything) {
   }
 }
 
+TEST(Entry, CopiesADaemonStartedForItsWindowsRunSideBySide) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* environmentWindow;
+    bool locks;
+  };
+  const std::vector<Case> cases = {
+      {{"-root"}, "0x600001", false},            // the daemon's window in the environment
+      {{"-window-id", "0x600002"}, nullptr, false},
+      {{"-root"}, nullptr, true},                 // no window handed over: a show of our own
+      {{"/s"}, "0x600001", false},
+      {{"/p", "5"}, "0x600001", true},            // a preview is no daemon copy
+      {{"/c"}, "0x600001", true}};
+  for (const Case& c : cases) {
+    Recorder r;
+    r.lockFree = false;
+    EntryServices s = r.Services();
+    s.handedWindowVariable = [&c] { return c.environmentWindow; };
+    RunEntry(c.args, "/x/saver", s);
+    EXPECT_EQ(!r.calls.empty() && r.calls.front() == "lock", c.locks) << c.args.front();
+    EXPECT_EQ(r.calls.size() > 1, !c.locks) << c.args.front() << ": a copy that runs goes on to its window";
+  }
+}
+
 TEST(Entry, FullScreenRunGivesTheForegroundBack) {
   Recorder r;
   RunEntry({"/s"}, "/x/saver", r.Services());

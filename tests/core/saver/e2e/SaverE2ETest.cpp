@@ -245,6 +245,26 @@ TEST_F(SaverE2E, ShowInAWindowHandedOverByADaemon) {
   EXPECT_TRUE(saver->WaitExit(milliseconds(3000)).has_value()) << "the show outlived its window";
 }
 
+TEST_F(SaverE2E, ADaemonsCopiesForTwoMonitorsRunSideBySide) {
+  // A daemon with two monitors starts one copy for each of its windows.
+  const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed);
+  folder_->WriteSettings(QuickShow(), {red});
+  const int w = 200, h = 150, y = 40, left = 20, right = 300;
+  const unsigned long first = x_->CreateWindow(left, y, w, h, kBlue);
+  const unsigned long second = x_->CreateWindow(right, y, w, h, kBlue);
+  auto one = Start({"-window-id", std::to_string(first)});
+  auto two = Start({"-window-id", std::to_string(second)});
+  EXPECT_TRUE(WaitUntil([&] { return Near(x_->Pixel(left + w / 2, y + h / 2), kRed); }, milliseconds(5000)));
+  EXPECT_TRUE(WaitUntil([&] { return Near(x_->Pixel(right + w / 2, y + h / 2), kRed); }, milliseconds(5000)))
+      << "the second copy did not draw";
+  EXPECT_TRUE(one->Running());
+  EXPECT_TRUE(two->Running());
+  x_->DestroyWindow(first);
+  x_->DestroyWindow(second);
+  EXPECT_TRUE(one->WaitExit(milliseconds(3000)).has_value());
+  EXPECT_TRUE(two->WaitExit(milliseconds(3000)).has_value());
+}
+
 TEST_F(SaverE2E, PreviewWithoutAParentIsAnOrdinaryWindow) {
   const std::string red = folder_->AddPicture("red.bmp", 400, 300, kRed);
   folder_->WriteSettings(QuickShow(), {red});
