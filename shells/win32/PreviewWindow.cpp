@@ -8,10 +8,27 @@ constexpr wchar_t kWindowClass[] = L"PlumePreview";
 // another process sends us no word of either.
 constexpr UINT kParentWatchMs = 250;
 
+// A child window must share its parent's awareness of pixel density, or the system scales
+// one of the two: the thread takes the parent's before it creates the child. The calls
+// exist from Windows 10 (1607) on, so they are looked up; older systems have no per-monitor
+// awareness to adopt.
+void AdoptDpiAwarenessOf(HWND parent) {
+  using Context = HANDLE;
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (user32 == nullptr) return;
+  const auto windowContext = reinterpret_cast<Context(WINAPI*)(HWND)>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "GetWindowDpiAwarenessContext")));
+  const auto setThreadContext = reinterpret_cast<Context(WINAPI*)(Context)>(
+      reinterpret_cast<void*>(GetProcAddress(user32, "SetThreadDpiAwarenessContext")));
+  if (windowContext == nullptr || setThreadContext == nullptr) return;
+  if (const Context context = windowContext(parent)) setThreadContext(context);
+}
+
 }  // namespace
 
 PreviewWindow::PreviewWindow(HWND parent) : parent_(parent) {
   if (parent_ != nullptr) {
+    AdoptDpiAwarenessOf(parent_);
     // A child has no frame to push out of sight: it simply covers the parent's client area.
     RECT r{};
     GetClientRect(parent_, &r);
