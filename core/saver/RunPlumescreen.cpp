@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/saver/ShowMonitors.h"
 #include "core/saver/SlideShowRules.h"
 #include "core/saver/SlideShowWindow.h"
 #include "core/loader/FileBytes.h"
@@ -52,8 +53,14 @@ TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const Ti
 }
 
 TRunPlumescreen::~TRunPlumescreen() {
+  if (choice_) choice_->Forget(show_);
   FTimer->Stop();
   if (FSurface) FSurface->OnComplete = nullptr;
+}
+
+void TRunPlumescreen::ShareChoice(TPictureChoice& choice, size_t show) {
+  choice_ = &choice;
+  show_ = show;
 }
 
 void TRunPlumescreen::Stop() {
@@ -130,8 +137,10 @@ void TRunPlumescreen::NextPicture() {
       FSurface->LoadFromFile(SaverSetting.SplashImage);
     } else if (const int32_t count = static_cast<int32_t>(PictureList.size()); count >= 1) {
       int32_t index;
-      if (SaverSetting.RandomImage) {
-        ProgramRandom().Randomize();
+      if (SaverSetting.RandomImage) ProgramRandom().Randomize();
+      if (choice_) {
+        index = choice_->Next(show_, FCurrentIndex, count, SaverSetting.RandomImage, ProgramRandom());
+      } else if (SaverSetting.RandomImage) {
         index = NextRandomIndex(FCurrentIndex, count, ProgramRandom());
       } else {
         index = NextListIndex(FCurrentIndex, count);

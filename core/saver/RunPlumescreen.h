@@ -14,6 +14,7 @@ namespace plume {
 
 class PictureSurface;
 class SlideShowWindow;
+class TPictureChoice;
 
 class TRunPlumescreen {
  public:
@@ -33,6 +34,10 @@ class TRunPlumescreen {
   bool FPreview = false;
   bool FFirstTick = true;
 
+  // Takes its pictures from `choice`, shared with the slide shows of the other monitors, as
+  // show number `show` (until then, and in a preview, on its own).
+  void ShareChoice(TPictureChoice& choice, size_t show);
+
   // Stops the show where it is: the transition under way and the next tick. Resume goes on.
   void Stop();
   void Resume();
@@ -51,6 +56,8 @@ class TRunPlumescreen {
   void Arm(int intervalMs);
 
   SlideShowWindow& window_;
+  TPictureChoice* choice_ = nullptr;
+  size_t show_ = 0;
   bool completedInExecute_ = false;
   bool executing_ = false;
 };

@@ -19,8 +19,8 @@ SessionServices SessionServices::Standard() {
   return services;
 }
 
-SaverSession::SaverSession(SaverHost& host, SessionServices services)
-    : host_(host), services_(std::move(services)), exitSettings_(ExitSettingsFromRecord()) {
+SaverSession::SaverSession(SaverHost& host, TMonitorMode mode, SessionServices services)
+    : host_(host), services_(std::move(services)), exitSettings_(ExitSettingsFromRecord()), choice_(mode) {
   ProgramRandom().Randomize();
   MouseMoveCount = kMouseMoveAllowance;
 }
@@ -28,7 +28,7 @@ SaverSession::SaverSession(SaverHost& host, SessionServices services)
 SaverSession::~SaverSession() {
   Close();
   // The slide shows go before the windows that hold their surfaces.
-  slideShows_.clear();
+  shows_.clear();
 }
 
 void SaverSession::Start() {
@@ -41,15 +41,36 @@ void SaverSession::Start() {
   cursorHidden_ = host_.OwnsWindows() && !exitSettings_.ShowCursor;
   host_.MarkSaverRunning(true);
   if (cursorHidden_) host_.Passwords().showCursor(false);
-  if (slideShows_.empty()) {
-    for (SlideShowWindow* window : host_.ShowWindows())
-      slideShows_.push_back(std::make_unique<TRunPlumescreen>(*window, false, services_.makeTimer));
+  if (shows_.empty()) {
+    for (SlideShowWindow* window : host_.ShowWindows()) StartSlideShow(*window);
   } else {
-    for (auto& show : slideShows_) show->Resume();
+    for (Show& show : shows_) show.Driver->Resume();
   }
   if (services_.startMusic) services_.startMusic();
   for (SlideShowWindow* window : host_.ShowWindows()) window->UpdateSurface();
   if (host_.OwnsWindows()) host_.TakeInput();
+}
+
+void SaverSession::StartSlideShow(SlideShowWindow& window) {
+  auto driver = std::make_unique<TRunPlumescreen>(window, false, services_.makeTimer);
+  driver->ShareChoice(choice_, nextShow_++);
+  shows_.push_back(Show{&window, std::move(driver)});
+}
+
+void SaverSession::AddWindow(SlideShowWindow& window) {
+  if (!running_ || SlideShowIn(window) != nullptr) return;
+  StartSlideShow(window);
+  window.UpdateSurface();
+}
+
+void SaverSession::RemoveWindow(SlideShowWindow& window) {
+  std::erase_if(shows_, [&window](const Show& show) { return show.Window == &window; });
+}
+
+TRunPlumescreen* SaverSession::SlideShowIn(const SlideShowWindow& window) const {
+  for (const Show& show : shows_)
+    if (show.Window == &window) return show.Driver.get();
+  return nullptr;
 }
 
 bool SaverSession::Input(SaverInput input) {
@@ -66,7 +87,7 @@ void SaverSession::Close() {
   if (!running_) return;
   running_ = false;
   if (services_.endMusic) services_.endMusic();
-  for (auto& show : slideShows_) show->Stop();
+  for (Show& show : shows_) show.Driver->Stop();
   mouseTimer_->Stop();
   host_.ReleaseInput();
   host_.MarkSaverRunning(false);

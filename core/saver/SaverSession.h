@@ -12,6 +12,7 @@
 #include "core/saver/ExitRules.h"
 #include "core/saver/RunPlumescreen.h"
 #include "core/saver/SaverPassword.h"
+#include "core/saver/ShowMonitors.h"
 
 namespace plume {
 
@@ -59,8 +60,10 @@ struct SessionServices {
 
 class SaverSession {
  public:
-  // Reads the exit settings of the loaded settings record; nothing shows yet.
-  explicit SaverSession(SaverHost& host, SessionServices services = SessionServices::Standard());
+  // Reads the exit settings of the loaded settings record; nothing shows yet. `mode` says
+  // how the slide shows of several windows choose their pictures.
+  explicit SaverSession(SaverHost& host, TMonitorMode mode = TMonitorMode::EachOwnPicture,
+                        SessionServices services = SessionServices::Standard());
   ~SaverSession();
   SaverSession(const SaverSession&) = delete;
   SaverSession& operator=(const SaverSession&) = delete;
@@ -76,18 +79,33 @@ class SaverSession {
   // calls it, and so does destruction.
   void Close();
 
+  // A monitor came during the show: its window gets a slide show of its own at once (or at
+  // Start, before the show runs).
+  void AddWindow(SlideShowWindow& window);
+  // A monitor went away: its slide show ends, before the host destroys its window.
+  void RemoveWindow(SlideShowWindow& window);
+
   bool Running() const { return running_; }
-  // The slide show of each window, in the host's order.
-  const std::vector<std::unique_ptr<TRunPlumescreen>>& SlideShows() const { return slideShows_; }
+  size_t SlideShowCount() const { return shows_.size(); }
+  // The slide show in `window`; nullptr when it has none.
+  TRunPlumescreen* SlideShowIn(const SlideShowWindow& window) const;
 
  private:
   void TryCloseSaver();
+  void StartSlideShow(SlideShowWindow& window);
+
+  struct Show {
+    SlideShowWindow* Window;
+    std::unique_ptr<TRunPlumescreen> Driver;
+  };
 
   SaverHost& host_;
   SessionServices services_;
   ExitSettings exitSettings_;
   std::unique_ptr<MainThreadTimer> mouseTimer_;
-  std::vector<std::unique_ptr<TRunPlumescreen>> slideShows_;
+  TPictureChoice choice_;
+  std::vector<Show> shows_;
+  size_t nextShow_ = 0;  // the choice's number for the next slide show
   bool running_ = false;
   bool cursorHidden_ = false;
 };

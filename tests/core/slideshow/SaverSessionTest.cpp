@@ -69,7 +69,7 @@ class SaverSessionTest : public ::testing::Test {
       timers_.push_back(timer.get());
       return timer;
     };
-    auto session = std::make_unique<SaverSession>(host, std::move(services));
+    auto session = std::make_unique<SaverSession>(host, TMonitorMode::EachOwnPicture, std::move(services));
     host.session = session.get();
     return session;
   }
@@ -109,7 +109,7 @@ TEST_F(SaverSessionTest, ALifeCycleOverOneOrTwoWindows) {
     EXPECT_TRUE(host.log.empty()) << "nothing happens before the show starts";
     session->Start();
     EXPECT_EQ(host.log, c.startLog);
-    ASSERT_EQ(session->SlideShows().size(), static_cast<size_t>(c.windows)) << "a slide show in every window";
+    ASSERT_EQ(session->SlideShowCount(), static_cast<size_t>(c.windows)) << "a slide show in every window";
     for (const FakeWindow& w : host.windows_) EXPECT_EQ(w.shows, 1);
     session->Start();  // a second show of the same windows starts nothing twice
     EXPECT_EQ(host.log, c.startLog);

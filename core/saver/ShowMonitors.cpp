@@ -1,0 +1,117 @@
+#include "core/saver/ShowMonitors.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "core/saver/SlideShowRules.h"
+
+namespace plume {
+
+TMonitorMode MonitorModeOf(int32_t setting) {
+  return setting >= 0 && setting <= 2 ? static_cast<TMonitorMode>(setting) : TMonitorMode::EachOwnPicture;
+}
+
+namespace {
+
+bool Encloses(const TRect& outer, const TRect& inner) {
+  return outer.Left <= inner.Left && outer.Top <= inner.Top && outer.Right >= inner.Right && outer.Bottom >= inner.Bottom;
+}
+
+}  // namespace
+
+std::vector<TMonitor> ShowMonitors(const std::vector<TMonitor>& monitors) {
+  std::vector<TMonitor> shown;
+  for (size_t i = 0; i < monitors.size(); ++i) {
+    const TRect& area = monitors[i].Area;
+    if (area.IsEmpty()) continue;
+    bool covered = false;
+    for (size_t j = 0; j < monitors.size() && !covered; ++j) {
+      if (j == i || monitors[j].Area.IsEmpty() || !Encloses(monitors[j].Area, area)) continue;
+      // Of two mirrored monitors the primary keeps the window, else the first.
+      if (monitors[j].Area == area)
+        covered = monitors[j].Primary ? !monitors[i].Primary || j < i : !monitors[i].Primary && j < i;
+      else
+        covered = true;
+    }
+    if (!covered) shown.push_back(monitors[i]);
+  }
+  const auto primary = std::find_if(shown.begin(), shown.end(), [](const TMonitor& m) { return m.Primary; });
+  if (primary != shown.end()) {
+    std::rotate(shown.begin(), primary, primary + 1);
+  } else if (!shown.empty()) {
+    shown.front().Primary = true;
+  }
+  for (size_t i = 1; i < shown.size(); ++i) shown[i].Primary = false;
+  return shown;
+}
+
+namespace {
+
+constexpr size_t kGone = SIZE_MAX;  // the round of a show whose monitor was removed
+
+}  // namespace
+
+int32_t TPictureChoice::Next(size_t show, int32_t current, int32_t count, bool random, Random& rng) {
+  if (show >= shown_.size()) {
+    shown_.resize(show + 1, -1);
+    rounds_.resize(show + 1, kGone);
+  }
+  if (rounds_[show] == kGone) {
+    // A new show joins with the picture the others show now (their last round taken).
+    size_t reached = 0;
+    for (size_t r : rounds_)
+      if (r != kGone) reached = std::max(reached, r);
+    rounds_[show] = std::max(reached > 0 ? reached - 1 : 0, firstRound_);
+  }
+  if (count <= 0) return shown_[show] = -1;
+
+  if (mode_ == TMonitorMode::SamePicture) {
+    const size_t round = rounds_[show]++;
+    if (round < firstRound_) return shown_[show] = current;  // cannot happen: rounds only grow
+    while (firstRound_ + sequence_.size() <= round) {
+      const int32_t previous = sequence_.empty() ? current : sequence_.back();
+      sequence_.push_back(random ? NextRandomIndex(previous, count, rng) : NextListIndex(previous, count));
+    }
+    const int32_t index = sequence_[round - firstRound_];
+    // Rounds every show has passed are not asked for again.
+    const size_t oldest = *std::min_element(rounds_.begin(), rounds_.end());  // gone ones count as done
+    while (firstRound_ + 1 < oldest && !sequence_.empty()) {
+      sequence_.erase(sequence_.begin());
+      ++firstRound_;
+    }
+    return shown_[show] = index < count ? index : NextListIndex(-1, count);
+  }
+
+  ++rounds_[show];
+  bool alone = true;  // no other show has a picture on screen
+  for (size_t other = 0; other < shown_.size(); ++other)
+    if (other != show && shown_[other] >= 0) alone = false;
+  int32_t index;
+  if (!random) {
+    // The shows take the list's entries one after the other, as they ask; alone, this is the
+    // entry after its own.
+    cursor_ = NextListIndex(alone ? current : cursor_, count);
+    index = cursor_;
+  } else if (alone) {
+    index = NextRandomIndex(current, count, rng);
+  } else {
+    // A uniform draw among the pictures no other show has on screen, and not its own when
+    // there is another.
+    std::vector<int32_t> free;
+    free.reserve(static_cast<size_t>(count));
+    for (int32_t i = 0; i < count; ++i)
+      if (std::find(shown_.begin(), shown_.end(), i) == shown_.end() || i == shown_[show]) free.push_back(i);
+    if (free.size() > 1) std::erase(free, current);
+    index = free.empty() ? NextRandomIndex(current, count, rng)
+                         : free[static_cast<size_t>(rng.Next(static_cast<int32_t>(free.size())))];
+  }
+  return shown_[show] = index;
+}
+
+void TPictureChoice::Forget(size_t show) {
+  if (show >= shown_.size()) return;
+  shown_[show] = -1;
+  rounds_[show] = kGone;
+}
+
+}  // namespace plume

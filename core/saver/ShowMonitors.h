@@ -1,0 +1,60 @@
+#pragma once
+// A show over several monitors: which monitors get a window, and which picture each
+// monitor's slide show takes next, so that the monitors show consecutive pictures of the
+// list (or independent draws) and never the same one at once while the list has enough,
+// or all the same picture.
+#include <cstdint>
+#include <vector>
+
+#include "core/engine/Rect.h"
+#include "platform/Random.h"
+
+namespace plume {
+
+// The settings' Monitors: how a show uses the monitors beyond the primary one.
+enum class TMonitorMode : uint8_t {
+  EachOwnPicture = 0,  // every monitor its own slide show, each with other pictures
+  SamePicture = 1,     // every monitor its own slide show, all with the same pictures
+  PrimaryOnly = 2,     // one slide show on the primary monitor; the others in the background colour
+};
+// A settings value out of range reads as the default.
+TMonitorMode MonitorModeOf(int32_t setting);
+
+struct TMonitor {
+  TRect Area;  // on the virtual desktop, in the device's pixels; may start left of or above 0
+  bool Primary = false;
+  constexpr bool operator==(const TMonitor&) const = default;
+};
+
+// The monitors a show puts a window on, primary first, then in the order given: one window
+// per distinct area. A monitor that mirrors another (the same area) or lies wholly inside
+// another gets none, since that window covers it; empty areas get none. When none is marked
+// primary, the first that gets a window is.
+std::vector<TMonitor> ShowMonitors(const std::vector<TMonitor>& monitors);
+
+// The next picture of each of a show's slide shows, drawn from one list.
+class TPictureChoice {
+ public:
+  explicit TPictureChoice(TMonitorMode mode) : mode_(mode) {}
+
+  // Slide show `show` (0-based; shows may come and go) moves on: the index in a list of
+  // `count` pictures it shows next, or -1 for an empty list. `current` is the index it
+  // shows now (-1 before its first). In list order the shows take consecutive entries as
+  // they ask; in random order each draw avoids what the other shows show now, and its own
+  // picture, while the list has enough. With SamePicture, each show's n-th picture is the
+  // n-th of one sequence, whichever show asks first; a show that joins later starts with
+  // the picture the others show now.
+  int32_t Next(size_t show, int32_t current, int32_t count, bool random, Random& rng);
+  // The show is gone (its monitor was removed): its picture is free again.
+  void Forget(size_t show);
+
+ private:
+  TMonitorMode mode_;
+  int32_t cursor_ = -1;                 // list order: the entry taken last
+  std::vector<int32_t> shown_;          // by show: the index it shows now, -1 for none
+  std::vector<size_t> rounds_;          // by show: how many pictures it has taken
+  std::vector<int32_t> sequence_;       // SamePicture: the n-th picture, from firstRound_ on
+  size_t firstRound_ = 0;
+};
+
+}  // namespace plume
