@@ -28,6 +28,7 @@ struct TPrepareFields {
   int32_t CaptionX = 0;
   int32_t CaptionY = 0;
   bool RandomPosition = false;
+  bool ApplyOrientation = true;  // turn photos upright by their orientation tag before fitting
   uint8_t BackMode = 0;  // 0 colour, 1 tiled BackPicture, 2 stretched BackPicture
   const Bitmap* BackPicture = nullptr;
 };

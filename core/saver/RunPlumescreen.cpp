@@ -11,6 +11,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "core/settings/ContentList.h"
+#include "core/settings/PictureFolders.h"
 #include "core/settings/SaverSetting.h"
 
 namespace plume {
@@ -100,6 +101,7 @@ void TRunPlumescreen::ApplySettings() {
     }
   }
 
+  FSurface->FApplyOrientation = s.ApplyOrientation;
   FSurface->FTransparentMode = s.TransparentMode;
   FSurface->FTransparentColor = static_cast<TColor>(s.TransparentModeColor);
 }
@@ -126,6 +128,8 @@ bool TRunPlumescreen::SplashDue() {
 
 void TRunPlumescreen::NextPicture() {
   if (!FSurface) return;
+  // Pictures a background folder walk has found since the last picture join the list.
+  PictureListing::Collect();
   try {
     if (SplashDue()) {
       FSurface->LoadFromFile(SaverSetting.SplashImage);
@@ -156,7 +160,11 @@ void TRunPlumescreen::NextPicture() {
 }
 
 void TRunPlumescreen::ShowPicture() {
-  if (PictureList.empty() || !FSurface) return;
+  if (PictureList.empty() || !FSurface) {
+    // The folders are still being listed: look again soon rather than never.
+    if (FSurface && PictureListing::Running()) Arm(kFirstTickMs);
+    return;
+  }
   try {
     if (FSurface->Animating()) FSurface->Stop();
     if (SplashDue()) {

@@ -117,6 +117,9 @@ struct TSaverSetting {
   int32_t TransparentModeColor = 0;        // 85 colour
   bool ShowSplash = false;                 // 86
   std::string SplashImage;                 // 87 resolved with ResolveEntry when due
+  bool ApplyOrientation = true;            // 88 photos turned upright by their EXIF orientation
+  bool AllPictureFolders = false;          // 89 folder entries: every format read, subfolders
+                                           //    too (a new saver's file, without "Set", reads 1)
 };
 
 // ---- globals, created at start and kept until the process ends ----

@@ -30,6 +30,7 @@ TPrepareFields PreparationFieldsOf(const PictureSurface& s) {
   f.CaptionX = s.FCaptionX;
   f.CaptionY = s.FCaptionY;
   f.RandomPosition = s.FRandomPosition;
+  f.ApplyOrientation = s.FApplyOrientation;
   f.BackMode = s.FBackMode;
   f.BackPicture = s.FBackPicture ? &s.FBackPicture->Graphic() : nullptr;
   return f;
@@ -89,6 +90,7 @@ void PictureSurface::LoadFromBytes(const std::vector<uint8_t>& Bytes, const std:
     try {
       TDecodeOptions options;
       options.FlattenColor = Color();
+      options.Upright = FApplyOrientation;
       Picture().Assign(std::move(DecodePicture(bytes, UpperExtension(FileName), options).Graphic));
     } catch (const std::exception& e) {
       // Not loaded: the previous picture stays.

@@ -35,6 +35,7 @@ class PictureSurface : public Surface {
   uint8_t FCaptionPosition = 0;           // 0 none .. 5 at (FCaptionX, FCaptionY)
   int32_t FCaptionX = 0, FCaptionY = 0;
   bool FRandomPosition = false;
+  bool FApplyOrientation = true;          // photos turned upright by their orientation tag
   bool FTransparentMode = false;          // the window leaves FTransparentColor undrawn
   TColor FTransparentColor = 0;
   uint8_t FBackMode = 0;                  // 0 colour, 1 tiled, 2 stretched FBackPicture
