@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <mutex>
-#include <set>
 #include <thread>
 #include <utility>
 
@@ -65,7 +64,7 @@ bool IsSkippedFolder(std::string_view name, bool hidden) {
                      [&](std::string_view skipped) { return EqualsLowerAscii(name, skipped); });
 }
 
-void AddPictureTree(const std::string& folder, TStringList& list, std::unordered_set<std::string>& present,
+void AddPictureTree(const std::string& folder, TStringList& list, TListedPictures& listed,
                     const std::atomic<bool>* stop, const std::function<void()>& afterFolder) {
   struct Pending {
     std::string Path;  // ends in "/"
@@ -76,13 +75,13 @@ void AddPictureTree(const std::string& folder, TStringList& list, std::unordered
   // Depth first without recursion: the subfolders of a folder go on the stack in reverse
   // order, so the first of them is listed next.
   std::vector<Pending> stack{{root, 0}};
-  std::set<std::pair<uint64_t, uint64_t>> visited;  // against loops through links
   std::vector<Named> files, folders;
   while (!stack.empty() && !Stopped(stop)) {
     Pending here = std::move(stack.back());
     stack.pop_back();
     // A folder reached twice (through a link) is listed once.
-    if (const auto id = IdentityOfFolder(here.Path); id && !visited.insert({id->Device, id->Node}).second) continue;
+    if (const auto id = IdentityOfFolder(here.Path); id && !listed.Folders.insert({id->Device, id->Node}).second)
+      continue;
     files.clear();
     folders.clear();
     for (DirectoryEntry& e : ListDirectory(here.Path)) {
@@ -96,7 +95,7 @@ void AddPictureTree(const std::string& folder, TStringList& list, std::unordered
     SortByName(files);
     for (Named& f : files) {
       std::string path = here.Path + f.Name;
-      if (present.insert(FoldCase(path)).second) list.push_back(std::move(path));
+      if (listed.Paths.insert(FoldCase(path)).second) list.push_back(std::move(path));
     }
     SortByName(folders);
     for (auto it = folders.rbegin(); it != folders.rend(); ++it)
@@ -106,14 +105,14 @@ void AddPictureTree(const std::string& folder, TStringList& list, std::unordered
 }
 
 void ListPictureEntries(const std::vector<TPictureEntry>& entries, TStringList& list, const std::atomic<bool>* stop) {
-  std::unordered_set<std::string> present;
-  present.reserve(list.size());
-  for (const std::string& entry : list) present.insert(FoldCase(entry));
+  TListedPictures listed;
+  listed.Paths.reserve(list.size());
+  for (const std::string& entry : list) listed.Paths.insert(FoldCase(entry));
   for (const TPictureEntry& entry : entries) {
     if (Stopped(stop)) return;
     if (entry.Folder) {
-      AddPictureTree(entry.Path, list, present, stop);
-    } else if (present.insert(FoldCase(entry.Path)).second) {
+      AddPictureTree(entry.Path, list, listed, stop);
+    } else if (listed.Paths.insert(FoldCase(entry.Path)).second) {
       list.push_back(entry.Path);
     }
   }
@@ -164,7 +163,7 @@ void Start(std::vector<TPictureEntry> entries) {
     // The walk lists into its own list and hands each new stretch over; its own copy keeps
     // the duplicate test whole.
     TStringList mine;
-    std::unordered_set<std::string> present;
+    TListedPictures listed;
     size_t handed = 0;
     auto handOver = [&] {
       std::lock_guard<std::mutex> hold(s.lock);
@@ -175,10 +174,10 @@ void Start(std::vector<TPictureEntry> entries) {
       if (s.stop) break;
       if (entry.Folder) {
         // Folder by folder, so the first pictures go over before the whole tree is done.
-        AddPictureTree(entry.Path, mine, present, &s.stop, [&] {
+        AddPictureTree(entry.Path, mine, listed, &s.stop, [&] {
           if (mine.size() > handed) handOver();
         });
-      } else if (present.insert(FoldCase(entry.Path)).second) {
+      } else if (listed.Paths.insert(FoldCase(entry.Path)).second) {
         mine.push_back(entry.Path);
       }
       handOver();

@@ -9,6 +9,9 @@
 // The saver lists in the background (PictureListing below), so a large or slow tree never
 // holds up the first picture; the tools and tests list at once.
 #include <atomic>
+#include <cstdint>
+#include <set>
+#include <utility>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -29,11 +32,17 @@ bool IsSkippedFolder(std::string_view name, bool hidden);
 // round or hostile.
 inline constexpr int kDeepestPictureFolder = 64;
 
-// Appends the pictures of the tree at `folder` (ends in "/") to `list`, skipping paths
-// `present` holds (folded, see FoldCase) and adding those it appends. Stops early, with what
-// it has appended so far, once `stop` is set. `afterFolder` runs after each folder's pictures
-// are appended.
-void AddPictureTree(const std::string& folder, TStringList& list, std::unordered_set<std::string>& present,
+// What a listing has taken in so far: the paths listed (folded, see FoldCase) and the
+// folders walked (by identity, so a folder reached again through a link is not walked again).
+struct TListedPictures {
+  std::unordered_set<std::string> Paths;
+  std::set<std::pair<uint64_t, uint64_t>> Folders;
+};
+
+// Appends the pictures of the tree at `folder` (ends in "/") to `list`, skipping what `listed`
+// holds and adding what it appends. Stops early, with what it has appended so far, once `stop`
+// is set. `afterFolder` runs after each folder's pictures are appended.
+void AddPictureTree(const std::string& folder, TStringList& list, TListedPictures& listed,
                     const std::atomic<bool>* stop = nullptr, const std::function<void()>& afterFolder = {});
 
 // One resolved, enabled entry of "Pictures", in list order.

@@ -79,7 +79,8 @@ void ReadField(const FieldSpec& f) {
       break;
     }
     case FieldKind::Bool: {
-      const bool fallback = f.rule == FieldRule::NewSaverDefault ? !SettingsIni.SectionExists(f.section) : f.intDefault != 0;
+      const bool fallback =
+          f.rule == FieldRule::NewSaverDefault ? !FileExists(SettingsIni.FileName()) : f.intDefault != 0;
       r.*std::get<bool TSaverSetting::*>(f.member) = SettingsIni.ReadBool(f.section, f.name, fallback);
       break;
     }

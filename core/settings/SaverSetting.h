@@ -119,7 +119,7 @@ struct TSaverSetting {
   std::string SplashImage;                 // 87 resolved with ResolveEntry when due
   bool ApplyOrientation = true;            // 88 photos turned upright by their EXIF orientation
   bool AllPictureFolders = false;          // 89 folder entries: every format read, subfolders
-                                           //    too (a new saver's file, without "Set", reads 1)
+                                           //    too (1 while the settings file does not exist)
 };
 
 // ---- globals, created at start and kept until the process ends ----

@@ -30,7 +30,7 @@ enum class FieldRule : uint8_t {
   Path,                     // "\" becomes "/" (files made on other systems keep their names)
   InstallDirPrefix,         // Path, then InstallDir in front unless empty or absolute
   BackgroundFolderDefault,  // Path; the default is InstallDir + "background/"
-  NewSaverDefault,          // a file without section "Set" (a saver not yet set up) reads 1
+  NewSaverDefault,          // while the settings file does not exist (a new saver) the default is 1
 };
 
 using FieldMember = std::variant<TStringList TSaverSetting::*, TStyleSet TSaverSetting::*, uint8_t TSaverSetting::*,

@@ -3,9 +3,6 @@
 // declared size, and broken files ending as "not loaded".
 #include <gtest/gtest.h>
 
-#include <avif/avif.h>
-#include <libheif/heif.h>
-
 #include <algorithm>
 #include <array>
 #include <cstdlib>
@@ -15,6 +12,7 @@
 #include "core/loader/PhoneFormats.h"
 #include "core/loader/PictureError.h"
 #include "core/loader/PictureFile.h"
+#include "tests/core/loader/PhoneFixtures.h"
 
 namespace plume {
 namespace {
@@ -36,81 +34,16 @@ bool Near(TColor a, TColor b) {
          std::abs(BlueOf(a) - BlueOf(b)) < 40;
 }
 
-heif_error WriteToVector(heif_context*, const void* data, size_t size, void* out) {
-  auto* bytes = static_cast<Bytes*>(out);
-  bytes->insert(bytes->end(), static_cast<const uint8_t*>(data), static_cast<const uint8_t*>(data) + size);
-  return heif_error{heif_error_Ok, heif_suberror_Unspecified, "ok"};
-}
-
-// An HEVC-coded HEIF of the marked picture, or nothing where libheif has no HEVC encoder.
-Bytes EncodeHeic(int width, int height) {
-  if (!heif_have_encoder_for_format(heif_compression_HEVC)) return {};
-  heif_context* ctx = heif_context_alloc();
-  heif_encoder* encoder = nullptr;
-  heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder);
-  heif_encoder_set_lossy_quality(encoder, 95);
-  heif_image* image = nullptr;
-  heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-  heif_image_add_plane(image, heif_channel_interleaved, width, height, 8);
-  int stride = 0;
-  uint8_t* p = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+Bitmap Marked(int width, int height) {
+  Bitmap b(width, height);
   for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const TColor c = MarkedColour(x, y, width);
-      uint8_t* px = p + y * stride + 3 * x;
-      px[0] = RedOf(c);
-      px[1] = GreenOf(c);
-      px[2] = BlueOf(c);
-    }
-  heif_context_encode_image(ctx, image, encoder, nullptr, nullptr);
-  Bytes out;
-  heif_writer writer{1, &WriteToVector};
-  heif_context_write(ctx, &writer, &out);
-  heif_image_release(image);
-  heif_encoder_release(encoder);
-  heif_context_free(ctx);
-  return out;
+    for (int x = 0; x < width; ++x) b.SetPixelColor(x, y, MarkedColour(x, y, width));
+  return b;
 }
 
-// An AV1-coded AVIF of the marked picture with the given rotation and mirror (-1: none), or
-// nothing where libavif has no AV1 encoder.
+Bytes EncodeHeic(int width, int height) { return fixtures::EncodeHeic(Marked(width, height), 95); }
 Bytes EncodeAvif(int width, int height, int angle = 0, int mirror = -1) {
-  if (avifCodecName(AVIF_CODEC_CHOICE_AUTO, AVIF_CODEC_FLAG_CAN_ENCODE) == nullptr) return {};
-  avifImage* image = avifImageCreate(static_cast<uint32_t>(width), static_cast<uint32_t>(height), 8,
-                                     AVIF_PIXEL_FORMAT_YUV444);
-  avifRGBImage rgb;
-  avifRGBImageSetDefaults(&rgb, image);
-  rgb.format = AVIF_RGB_FORMAT_RGB;
-  avifRGBImageAllocatePixels(&rgb);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const TColor c = MarkedColour(x, y, width);
-      uint8_t* px = rgb.pixels + static_cast<size_t>(y) * rgb.rowBytes + 3 * static_cast<size_t>(x);
-      px[0] = RedOf(c);
-      px[1] = GreenOf(c);
-      px[2] = BlueOf(c);
-    }
-  avifImageRGBToYUV(image, &rgb);
-  avifRGBImageFreePixels(&rgb);
-  if (angle != 0) {
-    image->transformFlags |= AVIF_TRANSFORM_IROT;
-    image->irot.angle = static_cast<uint8_t>(angle);
-  }
-  if (mirror >= 0) {
-    image->transformFlags |= AVIF_TRANSFORM_IMIR;
-    image->imir.mode = static_cast<uint8_t>(mirror);
-  }
-  avifEncoder* encoder = avifEncoderCreate();
-  encoder->speed = AVIF_SPEED_FASTEST;
-  encoder->minQuantizer = encoder->maxQuantizer = 10;
-  avifRWData out = AVIF_DATA_EMPTY;
-  const avifResult written = avifEncoderWrite(encoder, image, &out);
-  Bytes bytes;
-  if (written == AVIF_RESULT_OK) bytes.assign(out.data, out.data + out.size);
-  avifRWDataFree(&out);
-  avifEncoderDestroy(encoder);
-  avifImageDestroy(image);
-  return bytes;
+  return fixtures::EncodeAvif(Marked(width, height), angle, mirror);
 }
 
 TDecoded Decode(const Bytes& bytes, const char* ext, ShrinkTarget shrink = {}) {

@@ -52,7 +52,7 @@ TEST_F(SaverSettingTest, TableDefaultsAgreeWithTheRecordAndAMissingFileReadsThem
     const std::string tableDefault =
         f.kind == FieldKind::Text ? std::string(f.textDefault) : std::to_string(f.intDefault);
     if (f.rule == FieldRule::NewSaverDefault) {
-      // A saver not yet set up (no file, or no "Set") gets the new behaviour on.
+      // A new saver (no settings file yet) gets the new behaviour on.
       EXPECT_EQ(FormatField(fresh, f), tableDefault);
       EXPECT_EQ(FormatField(SaverSetting, f), "1");
     } else if (f.rule != FieldRule::BackgroundFolderDefault) {
@@ -78,6 +78,8 @@ TEST_F(SaverSettingTest, TableDefaultsAgreeWithTheRecordAndAMissingFileReadsThem
 TEST_F(SaverSettingTest, ExistingSaversKeepTheThreeMasksAndPhotosTurnUprightUnlessSwitchedOff) {
   Load("[Set]\nImageInterval=5\n");
   EXPECT_FALSE(SaverSetting.AllPictureFolders);
+  Load("[Pictures]\nC:\\pics\\=1\n");
+  EXPECT_FALSE(SaverSetting.AllPictureFolders) << "an existing file without the key keeps the three masks";
   EXPECT_TRUE(SaverSetting.ApplyOrientation);
   Load("[Set]\nAllPictureFolders=1\nApplyOrientation=0\n");
   EXPECT_TRUE(SaverSetting.AllPictureFolders);
