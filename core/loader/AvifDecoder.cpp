@@ -66,9 +66,10 @@ TDecoded DecodeAvif(ByteSpan bytes, bool flatten, TColor fill, const ShrinkTarge
 
   RgbRows rows;
   avifRGBImageSetDefaults(&rows.rgb, image);
-  rows.rgb.format = AVIF_RGB_FORMAT_BGRA;
+  // Three bytes a pixel unless there is transparency to lay over the colour.
+  const bool blend = flatten && image->alphaPlane;
+  rows.rgb.format = blend ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
   rows.rgb.depth = 8;
-  rows.rgb.ignoreAlpha = flatten && image->alphaPlane ? AVIF_FALSE : AVIF_TRUE;
   avifRGBImageAllocatePixels(&rows.rgb);
   if (!rows.rgb.pixels) throw std::bad_alloc();
   rows.allocated = true;
@@ -81,11 +82,14 @@ TDecoded DecodeAvif(ByteSpan bytes, bool flatten, TColor fill, const ShrinkTarge
   if (shrink) target = StoredShrinkTarget(
       [&shrink](int32_t a, int32_t b) { return ShrinkTargetOf(shrink, a, b); }, w, h, orientation);
   BgrRowSink sink(w, h, target);
-  std::vector<uint8_t> bgr(3 * static_cast<size_t>(w));
-  const bool blend = rows.rgb.ignoreAlpha == AVIF_FALSE;
+  std::vector<uint8_t> bgr(blend ? 3 * static_cast<size_t>(w) : 0);
   for (int32_t y = 0; y < h; ++y) {
-    BgraRowToBgr(rows.rgb.pixels + static_cast<size_t>(y) * rows.rgb.rowBytes, w, blend, fill, bgr.data());
-    sink.Push(bgr.data());
+    const uint8_t* row = rows.rgb.pixels + static_cast<size_t>(y) * rows.rgb.rowBytes;
+    if (blend) {
+      BgraRowToBgr(row, w, true, fill, bgr.data());
+      row = bgr.data();
+    }
+    sink.Push(row);
   }
   TDecoded out = sink.Take();
   OrientPicture(out.Graphic, orientation);

@@ -8,6 +8,8 @@
 // the same budget. The format's own transformations (rotation, mirror) always apply: libheif
 // applies HEIF's, and AVIF's are applied here. EXIF blocks inside them are not used for
 // turning, so nothing is turned twice. With `flatten`, transparent parts show `fill`.
+#include <string>
+
 #include "core/loader/Decoded.h"
 
 namespace plume {

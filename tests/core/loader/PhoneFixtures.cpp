@@ -23,20 +23,38 @@ std::vector<uint8_t> EncodeHeic(const Bitmap& picture, int quality) {
   heif_encoder* encoder = nullptr;
   heif_context_get_encoder_for_format(ctx, heif_compression_HEVC, &encoder);
   heif_encoder_set_lossy_quality(encoder, quality);
+  // YCbCr with chroma at half resolution both ways (BT.601, full range), as phones store
+  // their photos: libheif codes it as it is given.
   heif_image* image = nullptr;
-  heif_image_create(width, height, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image);
-  heif_image_add_plane(image, heif_channel_interleaved, width, height, 8);
-  int stride = 0;
-  uint8_t* p = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+  heif_image_create(width, height, heif_colorspace_YCbCr, heif_chroma_420, &image);
+  const int cw = (width + 1) / 2, ch = (height + 1) / 2;
+  heif_image_add_plane(image, heif_channel_Y, width, height, 8);
+  heif_image_add_plane(image, heif_channel_Cb, cw, ch, 8);
+  heif_image_add_plane(image, heif_channel_Cr, cw, ch, 8);
+  int ys = 0, cbs = 0, crs = 0;
+  uint8_t* yp = heif_image_get_plane(image, heif_channel_Y, &ys);
+  uint8_t* cbp = heif_image_get_plane(image, heif_channel_Cb, &cbs);
+  uint8_t* crp = heif_image_get_plane(image, heif_channel_Cr, &crs);
+  auto clamp = [](double v) { return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v + 0.5); };
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = picture.Row(y);
-    uint8_t* dst = p + static_cast<size_t>(y) * static_cast<size_t>(stride);
     for (int x = 0; x < width; ++x) {
-      dst[3 * x] = src[3 * x + 2];
-      dst[3 * x + 1] = src[3 * x + 1];
-      dst[3 * x + 2] = src[3 * x];
+      const double b = src[3 * x], g = src[3 * x + 1], r = src[3 * x + 2];
+      const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
+      yp[static_cast<size_t>(y) * static_cast<size_t>(ys) + static_cast<size_t>(x)] = clamp(luma);
+      if (y % 2 == 0 && x % 2 == 0) {
+        cbp[static_cast<size_t>(y / 2) * static_cast<size_t>(cbs) + static_cast<size_t>(x / 2)] =
+            clamp(128 + (b - luma) / 1.772);
+        crp[static_cast<size_t>(y / 2) * static_cast<size_t>(crs) + static_cast<size_t>(x / 2)] =
+            clamp(128 + (r - luma) / 1.402);
+      }
     }
   }
+  heif_color_profile_nclx* nclx = heif_nclx_color_profile_alloc();
+  nclx->matrix_coefficients = heif_matrix_coefficients_ITU_R_BT_601_6;
+  nclx->full_range_flag = 1;
+  heif_image_set_nclx_color_profile(image, nclx);
+  heif_nclx_color_profile_free(nclx);
   std::vector<uint8_t> out;
   if (heif_context_encode_image(ctx, image, encoder, nullptr, nullptr).code == heif_error_Ok) {
     heif_writer writer{1, &WriteToVector};
