@@ -65,10 +65,13 @@ int PhotoOrientation(IWICBitmapFrameDecode* frame) {
   PROPVARIANT value;
   PropVariantInit(&value);
   int orientation = 1;
-  if (SUCCEEDED(query->GetMetadataByName(L"System.Photo.Orientation", &value)) && value.vt == VT_UI2 &&
-      value.uiVal >= 1 && value.uiVal <= 8)
-    orientation = value.uiVal;
-  PropVariantClear(&value);
+  // The system's photo policy first; the tag's own places where a component knows no policy.
+  for (const wchar_t* name : {L"System.Photo.Orientation", L"/ifd/{ushort=274}", L"/app1/ifd/{ushort=274}"}) {
+    const bool found = SUCCEEDED(query->GetMetadataByName(name, &value)) && value.vt == VT_UI2;
+    if (found && value.uiVal >= 1 && value.uiVal <= 8) orientation = value.uiVal;
+    PropVariantClear(&value);
+    if (found) break;
+  }
   return orientation;
 }
 
