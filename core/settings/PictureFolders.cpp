@@ -13,9 +13,9 @@ namespace plume {
 namespace {
 
 // Lower case, dot included: what the loader decodes itself or hands to the shell's reader.
-constexpr std::array<std::string_view, 23> kPictureExtensions{
-    ".jpg", ".jpeg", ".jpe", ".jfif", ".gif", ".bmp", ".png",  ".tif", ".tiff", ".webp", ".heic", ".heif",
-    ".avif", ".ico", ".cur", ".tga",  ".pbm", ".pgm", ".ppm", ".wbmp", ".xbm", ".xpm", ".dib"};
+constexpr std::array<std::string_view, 20> kPictureExtensions{
+    ".jpg", ".jpeg", ".gif", ".bmp", ".png", ".tif", ".tiff", ".webp", ".heic", ".heif",
+    ".avif", ".ico", ".cur", ".tga", ".pbm", ".pgm", ".ppm", ".wbmp", ".xbm", ".xpm"};
 
 // Folders that hold copies, thumbnails or deleted files rather than pictures: Synology's
 // "@eaDir", QNAP's "@Recycle" and ".@__thumb", "#recycle" and "#snapshot" of NAS shares,
@@ -50,6 +50,8 @@ void SortByName(std::vector<Named>& names) {
 bool Stopped(const std::atomic<bool>* stop) { return stop && stop->load(std::memory_order_relaxed); }
 
 }  // namespace
+
+std::span<const std::string_view> PictureExtensions() { return kPictureExtensions; }
 
 bool IsPictureFileName(std::string_view name) {
   const std::string_view ext = ExtensionOf(name);

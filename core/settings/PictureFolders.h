@@ -11,6 +11,7 @@
 #include <atomic>
 #include <cstdint>
 #include <set>
+#include <span>
 #include <utility>
 #include <functional>
 #include <string>
@@ -25,6 +26,8 @@ namespace plume {
 // True for an extension (dot included, any case) of a format the loader reads: JPEG, GIF,
 // BMP, PNG, TIFF, WebP, HEIC/HEIF, AVIF, ICO/CUR, TGA, PBM/PGM/PPM, WBMP, XBM, XPM.
 bool IsPictureFileName(std::string_view name);
+// Those extensions, lower case, dot included (the loader's tests check each has a reader).
+std::span<const std::string_view> PictureExtensions();
 // True for a folder never descended into: hidden ones and the caches named in PictureFolders.cpp.
 bool IsSkippedFolder(std::string_view name, bool hidden);
 
