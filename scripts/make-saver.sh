@@ -35,7 +35,9 @@ ln -sfn "$runtime" "$dir/$name"
 settings="$dir/$name.002"
 if [ ! -e "$settings" ]; then
   {
-    printf '[Set]\nImageInterval=%s\n\n[Pictures]\n' "$interval"
+    # New savers list every picture format in the folders and their subfolders, and turn
+    # photos upright by their orientation tag.
+    printf '[Set]\nImageInterval=%s\nApplyOrientation=1\nAllPictureFolders=1\n\n[Pictures]\n' "$interval"
     for f in "${folders[@]}"; do printf '%s=1\n' "$f"; done
   } > "$settings"
 fi

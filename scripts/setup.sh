@@ -9,6 +9,8 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-image-formats-plugins
   qt6-qpa-plugins libqt6svg6
   libjpeg62-turbo-dev libgif-dev zlib1g-dev libmpg123-dev libout123-0
+  # HEIC/HEIF (libde265 inside; x265 for the tests' fixtures) and AVIF (aom, dav1d).
+  libheif-dev libavif-dev
   libx11-dev libxext-dev libxres-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick

@@ -1,13 +1,18 @@
 // `loader_memory_files DIR`: writes the picture files whose loading peak-memory.sh measures:
 // small files declaring pictures far larger than they could hold, the densest legitimate
-// files of each format, and one real 15000 x 15000 PNG inside the picture budget.
+// files of each format, one real 15000 x 15000 PNG inside the picture budget, and a
+// 12-megapixel photo as a phone stores it: JPEG (turned by its EXIF orientation), HEIC, AVIF.
 #include <QGuiApplication>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
 
+#include "tests/core/loader/ExifBlock.h"
 #include "tests/core/loader/PictureFixtures.h"
+#ifdef PLUME_PHONE_FIXTURES
+#include "tests/core/loader/PhoneFixtures.h"
+#endif
 
 int main(int argc, char** argv) {
   if (argc != 2) {
@@ -41,5 +46,15 @@ int main(int argc, char** argv) {
   };
   for (const auto& f : files) WriteFile((dir / f.Name).string(), f.Make());
   WriteBandsPng((dir / "bands-15000x15000.png").string(), 15000, 15000);
+  // A phone's 12-megapixel photo: smooth light with some fine detail.
+  const plume::Bitmap photo = Painted(4032, 3024, [](int32_t x, int32_t y) {
+    return plume::RGB(static_cast<uint8_t>(x * 255 / 4032), static_cast<uint8_t>(y * 255 / 3024),
+                      static_cast<uint8_t>(((x / 3) ^ (y / 3)) & 0x3F));
+  });
+  WriteFile((dir / "photo-12mp-exif6.jpg").string(), EncodeJpegWithExif(photo, ExifBlock(6), 90));
+#ifdef PLUME_PHONE_FIXTURES
+  WriteFile((dir / "photo-12mp.heic").string(), EncodeHeic(photo, 80));
+  WriteFile((dir / "photo-12mp.avif").string(), EncodeAvif(photo));
+#endif
   return 0;
 }

@@ -2,12 +2,15 @@
 // file with a very long list section (which must stay fast, not merely finish).
 #include <benchmark/benchmark.h>
 
+#include <clocale>
 #include <cstdlib>
+#include <unordered_set>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "core/settings/ContentList.h"
+#include "core/settings/PictureFolders.h"
 #include "core/settings/SaverSetting.h"
 
 namespace {
@@ -68,6 +71,37 @@ void BM_ExpandPictureFolder(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ExpandPictureFolder)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// A picture tree as cameras and phones leave it: 10 year folders of 100 day folders, each
+// with 100 pictures in assorted formats and cases beside a thumbnail cache, listed with
+// AllPictureFolders (every format, subfolders too) while the disk cache is warm.
+void BM_ListPictureTree(benchmark::State& state) {
+  static Folder dir;  // made once: 100,000 files take a while to create
+  static bool made = false;
+  const char* kExtensions[] = {".jpg", ".JPG", ".jpeg", ".heic", ".png", ".webp", ".gif", ".tif", ".avif", ".bmp"};
+  // Sorted by the user's locale, as the saver sorts (LANG decides).
+  std::setlocale(LC_COLLATE, "");
+  std::setlocale(LC_CTYPE, "");
+  if (!made) {
+    for (int year = 0; year < 10; ++year)
+      for (int day = 0; day < 100; ++day) {
+        const std::string folder = dir.Path() + "tree/" + std::to_string(2015 + year) + "/" + std::to_string(day) + "/";
+        std::filesystem::create_directories(folder + "@eaDir");
+        for (int i = 0; i < 100; ++i)
+          std::ofstream(folder + "IMG_" + std::to_string(9999 - i) + kExtensions[i % 10]);
+        std::ofstream(folder + "@eaDir/thumb.jpg");
+      }
+    made = true;
+  }
+  for (auto _ : state) {
+    TStringList list;
+    TListedPictures listed;
+    AddPictureTree(dir.Path() + "tree/", list, listed);
+    if (list.size() != 100000) state.SkipWithError("not every picture listed");
+    benchmark::DoNotOptimize(list.size());
+  }
+}
+BENCHMARK(BM_ListPictureTree)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_HostileListSection(benchmark::State& state) {
   Folder dir;

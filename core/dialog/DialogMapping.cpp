@@ -22,6 +22,8 @@ TDialogControls ControlsFromSetting(const TSaverSetting& setting) {
   c.KeyboardPress = setting.KeyboardPress;
   c.ShowCursor = setting.ShowCursor;
   c.OnlyEscKeyExit = setting.OnlyEscKeyExit;
+  c.Upright = setting.ApplyOrientation;
+  c.AllPictureFolders = setting.AllPictureFolders;
   return c;
 }
 
@@ -38,6 +40,8 @@ void StoreControls(const TDialogControls& c, TSaverSetting& setting) {
   setting.EffectSpeed2 = c.Speed;
   setting.PlayMusic = c.PlayMusicChecked;
   setting.ForceHide = !c.CaptionChecked;
+  setting.ApplyOrientation = c.Upright;
+  setting.AllPictureFolders = c.AllPictureFolders;
 }
 
 TDialogFrame FrameFromSetting(const TSaverSetting& setting, bool readmeHasText) {

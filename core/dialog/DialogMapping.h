@@ -45,6 +45,8 @@ struct TDialogControls {
   TImageSizeChoice ImageSize = TImageSizeChoice::None;
   bool PlayMusicVisible = false, PlayMusicChecked = false;  // PlayMusicCheck
   bool CaptionVisible = false, CaptionChecked = false;      // CaptionCheck
+  bool Upright = false;         // UprightCheck: ApplyOrientation
+  bool AllPictureFolders = false;  // AllFoldersCheck: AllPictureFolders
   bool MouseMove = false;       // MouseMoveCheck
   bool MousePress = false;      // MousePressCheck
   bool KeyboardPress = false;   // KeyboardCheck

@@ -21,7 +21,9 @@ using ShrinkTarget = std::function<std::optional<TSize>(int32_t width, int32_t h
 
 struct TDecodeOptions {
   TColor FlattenColor = 0;  // what transparent parts of flattened formats show
-  ShrinkTarget Shrink;      // may be empty
+  ShrinkTarget Shrink;      // may be empty; asked about the upright size
+  bool Upright = true;      // turn the picture by its orientation metadata (EXIF, or the
+                            // format's own); HEIF's own transformations always apply
 };
 
 struct TDecoded {

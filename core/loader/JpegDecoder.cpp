@@ -9,6 +9,8 @@
 #include <jpeglib.h>
 #include <jerror.h>
 
+#include "core/loader/Exif.h"
+#include "core/loader/Orientation.h"
 #include "core/loader/PictureError.h"
 #include "core/loader/PictureLimits.h"
 #include "core/loader/Resample.h"
@@ -64,8 +66,6 @@ void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, JDIMENSION width) {
 
 enum class Outcome { Ok, Failed, TooLarge, TooShort };
 
-// Holds only trivially destructible locals, so the library's longjmp skips no destructor.
-// `out` lives in the caller's frame.
 // Holds only trivially destructible locals, so the library's longjmp skips no destructor.
 // `out`, `stream` and `pipe` live in the caller's frame. Unscaled pictures are decoded
 // straight into `out`; scaled ones go strip by strip through `pipe` to `stream`, which
@@ -183,13 +183,17 @@ int JpegScaleNumerator(TSize original, TSize target) {
   return 8;
 }
 
-TDecoded DecodeJpeg(ByteSpan bytes, const ShrinkTarget& shrink) {
+TDecoded DecodeJpeg(ByteSpan bytes, const ShrinkTarget& shrink, bool upright) {
   if (bytes.size() < 4 || bytes[0] != 0xFF || bytes[1] != 0xD8) throw PictureLoadError("not a JPEG file");
+  const int orientation = upright ? ReadJpegExif(bytes).Orientation : kOrientationUpright;
+  ShrinkTarget storedShrink;
+  if (shrink)
+    storedShrink = [&](int32_t w, int32_t h) { return StoredShrinkTarget(shrink, w, h, orientation); };
   TDecoded result;
   StreamResampler stream;
   StripPipe pipe(stream);
   bool scaled = false;
-  const Outcome outcome = DecodeInto(bytes, shrink, result.Graphic, stream, pipe, scaled);
+  const Outcome outcome = DecodeInto(bytes, storedShrink, result.Graphic, stream, pipe, scaled);
   pipe.Finish();  // the resampler has every submitted row once this returns
   switch (outcome) {
     case Outcome::Ok:
@@ -206,6 +210,7 @@ TDecoded DecodeJpeg(ByteSpan bytes, const ShrinkTarget& shrink) {
     result.Graphic = stream.TakeResult();
     result.Fitted = true;
   }
+  OrientPicture(result.Graphic, orientation);
   return result;
 }
 

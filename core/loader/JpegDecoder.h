@@ -6,7 +6,9 @@
 
 namespace plume {
 
-TDecoded DecodeJpeg(ByteSpan bytes, const ShrinkTarget& shrink);
+// With `upright`, the picture is turned by the EXIF orientation of its APP1 block (in the
+// file's first 64 KiB), and `shrink` is asked about the upright size.
+TDecoded DecodeJpeg(ByteSpan bytes, const ShrinkTarget& shrink, bool upright = true);
 
 // The smallest M in 1..8 such that the picture scaled by M/8 (rounded up, as the library
 // does) is at least target on both axes; 8 when even full size is smaller.

@@ -196,12 +196,20 @@ std::optional<TDeclaredPicture> ByDensity(ByteSpan, TSize size) {
   return TDeclaredPicture{size.Width, size.Height, CeilDiv(pixels, PixelsPerByte), false};
 }
 
+// ---- Formats coded as video frames (HEVC, AV1): a flat picture codes into next to nothing,
+// so no density bounds them. The size the reader reports (the system's HEIF decoder; libheif
+// and libavif check their own) is weighed against the budget, and nothing more.
+std::optional<TDeclaredPicture> ByReaderSize(ByteSpan, TSize size) {
+  if (size.Width < 0 || size.Height < 0) return std::nullopt;
+  return TDeclaredPicture{size.Width, size.Height, 0, false};
+}
+
 struct FormatRow {
   std::string_view Format;
   std::optional<TDeclaredPicture> (*Declared)(ByteSpan, TSize);
 };
 
-constexpr std::array<FormatRow, 15> kFormats{{
+constexpr std::array<FormatRow, 17> kFormats{{
     {"png", Png},
     {"tif", Tiff},
     {"tiff", Tiff},
@@ -223,6 +231,8 @@ constexpr std::array<FormatRow, 15> kFormats{{
     {"xbm", ByDensity<8>},
     // One character per pixel at least.
     {"xpm", ByDensity<1>},
+    {"heic", ByReaderSize},
+    {"heif", ByReaderSize},
 }};
 
 const FormatRow* RowFor(std::string_view format) {

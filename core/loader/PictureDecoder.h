@@ -13,9 +13,11 @@ class PictureDecoder {
   // Decodes `bytes` as `format` (the extension without the dot, any case; empty: guessed from
   // the bytes). With `flatten`, the picture is drawn onto a bitmap filled with `fill`, so its
   // transparent parts show that colour. A picture that `shrink` asks to shrink is delivered
-  // at that size (Fitted) where the decoder can. Throws PictureLoadError when it cannot.
+  // at that size (Fitted) where the decoder can. With `upright`, the picture is turned by its
+  // orientation metadata first (and `shrink` asked about the upright size). Throws
+  // PictureLoadError when it cannot.
   virtual TDecoded Decode(ByteSpan bytes, const std::string& format, bool flatten, TColor fill,
-                          const ShrinkTarget& shrink) = 0;
+                          const ShrinkTarget& shrink, bool upright) = 0;
 };
 
 // The decoder the shell installed; until one is installed, one that refuses every picture.

@@ -114,6 +114,7 @@ namespace {
 TDecodeOptions DecodeOptionsFor(const TPrepareFields& f) {
   TDecodeOptions options;
   options.FlattenColor = f.Color;
+  options.Upright = f.ApplyOrientation;
   options.Shrink = [&f](int32_t pw, int32_t ph) { return ShrinkSize(f.ImageSize, pw, ph, f.Width, f.Height); };
   return options;
 }

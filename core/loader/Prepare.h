@@ -32,6 +32,7 @@ struct TPrepareFields {
   int32_t CaptionX = 0;
   int32_t CaptionY = 0;
   bool RandomPosition = false;
+  bool ApplyOrientation = true;  // turn photos upright by their orientation tag before fitting
   TBackMode BackMode = TBackMode::Color;
   const Bitmap* BackPicture = nullptr;
 };

@@ -12,7 +12,7 @@ namespace {
 
 class NoPictureDecoder final : public PictureDecoder {
  public:
-  TDecoded Decode(ByteSpan, const std::string&, bool, TColor, const ShrinkTarget&) override { throw PictureLoadError("no decoder"); }
+  TDecoded Decode(ByteSpan, const std::string&, bool, TColor, const ShrinkTarget&, bool) override { throw PictureLoadError("no decoder"); }
 };
 
 // Installed once at start, read from the loading threads afterwards.

@@ -12,6 +12,7 @@
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
 #include "core/settings/ContentList.h"
+#include "core/settings/PictureFolders.h"
 #include "core/settings/SaverSetting.h"
 
 namespace plume {
@@ -84,6 +85,7 @@ void TRunPlumescreen::ApplySettings() {
   TPictureOptions options;
   // The settings file's numbers are taken as they are: one out of range keeps its old meaning.
   options.ImageSize = static_cast<TImageSize>(s.ImageSize);
+  options.ApplyOrientation = s.ApplyOrientation;
   options.CaptionPosition = static_cast<TCaptionPosition>(s.Position);
   options.CaptionX = s.X;
   options.CaptionY = s.Y;
@@ -132,6 +134,8 @@ bool TRunPlumescreen::SplashDue() {
 
 void TRunPlumescreen::NextPicture() {
   if (!FSurface) return;
+  // Pictures a background folder walk has found since the last picture join the list.
+  PictureListing::Collect();
   try {
     if (SplashDue()) {
       FSurface->LoadFromFile(SaverSetting.SplashImage);
@@ -164,7 +168,11 @@ void TRunPlumescreen::NextPicture() {
 }
 
 void TRunPlumescreen::ShowPicture() {
-  if (PictureList.empty() || !FSurface) return;
+  if (PictureList.empty() || !FSurface) {
+    // The folders are still being listed: look again soon rather than never.
+    if (FSurface && PictureListing::Running()) Arm(kFirstTickMs);
+    return;
+  }
   try {
     if (FSurface->Animating()) FSurface->Stop();
     if (SplashDue()) {

@@ -26,7 +26,9 @@ std::vector<TMonitor> ShowMonitors(const std::vector<TMonitor>& monitors) {
     if (area.IsEmpty()) continue;
     bool covered = false;
     for (size_t j = 0; j < monitors.size() && !covered; ++j) {
-      if (j == i || monitors[j].Area.IsEmpty() || !Encloses(monitors[j].Area, area)) continue;
+      if (j == i || monitors[j].Desktop != monitors[i].Desktop || monitors[j].Area.IsEmpty() ||
+          !Encloses(monitors[j].Area, area))
+        continue;
       // Of two mirrored monitors the primary keeps the window, else the first.
       if (monitors[j].Area == area)
         covered = monitors[j].Primary ? !monitors[i].Primary || j < i : !monitors[i].Primary && j < i;

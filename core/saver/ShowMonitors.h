@@ -21,14 +21,15 @@ enum class TMonitorMode : uint8_t {
 TMonitorMode MonitorModeOf(int32_t setting);
 
 struct TMonitor {
-  TRect Area;  // on the virtual desktop, in the device's pixels; may start left of or above 0
+  TRect Area;  // on its virtual desktop, in the device's pixels; may start left of or above 0
   bool Primary = false;
+  int32_t Desktop = 0;  // monitors of different desktops (X screens) never cover each other
   constexpr bool operator==(const TMonitor&) const = default;
 };
 
 // The monitors a show puts a window on, primary first, then in the order given: one window
-// per distinct area. A monitor that mirrors another (the same area) or lies wholly inside
-// another gets none, since that window covers it; empty areas get none. When none is marked
+// per distinct area. A monitor that mirrors another of its desktop (the same area) or lies
+// wholly inside one gets none, since that window covers it; empty areas get none. When none is marked
 // primary, the first that gets a window is.
 std::vector<TMonitor> ShowMonitors(const std::vector<TMonitor>& monitors);
 

@@ -95,4 +95,23 @@ int CompareText(std::string_view a, std::string_view b) {
   return a.compare(b);
 }
 
+TextSortKey SortKeyOf(std::string_view text) {
+  TextSortKey key;
+  key.Folded = FoldWide(text);
+  const std::wstring wide = ForCollation(key.Folded);
+  // wcscmp of the transformed forms orders as wcscoll of the originals.
+  const size_t length = std::wcsxfrm(nullptr, wide.c_str(), 0);
+  key.Collated.resize(length + 1);
+  std::wcsxfrm(key.Collated.data(), wide.c_str(), length + 1);
+  key.Collated.resize(length);
+  key.Bytes = std::string(text);
+  return key;
+}
+
+bool SortsBefore(const TextSortKey& a, const TextSortKey& b) {
+  if (const int c = std::wcscmp(a.Collated.c_str(), b.Collated.c_str()); c != 0) return c < 0;
+  if (const int c = a.Folded.compare(b.Folded); c != 0) return c < 0;
+  return a.Bytes < b.Bytes;
+}
+
 }  // namespace plume

@@ -17,4 +17,14 @@ bool SameText(std::string_view a, std::string_view b);
 // in bytes are ordered by their bytes, so sorting is deterministic.
 int CompareText(std::string_view a, std::string_view b);
 
+// For sorting many names: a key computed once per name, whose comparison orders as
+// CompareText does (the locale's transformed form, then the folded text, then the bytes).
+struct TextSortKey {
+  std::wstring Collated;
+  std::u32string Folded;
+  std::string Bytes;
+};
+TextSortKey SortKeyOf(std::string_view text);
+bool SortsBefore(const TextSortKey& a, const TextSortKey& b);
+
 }  // namespace plume

@@ -6,6 +6,7 @@
 #include "core/log/Log.h"
 #include "platform/FileSystem.h"
 #include "core/settings/CaseFold.h"
+#include "core/settings/PictureFolders.h"
 
 namespace plume {
 namespace {
@@ -86,6 +87,9 @@ void LoadContentList(std::string_view section, TStringList& list) {
   const bool pictures = &list == &SaverSetting.PictureList;
   const bool web = &list == &SaverSetting.WebList;
   const bool music = &list == &SaverSetting.MusicList;
+  // Every format and every subfolder: the entries are listed together at the end.
+  const bool allFolders = pictures && SaverSetting.AllPictureFolders;
+  std::vector<TPictureEntry> entries;
   for (const std::string& key : SettingsIni.ReadSection(section)) {
     std::string entry = WithSlashes(key);
     if (!ResolveEntry(entry)) {
@@ -96,7 +100,14 @@ void LoadContentList(std::string_view section, TStringList& list) {
     }
     if (!SettingsIni.ReadBool(section, key, true)) continue;
     if (pictures && DirectoryExists(entry)) {
-      AddFolderPictures(entry, list);
+      if (allFolders)
+        entries.push_back(TPictureEntry{std::move(entry), true});
+      else
+        AddFolderPictures(entry, list);
+      continue;
+    }
+    if (allFolders) {
+      entries.push_back(TPictureEntry{std::move(entry), false});
       continue;
     }
     if (web && DirectoryExists(entry)) {
@@ -106,6 +117,12 @@ void LoadContentList(std::string_view section, TStringList& list) {
     if (web && entry.starts_with(kResourcePrefix)) continue;
     list.push_back(std::move(entry));
   }
+  if (!allFolders) return;
+  const bool anyFolder = std::any_of(entries.begin(), entries.end(), [](const TPictureEntry& e) { return e.Folder; });
+  if (anyFolder && PictureListingInBackground())
+    PictureListing::Start(std::move(entries));
+  else
+    ListPictureEntries(entries, list);
 }
 
 void AddFolderPictures(const std::string& folder, TStringList& list) {

@@ -22,7 +22,9 @@ bool ResolveEntry(std::string& entry);
 
 // Appends the usable, enabled entries of one list section of SettingsIni to `list`.
 // Folders expand in "Pictures" (into PictureList) and "Web" (into WebList); elsewhere a
-// folder is one entry. Every "\" in a key is read as "/".
+// folder is one entry. Every "\" in a key is read as "/". With AllPictureFolders on,
+// "Pictures" folders list every picture format and their subfolders (PictureFolders.h),
+// in the background when PictureListingInBackground() says so.
 void LoadContentList(std::string_view section, TStringList& list);
 
 // Appends the folder's *.jpg, then *.gif, then *.bmp files, each group sorted by name

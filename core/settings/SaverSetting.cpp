@@ -8,6 +8,7 @@
 #include "platform/Random.h"
 #include "platform/SettingsLocations.h"
 #include "core/settings/ContentList.h"
+#include "core/settings/PictureFolders.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingFields.h"
 
@@ -77,9 +78,12 @@ void ReadField(const FieldSpec& f) {
       r.*std::get<uint8_t TSaverSetting::*>(f.member) = stored;
       break;
     }
-    case FieldKind::Bool:
-      r.*std::get<bool TSaverSetting::*>(f.member) = SettingsIni.ReadBool(f.section, f.name, f.intDefault != 0);
+    case FieldKind::Bool: {
+      const bool fallback =
+          f.rule == FieldRule::NewSaverDefault ? !FileExists(SettingsIni.FileName()) : f.intDefault != 0;
+      r.*std::get<bool TSaverSetting::*>(f.member) = SettingsIni.ReadBool(f.section, f.name, fallback);
       break;
+    }
     case FieldKind::Int:
     case FieldKind::Colour:
       r.*std::get<int32_t TSaverSetting::*>(f.member) = SettingsIni.ReadInteger(f.section, f.name, f.intDefault);
@@ -148,6 +152,7 @@ std::string InstallDirFromRegistry(const std::string& saverBaseName, const std::
 }
 
 void LocateSettingsFile(const std::string& programPath, const SettingsSources& sources) {
+  PictureListing::Cancel();
   TransitionKeys.clear();
   SaverSetting.PictureList.clear();
   SaverSetting.MusicList.clear();
@@ -191,6 +196,9 @@ void LoadSettingsAt(const std::string& programPath, const SettingsSources& sourc
   LocateSettingsFile(programPath, sources);
   if (const std::string& problem = SettingsIni.ReadProblem(); !problem.empty())
     Log("settings file not read, the defaults apply: ", SettingsFileName, ": ", problem);
+  // How folder entries list their pictures decides the picture list: read before it.
+  for (const FieldSpec& f : kSaverFields)
+    if (f.name == "AllPictureFolders") ReadField(f);
   LoadContentList("Pictures", SaverSetting.PictureList);
   LoadContentList("Music", SaverSetting.MusicList);
   LoadContentList("Flash", SaverSetting.FlashList);
@@ -204,6 +212,8 @@ void LoadSettings(const std::string& argv0) {
   // Folder pictures are sorted and names compared by the user's locale.
   std::setlocale(LC_COLLATE, "");
   std::setlocale(LC_CTYPE, "");
+  // The program's own start: a large picture tree is listed while the show begins.
+  SetPictureListingInBackground(true);
   LoadSettingsAt(ResolveProgramPath(argv0), DefaultSettingsSources());
 }
 

@@ -117,6 +117,11 @@ struct TSaverSetting {
   int32_t TransparentModeColor = 0;        // 85 colour
   bool ShowSplash = false;                 // 86
   std::string SplashImage;                 // 87 resolved with ResolveEntry when due
+  bool ApplyOrientation = true;            // 88 photos turned upright by their EXIF orientation
+  bool AllPictureFolders = false;          // 89 folder entries: every format read, subfolders
+                                           //    too (1 while the settings file does not exist)
+  int32_t Monitors = 0;                    // 90 several monitors: 0 each its own picture, 1 the
+                                           //    same picture on all, 2 the primary one only
 };
 
 // ---- globals, created at start and kept until the process ends ----

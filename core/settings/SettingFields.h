@@ -30,6 +30,7 @@ enum class FieldRule : uint8_t {
   Path,                     // "\" becomes "/" (files made on other systems keep their names)
   InstallDirPrefix,         // Path, then InstallDir in front unless empty or absolute
   BackgroundFolderDefault,  // Path; the default is InstallDir + "background/"
+  NewSaverDefault,          // while the settings file does not exist (a new saver) the default is 1
 };
 
 using FieldMember = std::variant<TStringList TSaverSetting::*, TStyleSet TSaverSetting::*, uint8_t TSaverSetting::*,
@@ -50,7 +51,7 @@ struct FieldSpec {
 };
 
 // clang-format off
-inline constexpr std::array<FieldSpec, 87> kSaverFields = {{
+inline constexpr std::array<FieldSpec, 90> kSaverFields = {{
     {"PictureList", FieldKind::List, "", 0, "", FieldRule::None, -1, -1, &TSaverSetting::PictureList},
     {"ImageSize", FieldKind::Byte, "Set", 0, "", FieldRule::LowByte, 0, 0, &TSaverSetting::ImageSize},
     {"RandomImage", FieldKind::Bool, "Set", 1, "", FieldRule::None, 1, 1, &TSaverSetting::RandomImage},
@@ -138,11 +139,14 @@ inline constexpr std::array<FieldSpec, 87> kSaverFields = {{
     {"TransparentModeColor", FieldKind::Colour, "Set", 0, "", FieldRule::None, 77, 74, &TSaverSetting::TransparentModeColor},
     {"ShowSplash", FieldKind::Bool, "Set", 0, "", FieldRule::None, 78, 75, &TSaverSetting::ShowSplash},
     {"SplashImage", FieldKind::Text, "Set", 0, "", FieldRule::Path, 79, 76, &TSaverSetting::SplashImage},
+    {"ApplyOrientation", FieldKind::Bool, "Set", 1, "", FieldRule::None, 80, 77, &TSaverSetting::ApplyOrientation},
+    {"AllPictureFolders", FieldKind::Bool, "Set", 0, "", FieldRule::NewSaverDefault, 81, 78, &TSaverSetting::AllPictureFolders},
+    {"Monitors", FieldKind::Int, "Set", 0, "", FieldRule::None, 82, 79, &TSaverSetting::Monitors},
 }};
 // clang-format on
 
-inline constexpr int kReadKeyCount = 80;
-inline constexpr int kWrittenKeyCount = 77;
+inline constexpr int kReadKeyCount = 83;
+inline constexpr int kWrittenKeyCount = 80;
 
 // The value of a scalar field as the settings tool prints it and the file stores it:
 // booleans 0/1, numbers in decimal, text as stored. Empty for lists and the style set.

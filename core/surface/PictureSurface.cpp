@@ -30,6 +30,7 @@ TPrepareFields PreparationFieldsOf(const PictureSurface& s) {
   f.CaptionX = s.FCaptionX;
   f.CaptionY = s.FCaptionY;
   f.RandomPosition = s.FRandomPosition;
+  f.ApplyOrientation = s.FApplyOrientation;
   f.BackMode = s.FBackMode;
   f.BackPicture = s.FBackPicture ? &s.FBackPicture->Graphic() : nullptr;
   return f;
@@ -70,6 +71,7 @@ void LoadPrepared(PictureSurface& s, const std::string& fileName, Random& genera
 
 void PictureSurface::SetPictureOptions(const TPictureOptions& options) {
   FImageSize = options.ImageSize;
+  FApplyOrientation = options.ApplyOrientation;
   FCaptionPosition = options.CaptionPosition;
   FCaptionX = options.CaptionX;
   FCaptionY = options.CaptionY;
@@ -101,6 +103,7 @@ void PictureSurface::LoadFromBytes(const std::vector<uint8_t>& Bytes, const std:
     try {
       TDecodeOptions options;
       options.FlattenColor = Color();
+      options.Upright = FApplyOrientation;
       Picture().Assign(std::move(DecodePicture(bytes, UpperExtension(FileName), options).Graphic));
     } catch (const std::exception& e) {
       // Not loaded: the previous picture stays.

@@ -17,6 +17,7 @@ namespace plume {
 // How the pictures of a show are prepared and drawn, set in one go by the slide show.
 struct TPictureOptions {
   TImageSize ImageSize = TImageSize::ShrinkToFit;
+  bool ApplyOrientation = true;  // photos turned upright by their orientation tag
   TCaptionPosition CaptionPosition = TCaptionPosition::None;
   int32_t CaptionX = 0, CaptionY = 0;
   FontDescription CaptionFont;
@@ -52,6 +53,7 @@ class PictureSurface : public Surface {
   TCaptionPosition FCaptionPosition = TCaptionPosition::None;
   int32_t FCaptionX = 0, FCaptionY = 0;
   bool FRandomPosition = false;
+  bool FApplyOrientation = true;          // photos turned upright by their orientation tag
   bool FTransparentMode = false;          // the window leaves FTransparentColor undrawn
   TColor FTransparentColor = 0;
   TBackMode FBackMode = TBackMode::Color;

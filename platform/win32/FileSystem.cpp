@@ -38,4 +38,29 @@ std::vector<std::string> ListFiles(const std::string& directory) {
   return names;
 }
 
+std::vector<DirectoryEntry> ListDirectory(const std::string& directory) {
+  std::vector<DirectoryEntry> entries;
+  std::string pattern = directory;
+  if (!pattern.empty() && pattern.back() != '/' && pattern.back() != '\\') pattern += '/';
+  pattern += '*';
+  WIN32_FIND_DATAW found{};
+  const HANDLE search = FindFirstFileExW(win32::Wide(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
+                                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
+  if (search == INVALID_HANDLE_VALUE) return entries;
+  do {
+    const DWORD a = found.dwFileAttributes;
+    if (a & FILE_ATTRIBUTE_DEVICE) continue;
+    const bool folder = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    if (folder && (a & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
+    std::string name = win32::Narrow(found.cFileName);
+    if (name == "." || name == "..") continue;
+    const bool hidden = name[0] == '.' || (a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
+    entries.push_back(DirectoryEntry{std::move(name), folder, hidden});
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  return entries;
+}
+
+std::optional<FolderIdentity> IdentityOfFolder(const std::string&) { return std::nullopt; }
+
 }  // namespace plume

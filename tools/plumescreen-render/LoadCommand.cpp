@@ -21,8 +21,8 @@ namespace {
 
 constexpr const char* kLoadUsage =
     "usage: plumescreen-render --load FILE --control WxH [--image-size M] [--color C]\n"
-    "                          [--caption TEXT --caption-position N] [--out OUT.bmp]\n"
-    "  C is 0x00BBGGRR, decimal or 0x-hexadecimal\n";
+    "                          [--caption TEXT --caption-position N] [--orientation 0|1] [--out OUT.bmp]\n"
+    "  C is 0x00BBGGRR, decimal or 0x-hexadecimal; --orientation 0 shows photos as stored\n";
 
 int Fail(const std::string& message) {
   std::fprintf(stderr, "plumescreen-render: %s\n", message.c_str());
@@ -62,7 +62,8 @@ int RunLoadCommand(int argc, char** argv) {
   if (!control) return Fail("--control wants WxH");
   const auto imageSize = options.Integer("--image-size", 0, 255, 0, error);
   const auto position = options.Integer("--caption-position", 0, 255, 0, error);
-  if (!imageSize || !position) return Fail(error);
+  const auto upright = options.Integer("--orientation", 0, 1, 1, error);
+  if (!imageSize || !position || !upright) return Fail(error);
   std::optional<plume::TColor> colour = plume::TColor{0};
   if (const auto text = options.Text("--color")) colour = ParseColour(*text);
   if (!colour) return Fail("--color wants 0x00BBGGRR, decimal or 0x-hexadecimal");
@@ -78,6 +79,7 @@ int RunLoadCommand(int argc, char** argv) {
   fields.ImageSize = static_cast<plume::TImageSize>(*imageSize);
   fields.Caption = options.Text("--caption").value_or("");
   fields.CaptionPosition = static_cast<plume::TCaptionPosition>(*position);
+  fields.ApplyOrientation = *upright != 0;
   plume::TPrepareState state;
 
   const auto start = std::chrono::steady_clock::now();

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QRadioButton>
 
+#include <algorithm>
 #include <array>
 
 #include "shells/qt/dialog/ColorBox.h"
@@ -34,16 +35,16 @@ constexpr int kEditHeight = 21;
 }  // namespace
 
 TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
-  QGroupBox* transition = Group(this, tr("Transition Setting"), "TransitionGroup", {14, 15, 223, 102});
-  Place(new QLabel(tr("Background Color: "), transition), "BackgroundColorLabel", 22, 23);
-  BackcolorCb = Place(new TColorBox(transition), "BackcolorCb", 128, 19);
+  QGroupBox* transition = Group(this, tr("Transition Setting"), "TransitionGroup", {14, 15, 223, 94});
+  Place(new QLabel(tr("Background Color: "), transition), "BackgroundColorLabel", 22, 21);
+  BackcolorCb = Place(new TColorBox(transition), "BackcolorCb", 128, 17);
   BackcolorCb->resize(69, kEditHeight);
-  Place(new QLabel(tr("Redraw interval (sec):"), transition), "RedrawIntervalLabel", 22, 50);
-  IntervalEdit = Place(new TIntSpinBox(kIntervalMin, kIntervalMax, transition), "IntervalEdit", 140, 46);
+  Place(new QLabel(tr("Redraw interval (sec):"), transition), "RedrawIntervalLabel", 22, 46);
+  IntervalEdit = Place(new TIntSpinBox(kIntervalMin, kIntervalMax, transition), "IntervalEdit", 140, 42);
   IntervalEdit->resize(57, kEditHeight);
   IntervalEdit->setValue(3);
-  Place(new QLabel(tr("Transition Speed:"), transition), "TransitionSpeedLabel", 22, 75);
-  SpeedEdit = Place(new TIntSpinBox(kSpeedMin, kSpeedMax, transition), "SpeedEdit", 140, 72);
+  Place(new QLabel(tr("Transition Speed:"), transition), "TransitionSpeedLabel", 22, 71);
+  SpeedEdit = Place(new TIntSpinBox(kSpeedMin, kSpeedMax, transition), "SpeedEdit", 140, 67);
   SpeedEdit->resize(57, kEditHeight);
   SpeedEdit->setValue(4);
 
@@ -56,8 +57,13 @@ TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
   OriginalRadio = Place(new QRadioButton(tr("Original Size"), size), "OriginalRadio", 8, 38);
   StretchRadio = Place(new QRadioButton(tr("Stretch to Screen"), size), "StretchRadio", 8, 56);
 
-  PlayMusicCheck = Place(new QCheckBox(tr("Play background music"), this), "PlayMusicCheck", 24, 126);
-  CaptionCheck = Place(new QCheckBox(tr("Show Image Caption"), this), "CaptionCheck", 24, 146);
+  // Four rows of boxes below the transition group, 15 pixels apart, as in the resource script.
+  PlayMusicCheck = Place(new QCheckBox(tr("Play background music"), this), "PlayMusicCheck", 24, 112);
+  CaptionCheck = Place(new QCheckBox(tr("Show Image Caption"), this), "CaptionCheck", 24, 127);
+  UprightCheck = Place(new QCheckBox(tr("Turn photos upright"), this), "UprightCheck", 24, 142);
+  AllFoldersCheck = Place(new QCheckBox(tr("All picture formats, subfolders too"), this), "AllFoldersCheck", 24, 157);
+  for (QCheckBox* box : {PlayMusicCheck, CaptionCheck, UprightCheck, AllFoldersCheck})
+    box->resize(box->width(), std::min(box->height(), 15));
 }
 
 void TOptionsPage::ApplyControls(const TDialogControls& c) {
@@ -79,6 +85,8 @@ void TOptionsPage::ApplyControls(const TDialogControls& c) {
   if (c.PlayMusicVisible) PlayMusicCheck->setChecked(c.PlayMusicChecked);
   CaptionCheck->setVisible(c.CaptionVisible);
   if (c.CaptionVisible) CaptionCheck->setChecked(c.CaptionChecked);
+  UprightCheck->setChecked(c.Upright);
+  AllFoldersCheck->setChecked(c.AllPictureFolders);
 }
 
 void TOptionsPage::ReadControls(TDialogControls& c) const {
@@ -92,6 +100,8 @@ void TOptionsPage::ReadControls(TDialogControls& c) const {
   c.Shuffle = RandomizeRadio->isChecked();
   c.PlayMusicChecked = PlayMusicCheck->isChecked();
   c.CaptionChecked = CaptionCheck->isChecked();
+  c.Upright = UprightCheck->isChecked();
+  c.AllPictureFolders = AllFoldersCheck->isChecked();
 }
 
 }  // namespace plume

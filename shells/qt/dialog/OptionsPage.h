@@ -34,6 +34,8 @@ class TOptionsPage : public QWidget {
   QRadioButton* StretchRadio;
   QCheckBox* PlayMusicCheck;
   QCheckBox* CaptionCheck;
+  QCheckBox* UprightCheck;
+  QCheckBox* AllFoldersCheck;
 };
 
 }  // namespace plume

@@ -59,7 +59,8 @@ Bitmap BitmapFromImage(const QImage& image) {
   return out;
 }
 
-TDecoded DecodeWithQt(ByteSpan bytes, const std::string& format, bool flatten, TColor fill, const ShrinkTarget& shrink) {
+TDecoded DecodeWithQt(ByteSpan bytes, const std::string& format, bool flatten, TColor fill, const ShrinkTarget& shrink,
+                      bool upright) {
   SetQtAllocationBackstop();
   const QByteArray name = QByteArray::fromStdString(format).toLower();
   if (name.isEmpty() || !HasPackingBound(name.toStdString()) || !QImageReader::supportedImageFormats().contains(name))
@@ -73,14 +74,21 @@ TDecoded DecodeWithQt(ByteSpan bytes, const std::string& format, bool flatten, T
   // no other reader is tried on content that is not this format's.
   reader.setDecideFormatFromContent(false);
   reader.setAutoDetectImageFormat(false);
+  // The orientation tag is applied by the reader alone (JPEG and GIF never come here, so
+  // nothing is turned twice); the scaled size is asked in the stored axes.
+  reader.setAutoTransform(upright);
 
   const QSize readerSize = reader.size();
   const TDeclaredPicture declared = CheckDeclaredPicture(
       bytes, name.toStdString(),
       TSize{readerSize.isValid() ? readerSize.width() : -1, readerSize.isValid() ? readerSize.height() : -1});
 
-  std::optional<TSize> target = ShrinkTargetOf(shrink, static_cast<int32_t>(declared.Width), static_cast<int32_t>(declared.Height));
-  if (target && declared.ScalesWhileDecoding) reader.setScaledSize(QSize(target->Width, target->Height));
+  const bool swaps = upright && (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
+  const auto storedWidth = static_cast<int32_t>(declared.Width), storedHeight = static_cast<int32_t>(declared.Height);
+  std::optional<TSize> target =
+      swaps ? ShrinkTargetOf(shrink, storedHeight, storedWidth) : ShrinkTargetOf(shrink, storedWidth, storedHeight);
+  if (target && declared.ScalesWhileDecoding)
+    reader.setScaledSize(swaps ? QSize(target->Height, target->Width) : QSize(target->Width, target->Height));
 
   QImage image;
   if (!reader.read(&image) || image.isNull()) throw PictureLoadError("picture data unreadable");

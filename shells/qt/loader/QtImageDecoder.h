@@ -14,8 +14,10 @@ namespace plume {
 // are not read. With `flatten`, the picture is laid over `fill`, so its transparent parts
 // show that colour. A picture that `shrink` asks to shrink is delivered at that size
 // (Fitted), decoded small where the reader can, else shrunk row by row as it is converted.
+// With `upright`, the reader turns the picture by its orientation tag (Qt's automatic
+// transformation) and `shrink` is asked about the upright size; without, the tag is ignored.
 TDecoded DecodeWithQt(ByteSpan bytes, const std::string& format, bool flatten, TColor fill,
-                      const ShrinkTarget& shrink = {});
+                      const ShrinkTarget& shrink = {}, bool upright = true);
 
 // Copies any QImage into a 24-bit bitmap (alpha is dropped, not blended).
 Bitmap BitmapFromImage(const QImage& image);

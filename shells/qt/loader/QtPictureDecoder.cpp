@@ -10,8 +10,8 @@ namespace {
 class QtPictureDecoder final : public PictureDecoder {
  public:
   TDecoded Decode(ByteSpan bytes, const std::string& format, bool flatten, TColor fill,
-                  const ShrinkTarget& shrink) override {
-    return DecodeWithQt(bytes, format, flatten, fill, shrink);
+                  const ShrinkTarget& shrink, bool upright) override {
+    return DecodeWithQt(bytes, format, flatten, fill, shrink, upright);
   }
 };
 

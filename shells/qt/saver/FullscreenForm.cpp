@@ -7,6 +7,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
+#include <algorithm>
 
 #include "shells/qt/saver/CursorDisplay.h"
 #include "shells/qt/saver/ForeignWindow.h"
@@ -44,7 +45,10 @@ SaverInput ClassifyInput(const QEvent* event) {
 }  // namespace
 
 TFullscreenForm::TFullscreenForm(QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint), handedWindow_(HandedWindow) {
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
+      handedWindow_(HandedWindow),
+      monitorMode_(MonitorModeOf(SaverSetting.Monitors)),
+      session_(*this, monitorMode_) {
   setWindowTitle(QStringLiteral("Screen Show"));
   AttachQtShell();
   setAttribute(Qt::WA_DeleteOnClose, false);
@@ -69,10 +73,86 @@ TFullscreenForm::TFullscreenForm(QWidget* parent)
       QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     }
   } else {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) setGeometry(screen->geometry());
+    CoverMonitors();
     setWindowState(Qt::WindowFullScreen);
+    connect(qApp, &QGuiApplication::screenAdded, this, &TFullscreenForm::MonitorsChanged);
+    connect(qApp, &QGuiApplication::screenRemoved, this, &TFullscreenForm::MonitorsChanged);
     // Every event of the process passes here before its window sees it.
     qApp->installEventFilter(this);
+  }
+}
+
+namespace {
+
+// The screens the show puts a window on, the primary one first.
+std::vector<QScreen*> ShowScreens() {
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  std::vector<TMonitor> monitors;
+  for (QScreen* screen : screens) {
+    const QRect g = screen->geometry();
+    // Screens that are no siblings lie on desktops of their own (X screens).
+    const QList<QScreen*> siblings = screen->virtualSiblings();
+    const auto desktop = static_cast<int32_t>(screens.indexOf(siblings.isEmpty() ? screen : siblings.front()));
+    monitors.push_back({Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()),
+                        screen == QGuiApplication::primaryScreen(), desktop});
+  }
+  std::vector<QScreen*> shown;
+  for (const TMonitor& m : ShowMonitors(monitors))
+    for (qsizetype i = 0; i < screens.size(); ++i)
+      if (monitors[static_cast<size_t>(i)].Area == m.Area && monitors[static_cast<size_t>(i)].Desktop == m.Desktop) {
+        shown.push_back(screens[i]);
+        break;
+      }
+  return shown;
+}
+
+}  // namespace
+
+void TFullscreenForm::CoverMonitors() {
+  const std::vector<QScreen*> screens = ShowScreens();
+  if (screens.empty()) return;
+  setScreen(screens.front());
+  setGeometry(screens.front()->geometry());
+  for (size_t i = 1; i < screens.size(); ++i) monitorWindows_.push_back(MonitorWindowOn(*screens[i]));
+}
+
+std::unique_ptr<TMonitorWindow> TFullscreenForm::MonitorWindowOn(QScreen& screen) const {
+  if (monitorMode_ != TMonitorMode::PrimaryOnly) return std::make_unique<TMonitorWindow>(screen, true, Qt::black);
+  // Only the primary monitor shows pictures: the others take the background colour.
+  const auto c = static_cast<uint32_t>(SaverSetting.BackgroundColor);
+  return std::make_unique<TMonitorWindow>(screen, false, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
+}
+
+std::vector<SlideShowWindow*> TFullscreenForm::ShowWindows() {
+  std::vector<SlideShowWindow*> windows{&slideShowWindow_};
+  for (auto& w : monitorWindows_)
+    if (SlideShowWindow* show = w->SlideShow()) windows.push_back(show);
+  return windows;
+}
+
+void TFullscreenForm::MonitorsChanged() {
+  if (!session_.Running()) return;
+  const std::vector<QScreen*> screens = ShowScreens();
+  // Windows whose monitor went away (or now mirrors another) go, their slide shows first.
+  std::erase_if(monitorWindows_, [&](const std::unique_ptr<TMonitorWindow>& w) {
+    if (std::find(screens.begin() + 1, screens.end(), w->Screen()) != screens.end() && w->Screen() != screen())
+      return false;
+    if (SlideShowWindow* show = w->SlideShow()) session_.RemoveWindow(*show);
+    return true;
+  });
+  if (!screens.empty() && screen() != screens.front()) {
+    setScreen(screens.front());
+    setGeometry(screens.front()->geometry());
+  }
+  for (size_t i = 1; i < screens.size(); ++i) {
+    const bool covered = screens[i] == screen() ||
+                         std::any_of(monitorWindows_.begin(), monitorWindows_.end(),
+                                     [&](const auto& w) { return w->Screen() == screens[i]; });
+    if (covered) continue;
+    auto window = MonitorWindowOn(*screens[i]);
+    window->ShowOnMonitor();
+    if (SlideShowWindow* show = window->SlideShow()) session_.AddWindow(*show);
+    monitorWindows_.push_back(std::move(window));
   }
 }
 
@@ -105,7 +185,9 @@ void TFullscreenForm::showEvent(QShowEvent* event) {
   // A show that the window system reports (un-minimising) is no new start.
   if (event->spontaneous()) return;
   shownFor_.start();
-  if (!testAttribute(Qt::WA_DontShowOnScreen)) session_.Start();
+  if (testAttribute(Qt::WA_DontShowOnScreen)) return;
+  for (auto& w : monitorWindows_) w->ShowOnMonitor();
+  session_.Start();
 }
 
 void TFullscreenForm::TakeInput() {
@@ -140,6 +222,7 @@ void TFullscreenForm::ReleaseInput() {
 
 void TFullscreenForm::closeEvent(QCloseEvent* event) {
   session_.Close();
+  for (auto& w : monitorWindows_) w->hide();
   QWidget::closeEvent(event);
 }
 

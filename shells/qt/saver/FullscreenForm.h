@@ -1,8 +1,9 @@
 #pragma once
 // The window of a full-screen run: frameless, above all other windows, black, covering the
-// screen, or drawing into a window a screen-saver daemon handed over. The show itself (its
-// slide show, music, exit and teardown) is the core's saver session; the window shows it,
-// maps its input and closes when the session says so.
+// primary monitor (with one more window on each other monitor), or drawing into a window a
+// screen-saver daemon handed over. The show itself (its slide shows, music, exit and
+// teardown) is the core's saver session; the windows show it, the form maps the input of
+// all of them and closes them when the session says so.
 #include <QElapsedTimer>
 #include <QTimer>
 #include <QWidget>
@@ -11,6 +12,7 @@
 
 #include "core/saver/ExitRules.h"
 #include "core/saver/SaverSession.h"
+#include "shells/qt/saver/MonitorWindow.h"
 #include "shells/qt/saver/QtSlideShowWindow.h"
 
 namespace plume {
@@ -33,8 +35,8 @@ class TFullscreenForm : public QWidget, private SaverHost {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // The saver host: one window, this one.
-  std::vector<SlideShowWindow*> ShowWindows() override { return {&slideShowWindow_}; }
+  // The saver host: this window, and one on each other monitor.
+  std::vector<SlideShowWindow*> ShowWindows() override;
   bool OwnsWindows() const override { return handedWindow_ == 0; }
   void TakeInput() override;
   void ReleaseInput() override;
@@ -42,6 +44,12 @@ class TFullscreenForm : public QWidget, private SaverHost {
   uint64_t PromptWindow() const override { return WindowId(); }
   const PasswordServices& Passwords() const override;
   void CloseWindows() override { close(); }
+
+  // Puts this window on the primary monitor of the show and a window on every other one.
+  void CoverMonitors();
+  std::unique_ptr<TMonitorWindow> MonitorWindowOn(QScreen& screen) const;
+  // Follows the monitors while the show runs.
+  void MonitorsChanged();
 
   // The input an event stands for; a key release may stand for a press that was lost.
   SaverInput ReadInput(const QEvent* event);
@@ -60,7 +68,10 @@ class TFullscreenForm : public QWidget, private SaverHost {
   KeyPressMemory keys_;
   QElapsedTimer shownFor_;
   QtSlideShowWindow slideShowWindow_{*this};
-  SaverSession session_{*this};
+  TMonitorMode monitorMode_;
+  std::vector<std::unique_ptr<TMonitorWindow>> monitorWindows_;
+  // Goes before the windows that hold its slide shows' surfaces.
+  SaverSession session_;
   QTimer grabRetry_;
   int grabAttempts_ = 0;
   bool keyboardGrabbed_ = false;

@@ -42,6 +42,8 @@
 #define IDC_STRETCH 1109
 #define IDC_PLAY_MUSIC 1110
 #define IDC_CAPTION_CHECK 1111
+#define IDC_UPRIGHT 1112
+#define IDC_ALL_FOLDERS 1113
 
 // "Exit Conditions".
 #define IDC_MOUSE_MOVE 1200

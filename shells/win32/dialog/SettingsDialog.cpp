@@ -191,6 +191,8 @@ void ApplyControls(TDialog& d, const TDialogControls& c) {
   if (c.PlayMusicVisible) d.Check(P::Options, IDC_PLAY_MUSIC, c.PlayMusicChecked);
   ShowWindow(d.Item(P::Options, IDC_CAPTION_CHECK), c.CaptionVisible ? SW_SHOW : SW_HIDE);
   if (c.CaptionVisible) d.Check(P::Options, IDC_CAPTION_CHECK, c.CaptionChecked);
+  d.Check(P::Options, IDC_UPRIGHT, c.Upright);
+  d.Check(P::Options, IDC_ALL_FOLDERS, c.AllPictureFolders);
 
   d.Check(P::ExitConditions, IDC_MOUSE_MOVE, c.MouseMove);
   d.Check(P::ExitConditions, IDC_MOUSE_PRESS, c.MousePress);
@@ -211,6 +213,8 @@ TDialogControls ReadControls(const TDialog& d) {
   c.Shuffle = d.Checked(P::Options, IDC_RANDOMIZE);
   c.PlayMusicChecked = d.Checked(P::Options, IDC_PLAY_MUSIC);
   c.CaptionChecked = d.Checked(P::Options, IDC_CAPTION_CHECK);
+  c.Upright = d.Checked(P::Options, IDC_UPRIGHT);
+  c.AllPictureFolders = d.Checked(P::Options, IDC_ALL_FOLDERS);
   c.MouseMove = d.Checked(P::ExitConditions, IDC_MOUSE_MOVE);
   c.MousePress = d.Checked(P::ExitConditions, IDC_MOUSE_PRESS);
   c.KeyboardPress = d.Checked(P::ExitConditions, IDC_KEYBOARD);

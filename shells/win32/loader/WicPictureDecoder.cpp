@@ -1,7 +1,10 @@
 // The Windows shell's picture decoder: the system's imaging component, its decoder chosen by
 // the file's extension alone, frame 0, for the formats PackingBounds.h bounds. The same
 // checks and row conversion as the Qt shell's decoder (ShellDecoding.h), so a file is
-// refused, flattened and shrunk alike on both systems.
+// refused, flattened and shrunk alike on both systems. With `upright`, the picture is turned by
+// its photo orientation metadata (the system's "System.Photo.Orientation" policy: EXIF in
+// TIFF, JPEG-in-JFIF and HEIF) through the imaging component's flip-rotator. JPEG and GIF are
+// decoded in the core and never come here, so nothing is turned twice.
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -28,7 +31,7 @@ struct ContainerRow {
 };
 
 // Formats without a packing bound are not read, whatever decoders the system has.
-const std::array<ContainerRow, 7> kContainers{{
+const std::array<ContainerRow, 9> kContainers{{
     {"bmp", &GUID_ContainerFormatBmp},
     {"png", &GUID_ContainerFormatPng},
     {"tif", &GUID_ContainerFormatTiff},
@@ -36,7 +39,41 @@ const std::array<ContainerRow, 7> kContainers{{
     {"ico", &GUID_ContainerFormatIco},
     {"jfif", &GUID_ContainerFormatJpeg},
     {"webp", &GUID_ContainerFormatWebp},  // where the system has its decoder
+    {"heic", &GUID_ContainerFormatHeif},  // where the system has its decoder (an extension)
+    {"heif", &GUID_ContainerFormatHeif},
 }};
+
+// The transformation that makes a picture stored as EXIF `orientation` upright: the
+// component rotates clockwise first, then flips.
+WICBitmapTransformOptions TransformFor(int orientation) {
+  switch (orientation) {
+    case 2: return WICBitmapTransformFlipHorizontal;
+    case 3: return WICBitmapTransformRotate180;
+    case 4: return WICBitmapTransformFlipVertical;
+    case 5: return static_cast<WICBitmapTransformOptions>(WICBitmapTransformRotate90 | WICBitmapTransformFlipHorizontal);
+    case 6: return WICBitmapTransformRotate90;
+    case 7: return static_cast<WICBitmapTransformOptions>(WICBitmapTransformRotate270 | WICBitmapTransformFlipHorizontal);
+    case 8: return WICBitmapTransformRotate270;
+    default: return WICBitmapTransformRotate0;
+  }
+}
+
+// The frame's photo orientation, 1 when it has none or the container keeps no metadata.
+int PhotoOrientation(IWICBitmapFrameDecode* frame) {
+  ComRef<IWICMetadataQueryReader> query;
+  if (FAILED(frame->GetMetadataQueryReader(query.Put()))) return 1;
+  PROPVARIANT value;
+  PropVariantInit(&value);
+  int orientation = 1;
+  // The system's photo policy first; the tag's own places where a component knows no policy.
+  for (const wchar_t* name : {L"System.Photo.Orientation", L"/ifd/{ushort=274}", L"/app1/ifd/{ushort=274}"}) {
+    const bool found = SUCCEEDED(query->GetMetadataByName(name, &value)) && value.vt == VT_UI2;
+    if (found && value.uiVal >= 1 && value.uiVal <= 8) orientation = value.uiVal;
+    PropVariantClear(&value);
+    if (found) break;
+  }
+  return orientation;
+}
 
 const GUID* ContainerFor(std::string_view format) {
   for (const ContainerRow& row : kContainers)
@@ -58,7 +95,7 @@ constexpr int32_t kStripRows = 16;
 class WicPictureDecoder final : public PictureDecoder {
  public:
   TDecoded Decode(ByteSpan bytes, const std::string& format, bool flatten, TColor fill,
-                  const ShrinkTarget& shrink) override {
+                  const ShrinkTarget& shrink, bool upright) override {
     const std::string name = Lower(format);
     const GUID* container = ContainerFor(name);
     if (container == nullptr || !HasPackingBound(name)) throw PictureLoadError("no reader for this extension");
@@ -84,9 +121,20 @@ class WicPictureDecoder final : public PictureDecoder {
     CheckDeclaredPicture(bytes, name, readerSize);
     if (!readable) throw PictureLoadError("picture data unreadable");
 
+    // The source, turned upright where its metadata asks and the setting allows.
+    IWICBitmapSource* source = frame.Get();
+    ComRef<IWICBitmapFlipRotator> turned;
+    if (const int orientation = upright ? PhotoOrientation(frame.Get()) : 1; orientation != 1) {
+      if (FAILED(factory->CreateBitmapFlipRotator(turned.Put())) ||
+          FAILED(turned->Initialize(frame.Get(), TransformFor(orientation))) ||
+          FAILED(turned->GetSize(&width, &height)))
+        throw PictureLoadError("picture data unreadable");
+      source = turned.Get();
+    }
+
     ComRef<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.Put())) ||
-        FAILED(converter->Initialize(frame.Get(), GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
+        FAILED(converter->Initialize(source, GUID_WICPixelFormat32bppBGRA, WICBitmapDitherTypeNone, nullptr, 0.0,
                                      WICBitmapPaletteTypeCustom)))
       throw PictureLoadError("picture data unreadable");
 

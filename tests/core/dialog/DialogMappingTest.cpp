@@ -27,6 +27,7 @@ TDialogControls DefaultRecordControls() {
   c.Speed = 3;
   c.Shuffle = true;
   c.ImageSize = TImageSizeChoice::Optimization;
+  c.Upright = true;
   c.MousePress = true;
   c.KeyboardPress = true;
   return c;  // no music listed, no caption position: both boxes hidden and clear
@@ -64,6 +65,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"stretch", [](TSaverSetting& s) { s.ImageSize = 2; }, [](TDialogControls& c) { c.ImageSize = TImageSizeChoice::Stretch; }},
         ShowCase{"size 5 ticks none", [](TSaverSetting& s) { s.ImageSize = 5; }, [](TDialogControls& c) { c.ImageSize = TImageSizeChoice::None; }},
         ShowCase{"list order", [](TSaverSetting& s) { s.RandomImage = false; }, [](TDialogControls& c) { c.Shuffle = false; }},
+        ShowCase{"photos as stored, every folder", [](TSaverSetting& s) { s.ApplyOrientation = false; s.AllPictureFolders = true; },
+                 [](TDialogControls& c) { c.Upright = false; c.AllPictureFolders = true; }},
         ShowCase{"colour with a high byte kept whole", [](TSaverSetting& s) { s.BackgroundColor = -16777201; },
                  [](TDialogControls& c) { c.BackgroundColor = -16777201; }},
         ShowCase{"exit conditions", [](TSaverSetting& s) {
@@ -84,19 +87,22 @@ struct Stored {
   bool PlayMusic, ForceHide;
   uint8_t Position;
   std::string ScrName;
+  bool ApplyOrientation, AllPictureFolders;
   bool operator==(const Stored&) const = default;
 };
 
 Stored Project(const TSaverSetting& s) {
   return {s.MouseMove, s.MousePress, s.KeyboardPress, s.ShowCursor, s.OnlyEscKeyExit, s.BackgroundColor,
-          s.ImageInterval, s.ImageSize, s.RandomImage, s.EffectSpeed2, s.PlayMusic, s.ForceHide, s.Position, s.ScrName};
+          s.ImageInterval, s.ImageSize, s.RandomImage, s.EffectSpeed2, s.PlayMusic, s.ForceHide, s.Position, s.ScrName,
+          s.ApplyOrientation, s.AllPictureFolders};
 }
 
 void PrintTo(const Stored& s, std::ostream* os) {
   *os << "{move " << s.MouseMove << " press " << s.MousePress << " key " << s.KeyboardPress << " cursor " << s.ShowCursor
       << " esc " << s.OnlyEscKeyExit << " colour " << s.BackgroundColor << " interval " << s.ImageInterval << " size "
       << int{s.ImageSize} << " random " << s.RandomImage << " speed " << s.EffectSpeed2 << " music " << s.PlayMusic
-      << " forcehide " << s.ForceHide << " position " << int{s.Position} << " name " << s.ScrName << "}";
+      << " forcehide " << s.ForceHide << " position " << int{s.Position} << " name " << s.ScrName << " upright "
+      << s.ApplyOrientation << " allfolders " << s.AllPictureFolders << "}";
 }
 
 struct StoreCase {
@@ -147,11 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                     c.MouseMove = true; c.MousePress = false; c.KeyboardPress = false; c.ShowCursor = true;
                     c.OnlyEscKeyExit = true; c.BackgroundColor = 0x0000FF; c.Interval = 60;
                     c.ImageSize = TImageSizeChoice::Original; c.Shuffle = false; c.Speed = 1;
-                    c.PlayMusicChecked = false; c.CaptionChecked = false; },
+                    c.PlayMusicChecked = false; c.CaptionChecked = false; c.Upright = false; c.AllPictureFolders = true; },
                   [](Stored& e) {
                     e.MouseMove = true; e.MousePress = false; e.KeyboardPress = false; e.ShowCursor = true;
                     e.OnlyEscKeyExit = true; e.BackgroundColor = 0x0000FF; e.ImageInterval = 60; e.ImageSize = 1;
-                    e.RandomImage = false; e.EffectSpeed2 = 1; e.PlayMusic = false; e.ForceHide = true; }},
+                    e.RandomImage = false; e.EffectSpeed2 = 1; e.PlayMusic = false; e.ForceHide = true;
+                    e.ApplyOrientation = false; e.AllPictureFolders = true; }},
         StoreCase{"greyed exit boxes keep their ticks", [](TSaverSetting& s) { s.MouseMove = true; s.ShowCursor = true; },
                   [](TDialogControls&) {}, [](Stored&) {}}),
     test::CaseName<StoreCase>);

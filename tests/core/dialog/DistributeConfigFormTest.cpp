@@ -131,13 +131,15 @@ TEST_F(DialogTest, EditsReachTheFile) {
   Child<QCheckBox>(*form, "PlayMusicCheck")->click();
   Child<QCheckBox>(*form, "CaptionCheck")->click();
   Child<QCheckBox>(*form, "KeyboardCheck")->click();
+  Child<QCheckBox>(*form, "UprightCheck")->click();
+  Child<QCheckBox>(*form, "AllFoldersCheck")->click();
   // Typed text counts even when OK is reached without leaving the box.
   Child<QSpinBox>(*form, "SpeedEdit")->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
   Click(Child<QPushButton>(*form, "_BtnOK"));
 
   const std::vector<std::pair<const char*, const char*>> expected = {
       {"BackgroundColor", "255"}, {"ImageSize", "2"}, {"RandomImage", "0"}, {"PlayMusic", "0"},
-      {"KeyboardPress", "0"},     {"EffectSpeed2", "2"}};
+      {"KeyboardPress", "0"},     {"EffectSpeed2", "2"},  {"ApplyOrientation", "0"}, {"AllPictureFolders", "1"}};
   for (const auto& [key, value] : expected) EXPECT_EQ(FileValue("Set", key), value) << key;
   EXPECT_EQ(FileValue("Caption", "ForceHide"), "1");
 }
@@ -174,6 +176,19 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
   EXPECT_TRUE(colors->currentText().isEmpty()) << "swatches carry no names";
   EXPECT_TRUE(Child<QCheckBox>(*form, "PlayMusicCheck")->isHidden());
   EXPECT_TRUE(Child<QCheckBox>(*form, "CaptionCheck")->isHidden());
+  EXPECT_TRUE(Child<QCheckBox>(*form, "UprightCheck")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(*form, "AllFoldersCheck")->isChecked());
+  // Every box of the page shows its whole text inside the page, without overlapping the next.
+  int previousBottom = 0;
+  for (const char* name : {"PlayMusicCheck", "CaptionCheck", "UprightCheck", "AllFoldersCheck"}) {
+    auto* box = Child<QCheckBox>(*form, name);
+    EXPECT_GE(box->width(), box->sizeHint().width()) << name;
+    EXPECT_GE(box->height(), box->fontMetrics().height()) << name;
+    EXPECT_GE(box->geometry().top(), previousBottom) << name;
+    EXPECT_LE(box->geometry().bottom(), box->parentWidget()->height()) << name;
+    EXPECT_LE(box->geometry().right(), 248) << name << " stays left of the size group";
+    previousBottom = box->geometry().bottom() + 1;
+  }
 }
 
 TEST_F(DialogTest, ColourValuesAreBlueGreenRed) {

@@ -12,6 +12,7 @@
 #include "core/loader/GifDecoder.h"
 #include "core/loader/PictureError.h"
 #include "core/loader/PictureFile.h"
+#include "core/settings/PictureFolders.h"
 #include "tests/core/loader/PictureFixtures.h"
 #include "tests/core/settings/SpecialFiles.h"
 
@@ -38,6 +39,19 @@ TEST(ExtensionTest, UpperCaseWithDotFromLastComponent) {
   EXPECT_EQ(UpperExtension("trailingdot."), ".");
   EXPECT_TRUE(KeepsOwnBackground(".BMP"));
   EXPECT_FALSE(KeepsOwnBackground(".PNG"));
+}
+
+TEST(ExtensionTest, EveryExtensionAFolderListsHasAReader) {
+  // What AllPictureFolders lists is what the loader reads: never "no reader" for garbage.
+  for (std::string_view ext : PictureExtensions()) {
+    SCOPED_TRACE(std::string(ext));
+    try {
+      Decode(Bytes(64, 'x'), std::string(ext));
+    } catch (const PictureLoadError& e) {
+      EXPECT_STRNE(e.what(), "no reader for this extension");
+      EXPECT_STRNE(e.what(), "no decoder");
+    }
+  }
 }
 
 TEST(DecodeTest, JpegKeepsColoursAndSize) {

@@ -126,7 +126,7 @@ Bytes HollowPng(uint32_t width, uint32_t height) {
   return b;
 }
 
-Bytes Tiff(const Bitmap& picture, const AlphaOf& alpha) {
+Bytes Tiff(const Bitmap& picture, const AlphaOf& alpha, int orientation) {
   const uint32_t samples = alpha ? 4 : 3;
   const auto w = static_cast<uint32_t>(picture.Width()), h = static_cast<uint32_t>(picture.Height());
   struct Entry {
@@ -136,6 +136,8 @@ Bytes Tiff(const Bitmap& picture, const AlphaOf& alpha) {
   std::vector<Entry> entries{{256, 4, 1, w}, {257, 4, 1, h}, {258, 3, samples, 0}, {259, 3, 1, 1},
                              {262, 3, 1, 2}, {273, 4, 1, 0}, {277, 3, 1, samples}, {278, 4, 1, h},
                              {279, 4, 1, w * h * samples}, {284, 3, 1, 1}};
+  // Tags ascend: the orientation goes after the strip offsets.
+  if (orientation != 0) entries.insert(entries.begin() + 6, Entry{274, 3, 1, static_cast<uint32_t>(orientation)});
   if (alpha) entries.push_back({338, 3, 1, 2});  // extra sample: unassociated alpha
   const uint32_t ifdSize = 2 + 12 * static_cast<uint32_t>(entries.size()) + 4;
   const uint32_t depthsAt = 8 + ifdSize, pixelsAt = depthsAt + 2 * samples;

@@ -19,8 +19,9 @@ Bytes Bmp(const Bitmap& picture);
 Bytes Png(const Bitmap& picture, const AlphaOf& alpha = {});
 // A PNG whose header declares width x height (8-bit RGB) over an empty deflate stream.
 Bytes HollowPng(uint32_t width, uint32_t height);
-// Uncompressed chunky RGB, or RGBA with unassociated alpha, in one strip.
-Bytes Tiff(const Bitmap& picture, const AlphaOf& alpha = {});
+// Uncompressed chunky RGB, or RGBA with unassociated alpha, in one strip; with an EXIF
+// `orientation` tag (1..8) when it is not 0.
+Bytes Tiff(const Bitmap& picture, const AlphaOf& alpha = {}, int orientation = 0);
 // One entry: a 32-bit BMP with its alpha (its AND mask set where alpha is 0), or, with
 // `embedded`, that whole file in the entry's place (a PNG).
 Bytes Ico(const Bitmap& picture, const AlphaOf& alpha);

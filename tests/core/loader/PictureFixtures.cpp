@@ -30,7 +30,9 @@ Bitmap Solid(int32_t width, int32_t height, TColor colour) {
   return b;
 }
 
-Bytes EncodeJpeg(const Bitmap& bitmap, int quality, bool progressive) {
+namespace {
+
+Bytes EncodeJpegWith(const Bitmap& bitmap, int quality, bool progressive, const Bytes* exifTiff) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -46,6 +48,11 @@ Bytes EncodeJpeg(const Bitmap& bitmap, int quality, bool progressive) {
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
+  if (exifTiff) {
+    Bytes app1{'E', 'x', 'i', 'f', 0, 0};
+    app1.insert(app1.end(), exifTiff->begin(), exifTiff->end());
+    jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
+  }
   while (cinfo.next_scanline < cinfo.image_height) {
     JSAMPROW row = const_cast<JSAMPROW>(bitmap.Row(static_cast<int32_t>(cinfo.next_scanline)));
     jpeg_write_scanlines(&cinfo, &row, 1);
@@ -55,6 +62,16 @@ Bytes EncodeJpeg(const Bitmap& bitmap, int quality, bool progressive) {
   Bytes bytes(out, out + size);
   std::free(out);
   return bytes;
+}
+
+}  // namespace
+
+Bytes EncodeJpeg(const Bitmap& bitmap, int quality, bool progressive) {
+  return EncodeJpegWith(bitmap, quality, progressive, nullptr);
+}
+
+Bytes EncodeJpegWithExif(const Bitmap& bitmap, const Bytes& exifTiff, int quality) {
+  return EncodeJpegWith(bitmap, quality, false, &exifTiff);
 }
 
 namespace {

@@ -17,6 +17,8 @@ Bitmap Painted(int32_t width, int32_t height, const std::function<TColor(int32_t
 Bitmap Solid(int32_t width, int32_t height, TColor colour);
 
 Bytes EncodeJpeg(const Bitmap& bitmap, int quality = 90, bool progressive = false);
+// The same with `exifTiff` (a TIFF-structured block, see ExifBlock.h) as its APP1 "Exif" segment.
+Bytes EncodeJpegWithExif(const Bitmap& bitmap, const Bytes& exifTiff, int quality = 90);
 
 // A GIF whose first frame is `indices` (width x height) over `palette`; `transparent` is a
 // palette index or -1. `frames` repeats the frame to make an animation.

@@ -88,6 +88,21 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& row) { return std::string(row.param.Name); });
 
 // Partial alpha is laid over the flatten colour by its weight, rounded as on every system.
+TEST(ShellOrientationTest, ATiffIsTurnedUprightByItsOrientationTagUnlessSwitchedOff) {
+  const Bitmap stored = Pattern();  // 7 x 5
+  const Bytes tiff = handmade::Tiff(stored, {}, 6);
+  const TDecoded upright = Decode(tiff, ".tif");
+  ASSERT_EQ(upright.Graphic.Width(), 5);
+  ASSERT_EQ(upright.Graphic.Height(), 7);
+  // Turned a quarter clockwise: the stored first row is the right-hand column.
+  for (int32_t y = 0; y < stored.Height(); ++y)
+    for (int32_t x = 0; x < stored.Width(); ++x)
+      EXPECT_EQ(upright.Graphic.PixelColor(stored.Height() - 1 - y, x), stored.PixelColor(x, y)) << x << "," << y;
+  TDecodeOptions asStored;
+  asStored.Upright = false;
+  EXPECT_EQ(DecodePicture(tiff, ".tif", asStored).Graphic, stored);
+}
+
 TEST(ShellFlattenTest, HalfTransparentPixelBlendsWithTheSurface) {
   const Bitmap picture = Pattern();
   const TDecoded d = Decode(handmade::Png(picture, MostlyOpaque), ".png", kSurface);

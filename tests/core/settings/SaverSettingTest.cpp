@@ -51,7 +51,11 @@ TEST_F(SaverSettingTest, TableDefaultsAgreeWithTheRecordAndAMissingFileReadsThem
     if (!f.IsKey()) continue;
     const std::string tableDefault =
         f.kind == FieldKind::Text ? std::string(f.textDefault) : std::to_string(f.intDefault);
-    if (f.rule != FieldRule::BackgroundFolderDefault) {
+    if (f.rule == FieldRule::NewSaverDefault) {
+      // A new saver (no settings file yet) gets the new behaviour on.
+      EXPECT_EQ(FormatField(fresh, f), tableDefault);
+      EXPECT_EQ(FormatField(SaverSetting, f), "1");
+    } else if (f.rule != FieldRule::BackgroundFolderDefault) {
       EXPECT_EQ(FormatField(fresh, f), tableDefault);
       EXPECT_EQ(FormatField(SaverSetting, f), tableDefault);
     }
@@ -69,6 +73,17 @@ TEST_F(SaverSettingTest, TableDefaultsAgreeWithTheRecordAndAMissingFileReadsThem
   EXPECT_FALSE(SaverSetting.EnabledStyles.test(122));
   EXPECT_TRUE(SaverSetting.EnabledStyles.test(123));
   EXPECT_EQ(SaverSetting.EnabledStyles.count(), 123u);
+}
+
+TEST_F(SaverSettingTest, ExistingSaversKeepTheThreeMasksAndPhotosTurnUprightUnlessSwitchedOff) {
+  Load("[Set]\nImageInterval=5\n");
+  EXPECT_FALSE(SaverSetting.AllPictureFolders);
+  Load("[Pictures]\nC:\\pics\\=1\n");
+  EXPECT_FALSE(SaverSetting.AllPictureFolders) << "an existing file without the key keeps the three masks";
+  EXPECT_TRUE(SaverSetting.ApplyOrientation);
+  Load("[Set]\nAllPictureFolders=1\nApplyOrientation=0\n");
+  EXPECT_TRUE(SaverSetting.AllPictureFolders);
+  EXPECT_FALSE(SaverSetting.ApplyOrientation);
 }
 
 TEST_F(SaverSettingTest, TableKindsMatchTheMemberTypes) {
@@ -207,7 +222,7 @@ TEST_F(SaverSettingTest, FreshFileGetsEveryWrittenKeyInOrder) {
               "ImageEncrypt", "HidePlumeText", "Build_NotCreateIcons", "Build_DisableSetupPrompt",
               "Build_AddPassword", "NoUserSetting", "Back_Mode_UseColor", "Back_Image_UseTiled",
               "Back_Image_Filename", "Back_Image_Path", "MediaPlayerMp3", "TransparentMode", "TransparentModeColor",
-              "ShowSplash", "SplashImage"});
+              "ShowSplash", "SplashImage", "ApplyOrientation", "AllPictureFolders"});
   const auto caption = Prefixed("Caption", {"ForceHide", "Position", "X", "Y", "FontName", "FontSize", "FontColor",
                                             "FontBold", "FontItalic", "FontUnderline", "FontStrikeout"});
   expected.insert(expected.end(), caption.begin(), caption.end());

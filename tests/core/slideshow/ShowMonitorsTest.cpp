@@ -11,7 +11,9 @@
 namespace plume {
 namespace {
 
-TMonitor M(int32_t l, int32_t t, int32_t w, int32_t h, bool primary = false) { return {Rect(l, t, l + w, t + h), primary}; }
+TMonitor M(int32_t l, int32_t t, int32_t w, int32_t h, bool primary = false, int32_t desktop = 0) {
+  return {Rect(l, t, l + w, t + h), primary, desktop};
+}
 
 TEST(ShowMonitors, OneWindowPerDistinctMonitorPrimaryFirst) {
   struct Case {
@@ -29,6 +31,8 @@ TEST(ShowMonitors, OneWindowPerDistinctMonitorPrimaryFirst) {
       {"enclosed in a larger one", {M(0, 0, 3840, 2160, true), M(100, 100, 1280, 720)}, {M(0, 0, 3840, 2160, true)}},
       {"enclosed primary: the larger one is made primary", {M(100, 100, 1280, 720, true), M(0, 0, 3840, 2160)},
        {M(0, 0, 3840, 2160, true)}},
+      {"two X screens, each a desktop of its own", {M(0, 0, 640, 480, true), M(0, 0, 800, 600, false, 1)},
+       {M(0, 0, 640, 480, true), M(0, 0, 800, 600, false, 1)}},
       {"empty area left out", {M(0, 0, 0, 1080), M(0, 0, 1920, 1080)}, {M(0, 0, 1920, 1080, true)}},
       {"none", {}, {}},
   };

@@ -245,6 +245,33 @@ TEST_F(SaverE2E, ShowInAWindowHandedOverByADaemon) {
   EXPECT_TRUE(saver->WaitExit(milliseconds(3000)).has_value()) << "the show outlived its window";
 }
 
+TEST_F(SaverE2E, EveryMonitorIsCoveredAsTheSettingsSay) {
+  // Two X screens, of different sizes: a monitor each.
+  XServer two(kW, kH, 480, 360);
+  ASSERT_TRUE(two.Ok());
+  const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed);
+  const std::string green = folder_->AddPicture("green.bmp", 200, 150, kGreen);
+  struct Case {
+    const char* monitors;
+    Rgb first, second;
+  };
+  // Pictures in list order, the next ones not before 30 s; the background colour blue.
+  for (const Case& c : {Case{"0", kRed, kGreen}, Case{"1", kRed, kRed}, Case{"2", kRed, kBlue}}) {
+    SCOPED_TRACE(std::string("Monitors=") + c.monitors);
+    folder_->WriteSettings(QuickShow({{"Set", {{"Monitors", c.monitors}, {"ImageInterval", "30"}, {"BackgroundColor", "13647904"}}}}),
+                           {red, green});
+    SaverProcess saver(*folder_, two, {"/s"});
+    // Which monitor's slide show asks first for a picture is the timers' affair.
+    const auto shows = [&](Rgb first, Rgb second) {
+      return Near(two.Pixel(kW / 2, kH / 2, 0), first) && Near(two.Pixel(240, 180, 1), second);
+    };
+    EXPECT_TRUE(WaitUntil([&] { return shows(c.first, c.second) || shows(c.second, c.first); }, milliseconds(5000)))
+        << "first monitor " << std::hex << two.Pixel(kW / 2, kH / 2, 0) << ", second " << two.Pixel(240, 180, 1);
+    two.Tool({"xdotool", "key", "Escape"});
+    EXPECT_EQ(saver.WaitExit(milliseconds(3000)), 0) << "a key ends the show on every monitor";
+  }
+}
+
 TEST_F(SaverE2E, ADaemonsCopiesForTwoMonitorsRunSideBySide) {
   // A daemon with two monitors starts one copy for each of its windows.
   const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed);

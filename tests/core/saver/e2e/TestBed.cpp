@@ -143,13 +143,14 @@ bool ToolsPresent() {
 
 // ---- XServer ----
 
-XServer::XServer(int width, int height) : width_(width), height_(height) {
+XServer::XServer(int width, int height, int secondWidth, int secondHeight) : width_(width), height_(height) {
   int fds[2];
   if (pipe(fds) != 0) return;
-  const std::string geometry = std::to_string(width) + "x" + std::to_string(height) + "x24";
-  pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry, "-nolisten", "tcp",
-                "-br", "-noreset"},
-               {}, fds[1]);
+  const auto geometry = [](int w, int h) { return std::to_string(w) + "x" + std::to_string(h) + "x24"; };
+  std::vector<std::string> argv{"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", geometry(width, height)};
+  if (secondWidth > 0) argv.insert(argv.end(), {"-screen", "1", geometry(secondWidth, secondHeight)});
+  argv.insert(argv.end(), {"-nolisten", "tcp", "-br", "-noreset"});
+  pid_ = Spawn(argv, {}, fds[1]);
   close(fds[1]);
   // Xvfb writes the display number it chose once it accepts clients.
   std::string number;
@@ -173,8 +174,8 @@ XServer::~XServer() {
   Terminate(pid_);
 }
 
-Rgb XServer::Pixel(int x, int y) {
-  XImage* image = XGetImage(display_, DefaultRootWindow(display_), x, y, 1, 1, AllPlanes, ZPixmap);
+Rgb XServer::Pixel(int x, int y, int screen) {
+  XImage* image = XGetImage(display_, RootWindow(display_, screen), x, y, 1, 1, AllPlanes, ZPixmap);
   if (!image) return 0;
   const Rgb c = PixelToRgb(XGetPixel(image, 0, 0));
   XDestroyImage(image);

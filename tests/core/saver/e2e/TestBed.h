@@ -31,7 +31,8 @@ bool WaitUntil(const std::function<bool()>& done, milliseconds limit);
 
 class XServer {
  public:
-  XServer(int width, int height);
+  // With a second size, the server has a second screen (a desktop of its own) of that size.
+  XServer(int width, int height, int secondWidth = 0, int secondHeight = 0);
   ~XServer();
   XServer(const XServer&) = delete;
   XServer& operator=(const XServer&) = delete;
@@ -41,8 +42,8 @@ class XServer {
   int Width() const { return width_; }
   int Height() const { return height_; }
 
-  // The colour of one pixel of the screen, read from the root window.
-  Rgb Pixel(int x, int y);
+  // The colour of one pixel of a screen, read from its root window.
+  Rgb Pixel(int x, int y, int screen = 0);
   // The box of pixels (x0, y0, x1, y1, exclusive ends) of the screen area that differ from
   // `background` within the given rectangle; nullopt when none does.
   struct Box { int x0, y0, x1, y1; };

@@ -211,6 +211,24 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_FALSE(IsWindowEnabled(mouseMove));
   SendMessageW(Control(dialog, IDC_SHOW_CURSOR), BM_CLICK, 0, 0);
   EXPECT_TRUE(IsWindowEnabled(mouseMove));
+  // The four boxes below the transition group stand one under the other inside their page;
+  // the two photo boxes are set from the file (orientation on by default, folders as before).
+  LONG previousBottom = 0;
+  for (int id : {IDC_PLAY_MUSIC, IDC_CAPTION_CHECK, IDC_UPRIGHT, IDC_ALL_FOLDERS}) {
+    HWND box = Control(dialog, id);
+    ASSERT_NE(box, nullptr) << id;
+    RECT r, page;
+    GetWindowRect(box, &r);
+    GetWindowRect(GetParent(box), &page);
+    EXPECT_GE(r.top, previousBottom) << id;
+    EXPECT_LE(r.bottom, page.bottom) << id;
+    EXPECT_EQ(r.right - r.left, 222) << id;
+    previousBottom = r.bottom;
+  }
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_UPRIGHT), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_ALL_FOLDERS), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  SendMessageW(Control(dialog, IDC_UPRIGHT), BM_CLICK, 0, 0);
+  SendMessageW(Control(dialog, IDC_ALL_FOLDERS), BM_CLICK, 0, 0);
   // A typed interval is read from the box.
   SendMessageW(Control(dialog, IDC_INTERVAL), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"60"));
   // Enter and Escape press neither button.
@@ -238,6 +256,8 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(file.ReadString("Set", "EffectSpeed2", "?"), "2");
   EXPECT_EQ(file.ReadString("Set", "PlayMusic", "?"), "0");       // no music: hidden box
   EXPECT_EQ(file.ReadString("Caption", "ForceHide", "?"), "1");   // no caption position
+  EXPECT_EQ(file.ReadString("Set", "ApplyOrientation", "?"), "0");
+  EXPECT_EQ(file.ReadString("Set", "AllPictureFolders", "?"), "1");
   EXPECT_EQ(file.ReadString("Set", "Website", "?"), "http://www.example.org/beach");
 }
 
