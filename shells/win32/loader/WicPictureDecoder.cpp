@@ -3,15 +3,18 @@
 // checks and row conversion as the Qt shell's decoder (ShellDecoding.h), so a file is
 // refused, flattened and shrunk alike on both systems. With `upright`, the picture is turned by
 // its photo orientation metadata (the system's "System.Photo.Orientation" policy: EXIF in
-// TIFF, JPEG-in-JFIF and HEIF) through the imaging component's flip-rotator. JPEG and GIF are
-// decoded in the core and never come here, so nothing is turned twice.
+// TIFF, JPEG-in-JFIF and HEIF), turned by the core's OrientPicture after the rows are
+// converted (and shrunk), as the core's own decoders do. JPEG and GIF are decoded in the core
+// and never come here, so nothing is turned twice.
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "core/loader/Orientation.h"
 #include "core/loader/PictureDecoder.h"
 #include "core/loader/TextPainter.h"
 #include "core/loader/PictureError.h"
@@ -42,21 +45,6 @@ const std::array<ContainerRow, 9> kContainers{{
     {"heic", &GUID_ContainerFormatHeif},  // where the system has its decoder (an extension)
     {"heif", &GUID_ContainerFormatHeif},
 }};
-
-// The transformation that makes a picture stored as EXIF `orientation` upright: the
-// component rotates clockwise first, then flips.
-WICBitmapTransformOptions TransformFor(int orientation) {
-  switch (orientation) {
-    case 2: return WICBitmapTransformFlipHorizontal;
-    case 3: return WICBitmapTransformRotate180;
-    case 4: return WICBitmapTransformFlipVertical;
-    case 5: return static_cast<WICBitmapTransformOptions>(WICBitmapTransformRotate90 | WICBitmapTransformFlipHorizontal);
-    case 6: return WICBitmapTransformRotate90;
-    case 7: return static_cast<WICBitmapTransformOptions>(WICBitmapTransformRotate270 | WICBitmapTransformFlipHorizontal);
-    case 8: return WICBitmapTransformRotate270;
-    default: return WICBitmapTransformRotate0;
-  }
-}
 
 // The frame's photo orientation, 1 when it has none or the container keeps no metadata.
 int PhotoOrientation(IWICBitmapFrameDecode* frame) {
@@ -121,16 +109,9 @@ class WicPictureDecoder final : public PictureDecoder {
     CheckDeclaredPicture(bytes, name, readerSize);
     if (!readable) throw PictureLoadError("picture data unreadable");
 
-    // The source, turned upright where its metadata asks and the setting allows.
+    // How the stored rows are to be turned; the shrink target is asked about the upright size.
+    const int orientation = upright ? PhotoOrientation(frame.Get()) : 1;
     IWICBitmapSource* source = frame.Get();
-    ComRef<IWICBitmapFlipRotator> turned;
-    if (const int orientation = upright ? PhotoOrientation(frame.Get()) : 1; orientation != 1) {
-      if (FAILED(factory->CreateBitmapFlipRotator(turned.Put())) ||
-          FAILED(turned->Initialize(frame.Get(), TransformFor(orientation))) ||
-          FAILED(turned->GetSize(&width, &height)))
-        throw PictureLoadError("picture data unreadable");
-      source = turned.Get();
-    }
 
     ComRef<IWICFormatConverter> converter;
     if (FAILED(factory->CreateFormatConverter(converter.Put())) ||
@@ -139,7 +120,11 @@ class WicPictureDecoder final : public PictureDecoder {
       throw PictureLoadError("picture data unreadable");
 
     const auto w = static_cast<int32_t>(width), h = static_cast<int32_t>(height);
-    BgrRowSink sink(w, h, ShrinkTargetOf(shrink, w, h));
+    std::optional<TSize> target;
+    if (shrink)
+      target = StoredShrinkTarget([&shrink](int32_t a, int32_t b) { return ShrinkTargetOf(shrink, a, b); }, w, h,
+                                  orientation);
+    BgrRowSink sink(w, h, target);
     const UINT stride = 4 * width;
     std::vector<uint8_t> strip(static_cast<size_t>(stride) * static_cast<size_t>(std::min(kStripRows, h)));
     std::vector<uint8_t> row(3 * static_cast<size_t>(w));
@@ -153,7 +138,9 @@ class WicPictureDecoder final : public PictureDecoder {
         sink.Push(row.data());
       }
     }
-    return sink.Take();
+    TDecoded out = sink.Take();
+    OrientPicture(out.Graphic, orientation);
+    return out;
   }
 };
 

@@ -3,12 +3,14 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <memory>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/saver/RunPlumescreen.h"
@@ -16,6 +18,7 @@
 #include "core/engine/Bitmap.h"
 #include "core/surface/PictureSurface.h"
 #include "platform/MainThreadCallQueue.h"
+#include "core/settings/PictureFolders.h"
 #include "core/settings/SaverSetting.h"
 #include "tests/core/slideshow/FakeShow.h"
 
@@ -35,6 +38,7 @@ class SlideShowDriverTest : public ::testing::Test {
   }
   void TearDown() override {
     driver_.reset();
+    PictureListing::Cancel();
     SaverSetting = TSaverSetting{};
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
@@ -159,6 +163,32 @@ TEST_F(SlideShowDriverTest, SplashComesFirstAndOnlyOnce) {
     timer_->Fire();
     EXPECT_EQ(Shown(), expected);
   }
+}
+
+// A picture tree listed in the background: the show starts with what has been found (never
+// waiting for the whole tree) and goes on through the list as it grows, in its order.
+TEST_F(SlideShowDriverTest, PicturesOfAFolderTreeListedInTheBackgroundAreShownAsTheyAreFound) {
+  std::filesystem::create_directories(folder_ / "tree/sub");
+  Picture("tree/a.gif", kRed);
+  Picture("tree/sub/b.gif", kGreen);
+  PictureList.clear();
+  PictureListing::Start({TPictureEntry{(folder_ / "tree").generic_string() + "/", true}});
+  Start();
+  // Until the first picture is found each tick looks again soon; then the usual interval.
+  int ticks = 0;
+  while (Shown() != kRed && ticks++ < 500) {
+    timer_->Fire();
+    if (Shown() != kRed) {
+      EXPECT_EQ(timer_->ArmedMs(), 100);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+  ASSERT_EQ(Shown(), kRed);
+  EXPECT_EQ(timer_->ArmedMs(), 2000);
+  PictureListing::Finish();
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kGreen);
+  EXPECT_EQ(PictureList.size(), 2u);
 }
 
 TEST_F(SlideShowDriverTest, ScrambledPicturesAreShownInTheClear) {
