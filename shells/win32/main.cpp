@@ -39,6 +39,20 @@ std::vector<std::string> CommandLineArguments() {
   return args;
 }
 
+// One line on standard output for a GUI program: the handle it inherited when its output is
+// redirected, else the console of the program that started it, if that has one.
+void PrintLine(const std::string& line) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  }
+  const std::string text = line + "\r\n";
+  DWORD written = 0;
+  WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
 HWND WindowOf(uint64_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
 
 int RunFullscreen() {
@@ -91,6 +105,7 @@ int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int) {
   plume::InstallWin32LoaderShell();
 
   plume::EntryServices services;
+  services.printLine = PrintLine;
   services.acquireInstanceLock = plume::AcquireSingleInstance;
   services.loadSettings = [](const std::string& programPath) { plume::LoadSettings(programPath); };
   services.changePassword = [] { plume::ChangeSaverPassword(plume::ParentHandle); };

@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 1, argv + argc);
 
   plume::EntryServices services;
+  services.printLine = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
   services.acquireInstanceLock = plume::AcquireSingleInstance;
   services.loadSettings = [](const std::string& programPath) {
     plume::LoadSettings(programPath);
