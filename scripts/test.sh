@@ -89,6 +89,7 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
       scripts/compare-windows-render.sh
       # The ZIPs from the cross builds.
       scripts/package.sh --windows-only
+      (cd build && ctest --output-on-failure -R Package.WindowsZips)
       echo "Windows phase took $((SECONDS - start)) s"
     ) > build-windows.log 2>&1 &
     win_pid=$!

@@ -51,7 +51,7 @@ saver=$!
 shown=0
 for _ in $(seq 1 40); do
   sleep 0.25
-  pixel=$(DISPLAY=$display import -window root -crop 1x1+320+240 txt:- 2>/dev/null | sed -n 2p)
+  pixel=$(DISPLAY=$display import -window root -crop 1x1+320+240 -depth 8 txt:- 2>/dev/null | sed -n 2p)
   case $pixel in *"#D02020"*|*"#D02121"*|*"#D12020"*) shown=1; break ;; esac
 done
 [ "$shown" = 1 ] || { fail "the show did not draw the picture (centre pixel: $pixel)"; cat "$work/saver.log"; }
