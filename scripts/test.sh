@@ -45,7 +45,8 @@ step "build (warnings are errors; the package's compiler flags)"
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
 cmake -S . -B build "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUME_WERROR=ON >/dev/null
-cmake --build build -j"$JOBS"
+# debhelper builds with LC_ALL=C.UTF-8, which the compiler cache hashes too.
+LC_ALL=C.UTF-8 cmake --build build -j"$JOBS"
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS OBJCFLAGS OBJCXXFLAGS FFLAGS FCFLAGS
 done_phase "plain build"
 
