@@ -3,7 +3,8 @@
 # build-win32/bin/ (i686) get the saver plumesaver.scr, plumescreen-render.exe,
 # plumesaver-settings.exe and mpegdll.dll, and tests/ the core's unit tests. The picture and sound libraries are built once
 # per architecture from Debian's source packages (scripts/win-deps.sh).
-# `scripts/build-windows.sh x86_64` or `... i686` builds one of the two.
+# `scripts/build-windows.sh x86_64` or `... i686` builds one of the two. PLUME_WIN_TESTS=OFF
+# leaves the tests out; PLUME_WIN_TARGETS="plumesaver mpegdll" builds only those targets.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # Compiler cache hits whatever folder the checkout is in: paths below it are hashed as
@@ -24,6 +25,9 @@ for arch in "${arches[@]}"; do
   esac
   deps=$(scripts/win-deps.sh "$arch")
   cmake -S . -B "$dir" "${GEN[@]}" -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/mingw-$arch.cmake" \
-    -DPLUME_WIN_DEPS="$deps" -DPLUME_WERROR=ON -DPLUME_BENCH=OFF >/dev/null
-  cmake --build "$dir" -j"$JOBS"
+    -DPLUME_WIN_DEPS="$deps" -DPLUME_WERROR=ON -DPLUME_BENCH=OFF -DPLUME_TESTS="${PLUME_WIN_TESTS:-ON}" >/dev/null
+  # PLUME_WIN_TARGETS (for instance "plumesaver mpegdll") builds only those targets.
+  targets=()
+  for t in ${PLUME_WIN_TARGETS:-}; do targets+=(--target "$t"); done
+  cmake --build "$dir" -j"$JOBS" "${targets[@]}"
 done

@@ -26,6 +26,9 @@ PACKAGES=(
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
   wine wine64 nasm dpkg-dev fonts-wine
+  # The packages: Debian's package tooling and its checker, the desktop-entry checker, the
+  # manual-page reader the package test uses, and zip for the Windows archives.
+  debhelper fakeroot lintian desktop-file-utils man-db zip
 )
 
 SUDO=""

@@ -1,5 +1,7 @@
 #include "core/dialog/TitleArea.h"
 
+#include "core/Version.h"
+
 namespace plume {
 
 namespace {
@@ -17,6 +19,8 @@ std::string_view FirstChars(std::string_view text, std::size_t count) {
 }
 
 }  // namespace
+
+std::string DialogCaption() { return "Plume Image Screensaver Properties - version " + std::string(kVersion); }
 
 std::size_t PosNoCase(std::string_view sub, std::string_view s) {
   if (sub.empty() || sub.size() > s.size()) return 0;

@@ -26,6 +26,10 @@ struct TTitleArea {
 // Where the builder's maker can be found: the text and target of the "Powered by" line.
 inline constexpr const char* kMakerWebsite = "https://plumeworks.example/";
 
+// The caption line over the title area, naming the build's version (hidden with the rest of
+// the maker's branding; the window's own title stays "Image Saver Setting").
+std::string DialogCaption();
+
 // The most characters of a web address the website line shows.
 inline constexpr std::size_t kWebsiteShownChars = 100;
 

@@ -1,5 +1,7 @@
 #include "core/entry/Entry.h"
 
+#include "core/Version.h"
+
 namespace plume {
 
 namespace {
@@ -28,6 +30,13 @@ DisplaySystem DisplayOfRun() {
 }
 
 int RunEntry(const std::vector<std::string>& args, const std::string& programPath, const EntryServices& s) {
+  // Asked for its version, the runtime answers without touching the single-instance lock,
+  // so a running show does not hide the answer. Other "-" switches stay run modes.
+  if (!args.empty() && IsVersionOption(args[0])) {
+    if (s.printLine) s.printLine(VersionLine(kPackageName));
+    return 0;
+  }
+
   const char* environmentWindow = s.handedWindowVariable ? s.handedWindowVariable() : nullptr;
   // A second copy ends at once, in every mode, before reading anything; but for the copies
   // a daemon started for its windows.

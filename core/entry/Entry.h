@@ -19,6 +19,8 @@ enum class DisplaySystem {
 DisplaySystem DisplayOfRun();
 
 struct EntryServices {
+  // Prints one line on standard output (the version asked for with --version).
+  std::function<void(const std::string&)> printLine;
   // Takes the single-instance lock; false when another copy holds it.
   std::function<bool()> acquireInstanceLock;
   // The start-up loading of the settings file and the content lists.
@@ -44,6 +46,9 @@ struct EntryServices {
 // focus of other windows. The shell adds its display and window services.
 EntryServices StandardEntryServices(std::function<void()> afterSettingsLoaded);
 
+// "--version" as the first argument prints the runtime's version and ends with status 0
+// before anything else (no lock, no settings, no display); every other argument list runs
+// the mode it names.
 int RunEntry(const std::vector<std::string>& args, const std::string& programPath, const EntryServices& services);
 
 }  // namespace plume

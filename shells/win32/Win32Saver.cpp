@@ -41,6 +41,20 @@ std::vector<std::string> CommandLineArguments() {
   return args;
 }
 
+// One line on standard output for a GUI program: the handle it inherited when its output is
+// redirected, else the console of the program that started it, if that has one.
+void PrintLine(const std::string& line) {
+  HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+  if (out == nullptr || out == INVALID_HANDLE_VALUE) {
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out == nullptr || out == INVALID_HANDLE_VALUE) return;
+  }
+  const std::string text = line + "\r\n";
+  DWORD written = 0;
+  WriteFile(out, text.data(), static_cast<DWORD>(text.size()), &written, nullptr);
+}
+
 HWND WindowOf(uint64_t handle) { return reinterpret_cast<HWND>(static_cast<uintptr_t>(handle)); }
 
 int RunFullscreen() {
@@ -95,6 +109,7 @@ int RunWin32Saver(HINSTANCE instance, const std::function<void()>& afterSettings
   plume::InstallWin32LoaderShell();
 
   plume::EntryServices services = plume::StandardEntryServices(afterSettingsLoaded);
+  services.printLine = PrintLine;
   services.runWindow = [instance](plume::TRunMode mode) { return RunWindow(instance, mode); };
   return plume::RunEntry(CommandLineArguments(), plume::ProgramPath(), services);
 }

@@ -13,6 +13,8 @@
 #include <cstdio>
 #include <optional>
 
+#include "core/Version.h"
+
 namespace {
 
 const QString kService = QStringLiteral("org.gnome.Mutter.IdleMonitor");
@@ -85,10 +87,15 @@ std::optional<unsigned> ReadMinutes(const QString& text) {
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
+  if (args.size() == 2 && plume::IsVersionOption(args[1].toStdString())) {
+    std::printf("%s\n", plume::VersionLine("plumesaver-idle").c_str());
+    return 0;
+  }
   const std::optional<unsigned> minutes = args.size() == 3 ? ReadMinutes(args[1]) : std::nullopt;
   if (!minutes || args[2].isEmpty()) {
     std::fprintf(stderr,
                  "usage: plumesaver-idle MINUTES SAVER\n"
+                 "       plumesaver-idle --version\n"
                  "  runs \"SAVER /s\" each time the GNOME session has been idle for MINUTES (1 to %u)\n",
                  kMaxMinutes);
     return 2;

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/Version.h"
 #include "core/settings/SaverSetting.h"
 #include "core/settings/SettingFields.h"
 
@@ -57,6 +58,10 @@ int main(int argc, char** argv) {
   int paths = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string_view arg = argv[i];
+    if (plume::IsVersionOption(arg)) {
+      std::printf("%s\n", plume::VersionLine("plumesaver-settings").c_str());
+      return 0;
+    }
     if (arg == "--write") {
       write = true;
     } else {
@@ -65,7 +70,7 @@ int main(int argc, char** argv) {
     }
   }
   if (paths != 1 || programPath.empty()) {
-    std::fprintf(stderr, "usage: plumesaver-settings PROGRAM_PATH [--write]\n");
+    std::fprintf(stderr, "usage: plumesaver-settings PROGRAM_PATH [--write]\n       plumesaver-settings --version\n");
     return 2;
   }
   // Folder pictures sort by the user's locale, as in the saver itself.

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Version.h"
 #include "tools/plumescreen-render/Commands.h"
 #include "tools/plumescreen-render/LoadCommand.h"
 
@@ -17,11 +18,16 @@ constexpr const char* kUsage =
     "                     [--seed K] (--out OUT.bmp | --frames DIR)\n"
     "  plumescreen-render --sheet OUT.png [--old OLD.bmp --new NEW.bmp] [--seed K]\n"
     "  plumescreen-render --bench [--style N [--each]] [--width W] [--height H] [--step S]\n"
-    "  plumescreen-render --load ...\n";
+    "  plumescreen-render --load ...\n"
+    "  plumescreen-render --version\n";
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && plume::IsVersionOption(argv[1])) {
+    std::printf("%s\n", plume::VersionLine("plumescreen-render").c_str());
+    return 0;
+  }
   if (argc >= 2 && std::strcmp(argv[1], "--load") == 0) {
     std::vector<char*> rest{argv[0]};
     rest.insert(rest.end(), argv + 2, argv + argc);

@@ -66,6 +66,7 @@ int RunQtSaver(int argc, char** argv, const std::function<void()>& afterSettings
   std::vector<std::string> args(argv + 1, argv + argc);
 
   plume::EntryServices services = plume::StandardEntryServices(afterSettingsLoaded);
+  services.printLine = [](const std::string& line) { std::printf("%s\n", line.c_str()); };
   services.handedWindowVariable = [] { return static_cast<const char*>(std::getenv("XSCREENSAVER_WINDOW")); };
   services.useDisplay = [](plume::DisplaySystem system) -> std::string {
     switch (system) {

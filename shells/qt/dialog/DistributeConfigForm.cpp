@@ -95,7 +95,7 @@ TDistributeConfigForm::TDistributeConfigForm(QWidget* parent)
 }
 
 void TDistributeConfigForm::CreateTitleArea() {
-  CaptionLabel = new QLabel(tr("Plume Image Screensaver Properties"), this);
+  CaptionLabel = new QLabel(FromUtf8(DialogCaption()), this);
   CaptionLabel->setObjectName(QStringLiteral("CaptionLabel"));
   PlaceAutoSize(CaptionLabel, 44, 8);
 

@@ -371,6 +371,7 @@ void InitDialog(TDialog& d, HWND window, DLGPROC pageProc) {
   SetFont(GetDlgItem(window, IDC_WEBSITE), d.LinkFont);
   SetFont(GetDlgItem(window, IDC_MAKER_SITE), d.UnderlinedFont);
   SetDlgItemTextW(window, IDC_MAKER_SITE, Wide(kMakerWebsite).c_str());
+  SetDlgItemTextW(window, IDC_CAPTION, Wide(DialogCaption()).c_str());
 
   d.Tabs = GetDlgItem(window, IDC_PAGES);
   CreatePages(d, pageProc);

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Version.h"
 #include "shells/qt/dialog/ColorBox.h"
 #include "shells/qt/dialog/DistributeConfigForm.h"
 #include "core/settings/SaverSetting.h"
@@ -297,6 +298,13 @@ TEST_F(DialogTest, HidePlumeTextHidesTheBranding) {
     for (const char* name : {"CaptionLabel", "PoweredByText", "WebsiteText"})
       EXPECT_EQ(Child<QLabel>(*form, name)->isHidden(), hide) << name;
   }
+}
+
+TEST_F(DialogTest, CaptionLineNamesTheVersionWithinTheWindow) {
+  auto form = Show();
+  const QLabel* caption = Child<QLabel>(*form, "CaptionLabel");
+  EXPECT_TRUE(caption->text().endsWith(QString::fromUtf8(kVersion.data(), static_cast<qsizetype>(kVersion.size()))));
+  EXPECT_LE(caption->geometry().right(), form->width() - 20);
 }
 
 // ---- the read-me page and NoUserSetting

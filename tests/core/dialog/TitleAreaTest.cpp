@@ -3,11 +3,16 @@
 
 #include <string>
 
+#include "core/Version.h"
 #include "core/dialog/TitleArea.h"
 #include "tests/core/dialog/CaseName.h"
 
 namespace plume {
 namespace {
+
+TEST(DialogCaption, NamesTheBuildVersion) {
+  EXPECT_EQ(DialogCaption(), "Plume Image Screensaver Properties - version " + std::string(kVersion));
+}
 
 TEST(DialogPosNoCase, FindsFirstOccurrenceIgnoringAsciiCase) {
   struct Row {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Version.h"
 #include "core/entry/Entry.h"
 #include "core/entry/RunMode.h"
 
@@ -90,6 +91,7 @@ struct Recorder {
       calls.push_back("window " + std::to_string(static_cast<int>(m)));
       return 0;
     };
+    s.printLine = [this](const std::string& line) { calls.push_back("print " + line); };
     return s;
   }
 };
@@ -126,6 +128,31 @@ TEST(Entry, CopiesADaemonStartedForItsWindowsRunSideBySide) {
     EXPECT_EQ(!r.calls.empty() && r.calls.front() == "lock", c.locks) << c.args.front();
     EXPECT_EQ(r.calls.size() > 1, !c.locks) << c.args.front() << ": a copy that runs goes on to its window";
   }
+}
+
+// --version answers even while another copy holds the lock, and only as the first argument;
+// "-v", "-version" and "--version" after another switch stay run modes as before.
+TEST(Entry, VersionIsPrintedBeforeTheLockAndNothingElseHappens) {
+  const std::string line = "print plumesaver " + std::string(kVersion);
+  for (const bool lockFree : {true, false}) {
+    Recorder r;
+    r.lockFree = lockFree;
+    EXPECT_EQ(RunEntry({"--version"}, "/x/saver", r.Services()), 0);
+    EXPECT_EQ(r.calls, std::vector<std::string>{line});
+  }
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"-v"}, {"-version"}, {"/s", "--version"}, {"--versions"}}) {
+    Recorder r;
+    RunEntry(args, "/x/saver", r.Services());
+    EXPECT_EQ(r.calls.front(), "lock") << args[0];
+    EXPECT_EQ(r.calls.at(3), "window 3") << args[0];
+  }
+}
+
+TEST(Version, LineNamesTheProgramAndThePackage) {
+  EXPECT_FALSE(kVersion.empty());
+  EXPECT_EQ(VersionLine("plumesaver"), "plumesaver " + std::string(kVersion));
+  EXPECT_EQ(VersionLine("plumesaver-settings"), "plumesaver-settings (plumesaver) " + std::string(kVersion));
 }
 
 TEST(Entry, FullScreenRunGivesTheForegroundBack) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <thread>
 
+#include "core/Version.h"
 #include "tests/core/music/support/SoundFixtures.h"
 #include "tests/core/music/support/SoundServer.h"
 #include "tests/core/saver/e2e/TestBed.h"
@@ -233,6 +234,16 @@ TEST_F(WindowsShell, SecondCopyEndsAtOnce) {
   EXPECT_EQ(second->WaitExit(milliseconds(10000)), 0) << "the second copy kept running";
   EXPECT_TRUE(first->Running());
   EXPECT_TRUE(Near(x_->Pixel(kW / 2, kH / 2), kRed));
+}
+
+// --version answers on standard output even while a show holds the single-instance mutex,
+// and leaves the show running.
+TEST_F(WindowsShell, VersionIsPrintedWhileAShowRuns) {
+  auto show = StartRedShow();
+  std::string output;
+  EXPECT_EQ(session_->Run({Scr(), "--version"}, milliseconds(20000), &output), 0);
+  EXPECT_EQ(output, "plumesaver " + std::string(plume::kVersion) + "\r\n");
+  EXPECT_TRUE(show->Running());
 }
 
 TEST_F(WindowsShell, ConfigurationModesShowTheSettingsDialog) {

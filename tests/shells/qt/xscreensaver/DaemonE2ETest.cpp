@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <thread>
 
@@ -120,18 +121,16 @@ class DaemonE2E : public ::testing::Test {
     folder_->WriteSettings({{"Set", {{"ImageInterval", "30"}, {"PlayMusic", "0"}}}}, {red_});
     home_ = folder_->Dir() + "/home";
     fs::create_directories(home_);
-    std::ofstream(home_ + "/.xscreensaver") << "timeout: 0:30:00\nlock: False\nsplash: False\nfade: False\n"
-                                               "unfade: False\nmode: one\nselected: 0\n"
-                                               "programs: \"Picture show\" "
-                                            << folder_->Program() << " -root \\n\n";
     for (const std::string& d : {folder_->RuntimeDir(), folder_->TempDir(), folder_->ConfigDir()})
       fs::create_directories(d);
     // The runtime directory must be private to its user, as the session's is.
     chmod(folder_->RuntimeDir().c_str(), 0700);
+    // The test user gets its own copy of what it runs: the build tree may sit where only
+    // we can reach it (a checkout under /root).
+    if (geteuid() == 0) folder_->UseOwnRuntime();
+    WriteDaemonFile(home_ + "/.xscreensaver");
+    if (HasFatalFailure()) return;
     if (geteuid() == 0) {
-      // The test user gets its own copy of what it runs: the build tree may sit where only
-      // we can reach it (a checkout under /root).
-      folder_->UseOwnRuntime();
       ASSERT_EQ(Shell("chown -R " + std::string(kTestUser) + " '" + folder_->Dir() + "'"), 0);
       ASSERT_EQ(Shell("chmod o+x '" + fs::path(folder_->Dir()).parent_path().string() + "'"), 0);
     }
@@ -139,6 +138,17 @@ class DaemonE2E : public ::testing::Test {
     ASSERT_GT(daemon_, 0);
     ASSERT_TRUE(WaitUntil([&] { return Command("-time") == 0; }, milliseconds(10000))) << "the daemon did not start";
   }
+
+  // The daemon's settings: one display mode, the saver's link, picked at once.
+  virtual void WriteDaemonFile(const std::string& file) {
+    std::ofstream(file) << kDaemonSettings << "selected: 0\nprograms: \"Picture show\" " << folder_->Program()
+                        << " -root \\n\n";
+  }
+  static constexpr const char* kDaemonSettings =
+      "timeout: 0:30:00\nlock: False\nsplash: False\nfade: False\nunfade: False\nmode: one\n";
+
+  // The program the daemon is to start.
+  virtual std::string Saver() const { return folder_->Program(); }
 
   void TearDown() override {
     if (daemon_ > 0) {
@@ -148,7 +158,7 @@ class DaemonE2E : public ::testing::Test {
         waitpid(daemon_, nullptr, 0);
       }
     }
-    for (pid_t p : ProcessesOf(folder_ ? folder_->Program() : "")) kill(p, SIGKILL);
+    for (pid_t p : ProcessesOf(folder_ ? Saver() : "")) kill(p, SIGKILL);
   }
 
   std::vector<std::string> Environment() const {
@@ -180,7 +190,7 @@ class DaemonE2E : public ::testing::Test {
 TEST_F(DaemonE2E, ActivationShowsThePicturesAndDeactivationEndsTheSaver) {
   ASSERT_EQ(Command("-activate"), 0);
   std::set<pid_t> saver;
-  ASSERT_TRUE(WaitUntil([&] { return !(saver = ProcessesOf(folder_->Program())).empty(); }, milliseconds(10000)))
+  ASSERT_TRUE(WaitUntil([&] { return !(saver = ProcessesOf(Saver())).empty(); }, milliseconds(10000)))
       << "the daemon did not start the saver";
   ASSERT_TRUE(CentreShows(kRed, milliseconds(8000))) << "the picture never appeared in the daemon's window";
 
@@ -195,9 +205,37 @@ TEST_F(DaemonE2E, ActivationShowsThePicturesAndDeactivationEndsTheSaver) {
     x_->Tool({"import", "-window", "root", shot});
 
   ASSERT_EQ(Command("-deactivate"), 0);
-  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(folder_->Program()).empty(); }, milliseconds(1000)))
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(Saver()).empty(); }, milliseconds(1000)))
       << "the saver outlived its deactivation by more than a second";
   EXPECT_TRUE(folder_->FilesNamed("tempimagefile").empty());
+}
+
+// A saver made by plumesaver-make-saver in folders with spaces in their names, added to a
+// daemon file that already lists another mode (run twice: one entry). The daemon starts it
+// from the entry the tool wrote.
+class DaemonMadeSaverE2E : public DaemonE2E {
+ protected:
+  void WriteDaemonFile(const std::string& file) override {
+    std::ofstream(file) << kDaemonSettings << "selected: 1\n"
+                        << "programs:\t\t\t\t\t\t      \\\n- GL: \t\t\t\tsuperquadrics --root\t\t    \\n\\\n\n\n"
+                        << "pointerPollTime:    0:00:05\n";
+    const std::string command = "HOME='" + home_ + "' PLUME_RUNTIME='" + fs::read_symlink(folder_->Program()).string() +
+                                "' sh '" PLUME_SOURCE_DIR "/scripts/make-saver.sh' '" + SaverDir() +
+                                "' --title 'Holiday show' --xscreensaver '" + folder_->Dir() + "/pics' >/dev/null";
+    for (int run = 0; run < 2; ++run) ASSERT_EQ(Shell(command), 0);
+    std::ifstream in(file);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(text.find("Holiday show"), text.rfind("Holiday show")) << text;
+  }
+  std::string SaverDir() const { return folder_->Dir() + "/my savers/holiday show"; }
+  std::string Saver() const override { return SaverDir() + "/plumesaver"; }
+};
+
+TEST_F(DaemonMadeSaverE2E, TheEntryTheToolAddedStartsTheSaverThroughSpaces) {
+  ASSERT_EQ(Command("-activate"), 0);
+  ASSERT_TRUE(WaitUntil([&] { return !ProcessesOf(Saver()).empty(); }, milliseconds(10000)))
+      << "the daemon did not start the saver at " << Saver();
+  EXPECT_TRUE(CentreShows(kRed, milliseconds(8000))) << "the picture never appeared in the daemon's window";
 }
 
 }  // namespace
