@@ -133,6 +133,7 @@ std::vector<SlideShowWindow*> TFullscreenForm::ShowWindows() {
 void TFullscreenForm::MonitorsChanged() {
   if (!session_.Running()) return;
   const std::vector<QScreen*> screens = ShowScreens();
+  if (screens.empty()) return;  // none for now: the windows stay where they are
   // Windows whose monitor went away (or now mirrors another) go, their slide shows first.
   std::erase_if(monitorWindows_, [&](const std::unique_ptr<TMonitorWindow>& w) {
     if (std::find(screens.begin() + 1, screens.end(), w->Screen()) != screens.end() && w->Screen() != screen())
@@ -140,7 +141,7 @@ void TFullscreenForm::MonitorsChanged() {
     if (SlideShowWindow* show = w->SlideShow()) session_.RemoveWindow(*show);
     return true;
   });
-  if (!screens.empty() && screen() != screens.front()) {
+  if (screen() != screens.front()) {
     setScreen(screens.front());
     setGeometry(screens.front()->geometry());
   }
