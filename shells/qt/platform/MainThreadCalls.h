@@ -2,6 +2,7 @@
 // The Qt shell's main-thread call queue (platform/MainThreadCallQueue): the main thread is
 // the application object's, and an idle event loop is roused through a descriptor it watches.
 #include "platform/MainThreadCallQueue.h"
+#include "platform/WakeEvent.h"
 
 namespace plume {
 
@@ -27,7 +28,7 @@ class MainThreadCalls final : public MainThreadCallQueue {
   void RouseEventLoop() override;
 
  private:
-  int wakeFd_ = -1;          // readable while calls may be waiting
+  WakeEvent wake_;           // readable while calls may be waiting
   bool attached_ = false;    // main thread only
 };
 
