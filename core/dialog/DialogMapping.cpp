@@ -24,6 +24,7 @@ TDialogControls ControlsFromSetting(const TSaverSetting& setting) {
   c.OnlyEscKeyExit = setting.OnlyEscKeyExit;
   c.Upright = setting.ApplyOrientation;
   c.AllPictureFolders = setting.AllPictureFolders;
+  c.Monitors = MonitorModeOf(setting.Monitors);
   return c;
 }
 
@@ -42,13 +43,14 @@ void StoreControls(const TDialogControls& c, TSaverSetting& setting) {
   setting.ForceHide = !c.CaptionChecked;
   setting.ApplyOrientation = c.Upright;
   setting.AllPictureFolders = c.AllPictureFolders;
+  setting.Monitors = static_cast<int32_t>(c.Monitors);
 }
 
 TDialogFrame FrameFromSetting(const TSaverSetting& setting, bool readmeHasText) {
   TDialogFrame frame;
   frame.Branding = !setting.HidePlumeText;
   if (setting.NoUserSetting) {
-    frame.TabVisible = {false, false, readmeHasText};
+    frame.TabVisible = {false, false, false, readmeHasText};
     frame.FirstPage = TDialogPage::Readme;
   }
   return frame;

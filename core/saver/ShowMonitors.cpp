@@ -7,10 +7,6 @@
 
 namespace plume {
 
-TMonitorMode MonitorModeOf(int32_t setting) {
-  return setting >= 0 && setting <= 2 ? static_cast<TMonitorMode>(setting) : TMonitorMode::EachOwnPicture;
-}
-
 namespace {
 
 bool Encloses(const TRect& outer, const TRect& inner) {

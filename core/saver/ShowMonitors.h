@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "core/engine/Rect.h"
+#include "core/settings/MonitorMode.h"
 #include "platform/Random.h"
 
 namespace plume {
-
-// The settings' Monitors: how a show uses the monitors beyond the primary one.
-enum class TMonitorMode : uint8_t {
-  EachOwnPicture = 0,  // every monitor its own slide show, each with other pictures
-  SamePicture = 1,     // every monitor its own slide show, all with the same pictures
-  PrimaryOnly = 2,     // one slide show on the primary monitor; the others in the background colour
-};
-// A settings value out of range reads as the default.
-TMonitorMode MonitorModeOf(int32_t setting);
 
 struct TMonitor {
   TRect Area;  // on its virtual desktop, in the device's pixels; may start left of or above 0

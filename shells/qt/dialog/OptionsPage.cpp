@@ -57,12 +57,10 @@ TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
   OriginalRadio = Place(new QRadioButton(tr("Original Size"), size), "OriginalRadio", 8, 38);
   StretchRadio = Place(new QRadioButton(tr("Stretch to Screen"), size), "StretchRadio", 8, 56);
 
-  // Four rows of boxes below the transition group, 15 pixels apart, as in the resource script.
+  // Two rows of boxes below the transition group, 15 pixels apart, as in the resource script.
   PlayMusicCheck = Place(new QCheckBox(tr("Play background music"), this), "PlayMusicCheck", 24, 112);
   CaptionCheck = Place(new QCheckBox(tr("Show Image Caption"), this), "CaptionCheck", 24, 127);
-  UprightCheck = Place(new QCheckBox(tr("Turn photos upright"), this), "UprightCheck", 24, 142);
-  AllFoldersCheck = Place(new QCheckBox(tr("All picture formats, subfolders too"), this), "AllFoldersCheck", 24, 157);
-  for (QCheckBox* box : {PlayMusicCheck, CaptionCheck, UprightCheck, AllFoldersCheck})
+  for (QCheckBox* box : {PlayMusicCheck, CaptionCheck})
     box->resize(box->width(), std::min(box->height(), 15));
 }
 
@@ -85,8 +83,6 @@ void TOptionsPage::ApplyControls(const TDialogControls& c) {
   if (c.PlayMusicVisible) PlayMusicCheck->setChecked(c.PlayMusicChecked);
   CaptionCheck->setVisible(c.CaptionVisible);
   if (c.CaptionVisible) CaptionCheck->setChecked(c.CaptionChecked);
-  UprightCheck->setChecked(c.Upright);
-  AllFoldersCheck->setChecked(c.AllPictureFolders);
 }
 
 void TOptionsPage::ReadControls(TDialogControls& c) const {
@@ -100,8 +96,6 @@ void TOptionsPage::ReadControls(TDialogControls& c) const {
   c.Shuffle = RandomizeRadio->isChecked();
   c.PlayMusicChecked = PlayMusicCheck->isChecked();
   c.CaptionChecked = CaptionCheck->isChecked();
-  c.Upright = UprightCheck->isChecked();
-  c.AllPictureFolders = AllFoldersCheck->isChecked();
 }
 
 }  // namespace plume

@@ -34,8 +34,6 @@ class TOptionsPage : public QWidget {
   QRadioButton* StretchRadio;
   QCheckBox* PlayMusicCheck;
   QCheckBox* CaptionCheck;
-  QCheckBox* UprightCheck;
-  QCheckBox* AllFoldersCheck;
 };
 
 }  // namespace plume

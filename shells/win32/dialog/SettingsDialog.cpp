@@ -36,8 +36,14 @@ constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF kBoxBorder = 9408399;
 constexpr int kAuthorTop = 48;  // the author's line; it moves to the website's when that is empty
 
-constexpr std::array<int, 3> kPageTemplates = {IDD_OPTIONS_PAGE, IDD_EXIT_PAGE, IDD_README_PAGE};
-constexpr std::array<int, 3> kPageNames = {IDS_PAGE_OPTIONS, IDS_PAGE_EXIT, IDS_PAGE_README};
+// By TDialogPage.
+constexpr std::array<int, kDialogPageCount> kPageTemplates = {IDD_OPTIONS_PAGE, IDD_PHOTOS_PAGE, IDD_EXIT_PAGE,
+                                                              IDD_README_PAGE};
+constexpr std::array<int, kDialogPageCount> kPageNames = {IDS_PAGE_OPTIONS, IDS_PAGE_PHOTOS, IDS_PAGE_EXIT,
+                                                          IDS_PAGE_README};
+// The monitors box's items, in the order of the modes' values.
+constexpr std::array<const wchar_t*, 3> kMonitorModeNames = {L"Each its own picture", L"The same picture on all",
+                                                             L"Only the primary monitor"};
 constexpr std::array<int, 3> kSizeButtons = {IDC_OPTIMIZATION, IDC_ORIGINAL, IDC_STRETCH};
 constexpr std::array<int, 3> kUpperExitBoxes = {IDC_MOUSE_MOVE, IDC_MOUSE_PRESS, IDC_KEYBOARD};
 
@@ -62,7 +68,7 @@ struct TDialog {
   HINSTANCE Instance;
   HWND Window = nullptr;
   HWND Tabs = nullptr;
-  std::array<HWND, 3> Pages{};
+  std::array<HWND, kDialogPageCount> Pages{};
   std::vector<TDialogPage> TabPages;  // the page behind each tab the control shows
   TDialogControls Shown;              // what FormShow put into the controls
   TTitleArea Title;
@@ -191,8 +197,9 @@ void ApplyControls(TDialog& d, const TDialogControls& c) {
   if (c.PlayMusicVisible) d.Check(P::Options, IDC_PLAY_MUSIC, c.PlayMusicChecked);
   ShowWindow(d.Item(P::Options, IDC_CAPTION_CHECK), c.CaptionVisible ? SW_SHOW : SW_HIDE);
   if (c.CaptionVisible) d.Check(P::Options, IDC_CAPTION_CHECK, c.CaptionChecked);
-  d.Check(P::Options, IDC_UPRIGHT, c.Upright);
-  d.Check(P::Options, IDC_ALL_FOLDERS, c.AllPictureFolders);
+  d.Check(P::Photos, IDC_UPRIGHT, c.Upright);
+  d.Check(P::Photos, IDC_ALL_FOLDERS, c.AllPictureFolders);
+  SendMessageW(d.Item(P::Photos, IDC_MONITORS), CB_SETCURSEL, static_cast<WPARAM>(c.Monitors), 0);
 
   d.Check(P::ExitConditions, IDC_MOUSE_MOVE, c.MouseMove);
   d.Check(P::ExitConditions, IDC_MOUSE_PRESS, c.MousePress);
@@ -213,8 +220,9 @@ TDialogControls ReadControls(const TDialog& d) {
   c.Shuffle = d.Checked(P::Options, IDC_RANDOMIZE);
   c.PlayMusicChecked = d.Checked(P::Options, IDC_PLAY_MUSIC);
   c.CaptionChecked = d.Checked(P::Options, IDC_CAPTION_CHECK);
-  c.Upright = d.Checked(P::Options, IDC_UPRIGHT);
-  c.AllPictureFolders = d.Checked(P::Options, IDC_ALL_FOLDERS);
+  c.Upright = d.Checked(P::Photos, IDC_UPRIGHT);
+  c.AllPictureFolders = d.Checked(P::Photos, IDC_ALL_FOLDERS);
+  c.Monitors = MonitorModeOf(static_cast<int32_t>(SendMessageW(d.Item(P::Photos, IDC_MONITORS), CB_GETCURSEL, 0, 0)));
   c.MouseMove = d.Checked(P::ExitConditions, IDC_MOUSE_MOVE);
   c.MousePress = d.Checked(P::ExitConditions, IDC_MOUSE_PRESS);
   c.KeyboardPress = d.Checked(P::ExitConditions, IDC_KEYBOARD);
@@ -343,6 +351,8 @@ void CreatePages(TDialog& d, DLGPROC pageProc) {
     SetWindowPos(d.Pages[i], HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_NOACTIVATE);
   }
+  for (const wchar_t* name : kMonitorModeNames)
+    SendMessageW(d.Item(TDialogPage::Photos, IDC_MONITORS), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
   // The read-me fills its page.
   RECT page;
   GetClientRect(d.Page(TDialogPage::Readme), &page);

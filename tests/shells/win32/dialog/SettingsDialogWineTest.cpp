@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/settings/ProfileFile.h"
 #include "shells/win32/dialog/DialogResources.h"
@@ -211,20 +212,27 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_FALSE(IsWindowEnabled(mouseMove));
   SendMessageW(Control(dialog, IDC_SHOW_CURSOR), BM_CLICK, 0, 0);
   EXPECT_TRUE(IsWindowEnabled(mouseMove));
-  // The four boxes below the transition group stand one under the other inside their page;
-  // the two photo boxes are set from the file (orientation on by default, folders as before).
-  LONG previousBottom = 0;
-  for (int id : {IDC_PLAY_MUSIC, IDC_CAPTION_CHECK, IDC_UPRIGHT, IDC_ALL_FOLDERS}) {
-    HWND box = Control(dialog, id);
-    ASSERT_NE(box, nullptr) << id;
-    RECT r, page;
-    GetWindowRect(box, &r);
-    GetWindowRect(GetParent(box), &page);
-    EXPECT_GE(r.top, previousBottom) << id;
-    EXPECT_LE(r.bottom, page.bottom) << id;
-    EXPECT_EQ(r.right - r.left, 222) << id;
-    previousBottom = r.bottom;
+  // The boxes below the transition group, and the photo page's controls, stand one under
+  // the other inside their page; the photo boxes are set from the file (orientation on by
+  // default, folders as before, each monitor its own picture).
+  for (const auto& column : {std::vector<int>{IDC_PLAY_MUSIC, IDC_CAPTION_CHECK},
+                             std::vector<int>{IDC_UPRIGHT, IDC_ALL_FOLDERS, IDC_MONITORS}}) {
+    LONG previousBottom = 0;
+    for (int id : column) {
+      HWND box = Control(dialog, id);
+      ASSERT_NE(box, nullptr) << id;
+      RECT r, page;
+      GetWindowRect(box, &r);
+      GetWindowRect(GetParent(box), &page);
+      EXPECT_GE(r.top, previousBottom) << id;
+      EXPECT_LE(r.bottom, page.bottom) << id;
+      EXPECT_LE(r.right, page.right) << id;
+      previousBottom = r.bottom;
+    }
   }
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_MONITORS), CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_MONITORS), CB_GETCOUNT, 0, 0), 3);
+  SendMessageW(Control(dialog, IDC_MONITORS), CB_SETCURSEL, 2, 0);
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_UPRIGHT), BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_ALL_FOLDERS), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   SendMessageW(Control(dialog, IDC_UPRIGHT), BM_CLICK, 0, 0);
@@ -258,6 +266,7 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(file.ReadString("Caption", "ForceHide", "?"), "1");   // no caption position
   EXPECT_EQ(file.ReadString("Set", "ApplyOrientation", "?"), "0");
   EXPECT_EQ(file.ReadString("Set", "AllPictureFolders", "?"), "1");
+  EXPECT_EQ(file.ReadString("Set", "Monitors", "?"), "2");
   EXPECT_EQ(file.ReadString("Set", "Website", "?"), "http://www.example.org/beach");
 }
 
