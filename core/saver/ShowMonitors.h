@@ -25,6 +25,18 @@ struct TMonitor {
 // primary, the first that gets a window is.
 std::vector<TMonitor> ShowMonitors(const std::vector<TMonitor>& monitors);
 
+// How a show's windows follow a change of its monitors. `windows` are the monitors its
+// windows cover now, the main window's first (a window whose monitor went away counts as
+// wherever the system has put it, or as an empty area); `monitors` is what ShowMonitors gives
+// now, not empty.
+struct TMonitorFollow {
+  TMonitor Main;              // where the main window goes: the primary monitor
+  std::vector<size_t> Drop;   // the other windows (1-based in `windows`) that close, in rising order
+  std::vector<TMonitor> Add;  // the monitors that get a new window
+  bool operator==(const TMonitorFollow&) const = default;
+};
+TMonitorFollow FollowMonitors(const std::vector<TMonitor>& windows, const std::vector<TMonitor>& monitors);
+
 // The next picture of each of a show's slide shows, drawn from one list.
 class TPictureChoice {
  public:
