@@ -4,6 +4,7 @@
 
 #include "core/surface/XrgbRows.h"
 #include "platform/win32/MainThreadCalls.h"
+#include "shells/win32/Dpi.h"
 #include "shells/win32/MessageLoop.h"
 
 namespace plume {
@@ -82,6 +83,9 @@ void SurfaceWindow::FollowParent() {
 }
 
 // ---- the host of the core surface --------------------------------------------------------
+
+// Captions keep their size to the eye on every monitor.
+int32_t SurfaceWindow::PixelsPerInch() const { return static_cast<int32_t>(WindowDpi(hwnd_)); }
 
 int32_t SurfaceWindow::ClientWidth() const { return ClientOf(hwnd_).Width(); }
 int32_t SurfaceWindow::ClientHeight() const { return ClientOf(hwnd_).Height(); }

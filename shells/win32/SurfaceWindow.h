@@ -54,6 +54,7 @@ class SurfaceWindow final : private SurfaceChild, private SurfaceHost, public Pi
   void AlignChanged() override { FollowParent(); }
   void ProcessMessages() override;
   MainThreadQueue& MainThread() override;
+  int32_t PixelsPerInch() const override;
 
   static LRESULT CALLBACK Proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   void Paint();

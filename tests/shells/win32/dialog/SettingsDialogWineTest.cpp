@@ -8,6 +8,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -110,6 +111,37 @@ void ClickAt(HWND control) {
   MouseButton(MOUSEEVENTF_LEFTUP);
 }
 
+// The screen's density, as the dialog sees it (the test carries the same manifest), and a
+// length of the layout's 96-dpi pixels at it.
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+LONG Px(LONG layoutPixels) { return MulDiv(layoutPixels, ScreenDpi(), 96); }
+
+// The width `text` takes in the dialog's font at the screen's density.
+int TextWidth(const std::wstring& text) {
+  HDC screen = GetDC(nullptr);
+  LOGFONTW face{};
+  face.lfHeight = -MulDiv(8, ScreenDpi(), 72);
+  wcscpy(face.lfFaceName, L"MS Sans Serif");
+  HFONT font = CreateFontIndirectW(&face);
+  HGDIOBJ old = SelectObject(screen, font);
+  RECT r{};
+  DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(screen, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  return r.right - r.left;
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM data) {
+  reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+  return TRUE;
+}
+
 // Where a control lies within the dialog, as (left, top, width, height).
 std::array<LONG, 4> PlaceIn(HWND dialog, HWND control) {
   RECT outer, inner;
@@ -187,17 +219,46 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr) << "no dialog window appeared";
 
+  // The run at another density names the one it set.
+  if (const char* expected = std::getenv("PLUME_EXPECT_DPI")) {
+    ASSERT_EQ(ScreenDpi(), std::atoi(expected));
+  }
   RECT place;
   GetWindowRect(dialog, &place);
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - 442) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 342) / 2;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - Px(442)) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - Px(342)) / 2;
   EXPECT_EQ(place.left, left);
   EXPECT_EQ(place.top, top);
-  EXPECT_EQ(place.right - place.left, 442);
-  EXPECT_EQ(place.bottom - place.top, 342);
+  EXPECT_EQ(place.right - place.left, Px(442));
+  EXPECT_EQ(place.bottom - place.top, Px(342));
 
   // Controls stand on the pixels the layout gives them, whatever the dialog font's units.
-  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_BTN_OK)), (std::array<LONG, 4>{265, 305, 73, 25}));
-  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_PAGES)), (std::array<LONG, 4>{29, 95, 397, 201}));
+  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_BTN_OK)), (std::array<LONG, 4>{Px(265), Px(305), Px(73), Px(25)}));
+  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_PAGES)), (std::array<LONG, 4>{Px(29), Px(95), Px(397), Px(201)}));
+
+  // No text of the dialog's font is cut: each label and box is as wide as its text (and a
+  // box's mark) needs at this density.
+  std::vector<HWND> children;
+  EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&children));
+  int checked = 0;
+  for (HWND child : children) {
+    wchar_t className[16] = {};
+    GetClassNameW(child, className, 16);
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    const int id = GetDlgCtrlID(child);
+    const bool box = lstrcmpiW(className, L"Button") == 0 &&
+                     ((style & BS_TYPEMASK) == BS_AUTOCHECKBOX || (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON);
+    const bool label = lstrcmpiW(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_LEFT && id != IDC_TITLE &&
+                       id != IDC_WEBSITE && id != IDC_AUTHOR;
+    if (!box && !label) continue;
+    std::wstring text = Text(child);
+    if (text.empty()) continue;
+    if (box) std::erase(text, L'&');
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_GE(r.right - r.left, TextWidth(text) + (box ? Px(13) : 0)) << "cut: \"" << std::string(text.begin(), text.end()) << '"';
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
 
   EXPECT_EQ(Text(Control(dialog, IDC_TITLE)), L"Holiday Show");
   EXPECT_EQ(Text(Control(dialog, IDC_AUTHOR)), L"Ann Example");
@@ -244,9 +305,9 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(WaitForSingleObject(process_.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT));
 
   // A right-button drag on the background moves the window with the mouse.
-  MoveMouseTo(place.left + 10, place.top + 200);
+  MoveMouseTo(place.left + 10, place.top + Px(200));
   MouseButton(MOUSEEVENTF_RIGHTDOWN);
-  MoveMouseTo(place.left + 50, place.top + 230);
+  MoveMouseTo(place.left + 50, place.top + Px(200) + 30);
   MouseButton(MOUSEEVENTF_RIGHTUP);
   RECT moved;
   GetWindowRect(dialog, &moved);
