@@ -202,5 +202,37 @@ TEST_F(WaylandTwoOutputs, TheOutputAtScaleTwoShowsThePictureAtItsOwnPixels) {
       << shot.At(401, 300) << "\n" << ReadFile(Path("saver.out"));
 }
 
+// The XScreenSaver daemon on the compositor's Xwayland starts a copy of the display mode for
+// each output, each with a window of its own: both copies run and both outputs show the show.
+TEST_F(WaylandTwoOutputs, TheDaemonOnXwaylandRunsACopyOnEachOutput) {
+  if (!Present("xscreensaver") || !Present("xscreensaver-command")) GTEST_SKIP() << "the XScreenSaver daemon is missing";
+  const std::string red = folder_->AddPicture("red.bmp", kPicW, kPicH, kRed);
+  folder_->WriteSettings({{"Set", {{"ImageInterval", "30"}, {"PlayMusic", "0"}}}}, {red});
+  std::ofstream(Path(".xscreensaver")) << "timeout: 0:30:00\nlock: False\nsplash: False\nfade: False\nunfade: False\n"
+                                          "mode: one\nselected: 0\nprograms: \"Picture show\" "
+                                       << folder_->Program() << " -root \\n\n";
+  const std::string xDisplay = XDisplay();
+  ASSERT_FALSE(xDisplay.empty()) << "the compositor named no X display";
+  // An X11 session's environment: the daemon wants no Wayland display.
+  const std::vector<std::string> env{"HOME=" + folder_->Dir(), "XDG_RUNTIME_DIR=" + folder_->RuntimeDir(),
+                                     "DISPLAY=" + xDisplay, "XDG_CONFIG_HOME=" + folder_->ConfigDir(),
+                                     "XDG_CONFIG_DIRS=" + folder_->ConfigDir() + "/none",
+                                     "TMPDIR=" + folder_->TempDir(), "QT_QPA_PLATFORM=xcb"};
+  Program daemon({"xscreensaver", "-no-splash"}, env);
+  const auto command = [&](const std::string& verb) {
+    Program p({"xscreensaver-command", verb}, env);
+    return p.WaitExit(milliseconds(5000)).value_or(-1);
+  };
+  ASSERT_TRUE(WaitUntil([&] { return command("-time") == 0; }, milliseconds(10000))) << "the daemon did not start";
+  ASSERT_EQ(command("-activate"), 0);
+  EXPECT_TRUE(WaitUntil([&] { return ProcessesOf(folder_->Program()).size() == 2; }, milliseconds(10000)))
+      << ProcessesOf(folder_->Program()).size() << " copies run";
+  const std::vector<Rgb> centres = OutputCentres({kRed}, milliseconds(10000));
+  ASSERT_EQ(centres.size(), 2u);
+  EXPECT_TRUE(Near(centres[0], kRed) && Near(centres[1], kRed)) << std::hex << centres[0] << " " << centres[1];
+  EXPECT_EQ(ProcessesOf(folder_->Program()).size(), 2u) << "a copy ended";
+  command("-exit");
+}
+
 }  // namespace
 }  // namespace plume::e2e
