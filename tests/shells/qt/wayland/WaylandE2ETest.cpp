@@ -202,6 +202,28 @@ TEST_F(WaylandTwoOutputs, TheOutputAtScaleTwoShowsThePictureAtItsOwnPixels) {
       << shot.At(401, 300) << "\n" << ReadFile(Path("saver.out"));
 }
 
+// A caption keeps its size to the eye: on the output at scale 2 it takes twice the pixels.
+TEST_F(WaylandTwoOutputs, CaptionsKeepTheirSizeToTheEyeAtScaleTwo) {
+  const std::string red = folder_->AddPicture("red.bmp", kPicW, kPicH, kRed);
+  folder_->WriteSettings({{"Set", {{"ImageInterval", "30"}, {"PlayMusic", "0"}, {"Monitors", "1"}}},
+                          {"Caption", {{"Position", "3"}, {"FontSize", "14"}, {"FontColor", "16777215"}}},
+                          {"captions", {{"RED.BMP", "Sunset over the bay"}}}},
+                         {red});
+  auto saver = StartSaver();
+  ASSERT_EQ(OutputCentres({kRed}, milliseconds(10000)).size(), 2u);
+  std::vector<int> heights;
+  for (const char* output : {"HEADLESS-1", "HEADLESS-2"}) {
+    const Shot shot = Screenshot(output);
+    ASSERT_TRUE(shot.Ok());
+    const auto picture = shot.Bounds([](Rgb c) { return Near(c, kRed); }, 0, 0, shot.w, shot.h);
+    ASSERT_TRUE(picture.has_value()) << output;
+    const auto caption = shot.Bounds([](Rgb c) { return !Near(c, kBlack); }, 0, picture->y1, shot.w, shot.h);
+    ASSERT_TRUE(caption.has_value()) << "no caption on " << output;
+    heights.push_back(caption->y1 - caption->y0);
+  }
+  EXPECT_NEAR(heights[1], 2 * heights[0], 3) << "caption heights " << heights[0] << " and " << heights[1];
+}
+
 // The XScreenSaver daemon on the compositor's Xwayland starts a copy of the display mode for
 // each output, each with a window of its own: both copies run and both outputs show the show.
 TEST_F(WaylandTwoOutputs, TheDaemonOnXwaylandRunsACopyOnEachOutput) {
