@@ -89,6 +89,25 @@ TEST_F(SaverE2E, ShowsPicturesInOrderWithTheIntervalBetween) {
   EXPECT_TRUE(saver->Running());
 }
 
+// With the toolkit scaling everything by 2 (as Xft.dpi: 192 or QT_SCALE_FACTOR=2 do), the
+// show is drawn at the display's own pixels: 1-pixel checks stay intact.
+TEST_F(SaverE2E, OnADisplayAtScaleTwoThePictureKeepsItsPixels) {
+  const std::string checks = folder_->Dir() + "/pics/checks.bmp";
+  WriteChecksBmp(checks, kW, kH);
+  folder_->WriteSettings(QuickShow(), {checks});
+  setenv("QT_SCALE_FACTOR", "2", 1);
+  auto saver = Start();
+  unsetenv("QT_SCALE_FACTOR");
+  const auto intact = [&] {
+    for (int y = kH / 2 - 20; y < kH / 2 + 20; ++y)
+      for (int x = kW / 2 - 20; x < kW / 2 + 20; ++x)
+        if (!Near(x_->Pixel(x, y), (x + y) % 2 == 0 ? kWhite : kBlack)) return false;
+    return true;
+  };
+  EXPECT_TRUE(WaitUntil(intact, milliseconds(5000))) << std::hex << x_->Pixel(kW / 2, kH / 2) << " "
+                                                     << x_->Pixel(kW / 2 + 1, kH / 2);
+}
+
 TEST_F(SaverE2E, IntervalZeroKeepsTheFirstPicture) {
   const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed);
   const std::string green = folder_->AddPicture("green.bmp", 200, 150, kGreen);

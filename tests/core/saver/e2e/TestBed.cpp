@@ -123,6 +123,29 @@ void WriteSolidBmp(const std::string& path, int w, int h, Rgb colour, bool compl
   std::ofstream(path, std::ios::binary) << out;
 }
 
+void WriteChecksBmp(const std::string& path, int w, int h) {
+  const int stride = (w * 3 + 3) & ~3;
+  std::string out = "BM";
+  PutLe(out, 54 + static_cast<uint32_t>(stride * h), 4);
+  PutLe(out, 0, 4);
+  PutLe(out, 54, 4);
+  PutLe(out, 40, 4);
+  PutLe(out, static_cast<uint32_t>(w), 4);
+  PutLe(out, static_cast<uint32_t>(h), 4);
+  PutLe(out, 1, 2);
+  PutLe(out, 24, 2);
+  PutLe(out, 0, 4);
+  PutLe(out, static_cast<uint32_t>(stride * h), 4);
+  for (int i = 0; i < 4; ++i) PutLe(out, i < 2 ? 2835 : 0, 4);
+  for (int y = h - 1; y >= 0; --y) {
+    std::string row(static_cast<size_t>(stride), '\0');
+    for (int x = 0; x < w; ++x)
+      if ((x + y) % 2 == 0) row.replace(static_cast<size_t>(3 * x), 3, 3, '\xFF');
+    out += row;
+  }
+  std::ofstream(path, std::ios::binary) << out;
+}
+
 bool WaitUntil(const std::function<bool()>& done, milliseconds limit) {
   const auto end = Clock::now() + limit;
   while (true) {

@@ -25,6 +25,9 @@ using Rgb = uint32_t;
 // Writes a 24-bit BMP of one colour, `w` x `h`; with `complement` every byte is inverted,
 // as pictures stored byte-complemented are.
 void WriteSolidBmp(const std::string& path, int w, int h, Rgb colour, bool complement = false);
+// 1-pixel black and white checks (white where x + y is even), as a 24-bit BMP: any
+// resampling turns them grey.
+void WriteChecksBmp(const std::string& path, int w, int h);
 
 // Polls `done` every 20 ms until it holds or `limit` passes.
 bool WaitUntil(const std::function<bool()>& done, milliseconds limit);

@@ -164,25 +164,6 @@ TEST_F(WaylandTwoOutputs, EveryOutputShowsItsOwnPicture) {
   }
 }
 
-// 1-pixel black and white checks, as a 24-bit BMP: any resampling turns them grey.
-void WriteChecksBmp(const std::string& path, int w, int h) {
-  const int stride = (w * 3 + 3) & ~3;
-  std::string out = "BM";
-  const auto le = [&out](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  le(54 + static_cast<uint32_t>(stride * h), 4), le(0, 4), le(54, 4);
-  le(40, 4), le(static_cast<uint32_t>(w), 4), le(static_cast<uint32_t>(h), 4), le(1, 2), le(24, 2);
-  le(0, 4), le(static_cast<uint32_t>(stride * h), 4), le(2835, 4), le(2835, 4), le(0, 4), le(0, 4);
-  for (int y = h - 1; y >= 0; --y) {
-    std::string row(static_cast<size_t>(stride), '\0');
-    for (int x = 0; x < w; ++x)
-      if ((x + y) % 2 == 0) row.replace(static_cast<size_t>(3 * x), 3, 3, '\xFF');
-    out += row;
-  }
-  std::ofstream(path, std::ios::binary) << out;
-}
-
 TEST_F(WaylandTwoOutputs, TheOutputAtScaleTwoShowsThePictureAtItsOwnPixels) {
   // 800x600: the whole of the scaled output's pixels, which is 400x300 of the layout.
   const std::string checks = folder_->Dir() + "/pics/checks.bmp";
