@@ -1,12 +1,16 @@
 #pragma once
 // A show over several monitors: which monitors get a window, and which picture each
 // monitor's slide show takes next, so that the monitors show consecutive pictures of the
-// list (or independent draws) and never the same one at once while the list has enough,
+// list (or of one shuffled round) and never the same one at once while the list has enough,
 // or all the same picture.
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/engine/Rect.h"
+#include "core/saver/ShuffleRound.h"
 #include "platform/Random.h"
 
 namespace plume {
@@ -33,6 +37,16 @@ struct TMonitor {
 // primary, the first that gets a window is.
 std::vector<TMonitor> ShowMonitors(const std::vector<TMonitor>& monitors);
 
+// Where the shuffled round is kept between runs. Each part may be empty: no list identity
+// counts the list by its length, no completeness says it is whole, no load or save keeps
+// nothing.
+struct TRoundKeeper {
+  std::function<uint64_t()> listIdentity;  // ListIdentity of the picture list
+  std::function<bool()> listComplete;      // false while the folders are still being listed
+  std::function<std::optional<std::string>()> load;
+  std::function<void(const std::string&)> save;
+};
+
 // The next picture of each of a show's slide shows, drawn from one list.
 class TPictureChoice {
  public:
@@ -41,11 +55,15 @@ class TPictureChoice {
   // Slide show `show` (0-based; shows may come and go) moves on: the index in a list of
   // `count` pictures it shows next, or -1 for an empty list. `current` is the index it
   // shows now (-1 before its first). In list order the shows take consecutive entries as
-  // they ask; in random order each draw avoids what the other shows show now, and its own
-  // picture, while the list has enough. With SamePicture, each show's n-th picture is the
-  // n-th of one sequence, whichever show asks first; a show that joins later starts with
+  // they ask; in random order they take the consecutive entries of one shuffled round
+  // (TShuffleRound), which shows every picture once before any again and begins each new
+  // round with pictures no show has on screen. With SamePicture, each show's n-th picture is
+  // the n-th of one sequence, whichever show asks first; a show that joins later starts with
   // the picture the others show now.
   int32_t Next(size_t show, int32_t current, int32_t count, bool random, Random& rng);
+  // Keeps the round in `keeper` from now on: taken up at the first random draw over the whole
+  // list when it is over that list, written after every draw over the whole list.
+  void KeepRoundIn(TRoundKeeper keeper) { keeper_ = std::move(keeper); }
   // The show is gone (its monitor was removed): its picture is free again.
   void Forget(size_t show);
 
@@ -56,6 +74,14 @@ class TPictureChoice {
   std::vector<size_t> rounds_;          // by show: how many pictures it has taken
   std::vector<int32_t> sequence_;       // SamePicture: the n-th picture, from firstRound_ on
   size_t firstRound_ = 0;
+
+  // The next entry of the shuffled round, whose new rounds begin away from `onScreen`.
+  int32_t Shuffled(int32_t count, const std::vector<int32_t>& onScreen, Random& rng);
+  TShuffleRound round_;
+  TRoundKeeper keeper_;
+  int32_t identityCount_ = -1;  // the list length listIdentity_ was taken at
+  uint64_t listIdentity_ = 0;
+  bool resumeTried_ = false;    // the kept round was looked at for this list
 };
 
 }  // namespace plume
