@@ -96,7 +96,8 @@ std::vector<int32_t> ShuffleOrder(int32_t count, uint64_t seed, const std::vecto
 }
 
 bool TShuffleRound::Resume(const TShuffleState& kept, uint64_t listHash, int32_t count) {
-  if (kept.ListHash != listHash || kept.Count != count || kept.Position >= count) return false;
+  // An ended round is taken up too: the next one then begins away from its last picture.
+  if (kept.ListHash != listHash || kept.Count != count) return false;
   state_ = kept;
   order_ = ShuffleOrder(count, kept.Seed, kept.Avoid);
   return true;
@@ -106,12 +107,18 @@ int32_t TShuffleRound::Next(uint64_t listHash, int32_t count, const std::vector<
   if (count <= 0) return -1;
   if (state_.ListHash != listHash || state_.Count != count || state_.Position >= count ||
       order_.size() != static_cast<size_t>(count)) {
+    std::vector<int32_t> avoid;
+    // The last picture of the round that ends, which a restart no longer has on screen.
+    if (state_.ListHash == listHash && state_.Count == count && state_.Position > 0 &&
+        order_.size() == static_cast<size_t>(count))
+      avoid.push_back(order_[static_cast<size_t>(state_.Position - 1)]);
+    for (int32_t i : onScreen)
+      if (i >= 0 && i < count && avoid.size() < 64 && std::find(avoid.begin(), avoid.end(), i) == avoid.end())
+        avoid.push_back(i);
     state_.ListHash = listHash;
     state_.Count = count;
     state_.Seed = rng.NextU64();
-    state_.Avoid.clear();
-    for (int32_t i : onScreen)
-      if (i >= 0 && i < count && state_.Avoid.size() < 64) state_.Avoid.push_back(i);
+    state_.Avoid = std::move(avoid);
     state_.Position = 0;
     order_ = ShuffleOrder(count, state_.Seed, state_.Avoid);
   }

@@ -36,12 +36,13 @@ std::vector<int32_t> ShuffleOrder(int32_t count, uint64_t seed, const std::vecto
 
 class TShuffleRound {
  public:
-  // Takes up a kept round when it is over the list `listHash` of `count` pictures and has not
-  // ended; false otherwise (the next draw then begins a new round).
+  // Takes up a kept round when it is over the list `listHash` of `count` pictures (one that
+  // has ended too: the next round then begins away from its last picture); false otherwise
+  // (the next draw then begins a new round).
   bool Resume(const TShuffleState& kept, uint64_t listHash, int32_t count);
   // The next picture of the list `listHash` of `count` pictures (-1 for an empty list). A
   // round over another list, or one that has ended, gives way to a new round whose order puts
-  // `onScreen` last.
+  // `onScreen` and the ended round's last picture last.
   int32_t Next(uint64_t listHash, int32_t count, const std::vector<int32_t>& onScreen, Random& rng);
   const TShuffleState& State() const { return state_; }
 
