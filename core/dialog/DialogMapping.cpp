@@ -24,6 +24,8 @@ TDialogControls ControlsFromSetting(const TSaverSetting& setting) {
   c.OnlyEscKeyExit = setting.OnlyEscKeyExit;
   c.Upright = setting.ApplyOrientation;
   c.AllPictureFolders = setting.AllPictureFolders;
+  c.CaptionTemplate = setting.CaptionTemplate;
+  c.StepKeys = setting.StepKeys;
   return c;
 }
 
@@ -42,6 +44,8 @@ void StoreControls(const TDialogControls& c, TSaverSetting& setting) {
   setting.ForceHide = !c.CaptionChecked;
   setting.ApplyOrientation = c.Upright;
   setting.AllPictureFolders = c.AllPictureFolders;
+  setting.CaptionTemplate = c.CaptionTemplate;
+  setting.StepKeys = c.StepKeys;
 }
 
 TDialogFrame FrameFromSetting(const TSaverSetting& setting, bool readmeHasText) {

@@ -4,6 +4,7 @@
 // a control shows and what OK stores is decided (and tested) here, without pixels.
 #include <array>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/settings/SaverSetting.h"
@@ -47,6 +48,8 @@ struct TDialogControls {
   bool CaptionVisible = false, CaptionChecked = false;      // CaptionCheck
   bool Upright = false;         // UprightCheck: ApplyOrientation
   bool AllPictureFolders = false;  // AllFoldersCheck: AllPictureFolders
+  std::string CaptionTemplate;     // CaptionTemplateEdit, beside the caption box: CaptionTemplate
+  bool StepKeys = false;           // StepKeysCheck (exit page): StepKeys
   bool MouseMove = false;       // MouseMoveCheck
   bool MousePress = false;      // MousePressCheck
   bool KeyboardPress = false;   // KeyboardCheck

@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"list order", [](TSaverSetting& s) { s.RandomImage = false; }, [](TDialogControls& c) { c.Shuffle = false; }},
         ShowCase{"photos as stored, every folder", [](TSaverSetting& s) { s.ApplyOrientation = false; s.AllPictureFolders = true; },
                  [](TDialogControls& c) { c.Upright = false; c.AllPictureFolders = true; }},
+        ShowCase{"step keys and a caption template", [](TSaverSetting& s) { s.StepKeys = true; s.CaptionTemplate = "%name% (%date%)"; },
+                 [](TDialogControls& c) { c.StepKeys = true; c.CaptionTemplate = "%name% (%date%)"; }},
         ShowCase{"colour with a high byte kept whole", [](TSaverSetting& s) { s.BackgroundColor = -16777201; },
                  [](TDialogControls& c) { c.BackgroundColor = -16777201; }},
         ShowCase{"exit conditions", [](TSaverSetting& s) {
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- controls -> record
 
-// The twelve mapped fields plus two the dialog must never touch.
+// The mapped fields, plus two the dialog must never touch (Position, ScrName).
 struct Stored {
   bool MouseMove, MousePress, KeyboardPress, ShowCursor, OnlyEscKeyExit;
   int32_t BackgroundColor, ImageInterval;
@@ -88,13 +90,15 @@ struct Stored {
   uint8_t Position;
   std::string ScrName;
   bool ApplyOrientation, AllPictureFolders;
+  std::string CaptionTemplate;
+  bool StepKeys;
   bool operator==(const Stored&) const = default;
 };
 
 Stored Project(const TSaverSetting& s) {
   return {s.MouseMove, s.MousePress, s.KeyboardPress, s.ShowCursor, s.OnlyEscKeyExit, s.BackgroundColor,
           s.ImageInterval, s.ImageSize, s.RandomImage, s.EffectSpeed2, s.PlayMusic, s.ForceHide, s.Position, s.ScrName,
-          s.ApplyOrientation, s.AllPictureFolders};
+          s.ApplyOrientation, s.AllPictureFolders, s.CaptionTemplate, s.StepKeys};
 }
 
 void PrintTo(const Stored& s, std::ostream* os) {
@@ -102,7 +106,8 @@ void PrintTo(const Stored& s, std::ostream* os) {
       << " esc " << s.OnlyEscKeyExit << " colour " << s.BackgroundColor << " interval " << s.ImageInterval << " size "
       << int{s.ImageSize} << " random " << s.RandomImage << " speed " << s.EffectSpeed2 << " music " << s.PlayMusic
       << " forcehide " << s.ForceHide << " position " << int{s.Position} << " name " << s.ScrName << " upright "
-      << s.ApplyOrientation << " allfolders " << s.AllPictureFolders << "}";
+      << s.ApplyOrientation << " allfolders " << s.AllPictureFolders << " template " << s.CaptionTemplate
+      << " stepkeys " << s.StepKeys << "}";
 }
 
 struct StoreCase {
@@ -153,12 +158,14 @@ INSTANTIATE_TEST_SUITE_P(
                     c.MouseMove = true; c.MousePress = false; c.KeyboardPress = false; c.ShowCursor = true;
                     c.OnlyEscKeyExit = true; c.BackgroundColor = 0x0000FF; c.Interval = 60;
                     c.ImageSize = TImageSizeChoice::Original; c.Shuffle = false; c.Speed = 1;
-                    c.PlayMusicChecked = false; c.CaptionChecked = false; c.Upright = false; c.AllPictureFolders = true; },
+                    c.PlayMusicChecked = false; c.CaptionChecked = false; c.Upright = false; c.AllPictureFolders = true;
+                    c.CaptionTemplate = "%folder%: %name%"; c.StepKeys = true; },
                   [](Stored& e) {
                     e.MouseMove = true; e.MousePress = false; e.KeyboardPress = false; e.ShowCursor = true;
                     e.OnlyEscKeyExit = true; e.BackgroundColor = 0x0000FF; e.ImageInterval = 60; e.ImageSize = 1;
                     e.RandomImage = false; e.EffectSpeed2 = 1; e.PlayMusic = false; e.ForceHide = true;
-                    e.ApplyOrientation = false; e.AllPictureFolders = true; }},
+                    e.ApplyOrientation = false; e.AllPictureFolders = true; e.CaptionTemplate = "%folder%: %name%";
+                    e.StepKeys = true; }},
         StoreCase{"greyed exit boxes keep their ticks", [](TSaverSetting& s) { s.MouseMove = true; s.ShowCursor = true; },
                   [](TDialogControls&) {}, [](Stored&) {}}),
     test::CaseName<StoreCase>);

@@ -134,13 +134,16 @@ TEST_F(DialogTest, EditsReachTheFile) {
   Child<QCheckBox>(*form, "KeyboardCheck")->click();
   Child<QCheckBox>(*form, "UprightCheck")->click();
   Child<QCheckBox>(*form, "AllFoldersCheck")->click();
+  Child<QCheckBox>(*form, "StepKeysCheck")->click();
+  Child<QLineEdit>(*form, "CaptionTemplateEdit")->setText(QStringLiteral("%folder% - %name%"));
   // Typed text counts even when OK is reached without leaving the box.
   Child<QSpinBox>(*form, "SpeedEdit")->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
   Click(Child<QPushButton>(*form, "_BtnOK"));
 
   const std::vector<std::pair<const char*, const char*>> expected = {
       {"BackgroundColor", "255"}, {"ImageSize", "2"}, {"RandomImage", "0"}, {"PlayMusic", "0"},
-      {"KeyboardPress", "0"},     {"EffectSpeed2", "2"},  {"ApplyOrientation", "0"}, {"AllPictureFolders", "1"}};
+      {"KeyboardPress", "0"},     {"EffectSpeed2", "2"},  {"ApplyOrientation", "0"}, {"AllPictureFolders", "1"},
+      {"StepKeys", "1"},          {"CaptionTemplate", "%folder% - %name%"}};
   for (const auto& [key, value] : expected) EXPECT_EQ(FileValue("Set", key), value) << key;
   EXPECT_EQ(FileValue("Caption", "ForceHide"), "1");
 }
@@ -190,6 +193,24 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
     EXPECT_LE(box->geometry().right(), 248) << name << " stays left of the size group";
     previousBottom = box->geometry().bottom() + 1;
   }
+  // The caption template's edit sits on the caption box's row, after its whole text, left of
+  // the size group, with room for a line of text.
+  auto* edit = Child<QLineEdit>(*form, "CaptionTemplateEdit");
+  auto* caption = Child<QCheckBox>(*form, "CaptionCheck");
+  EXPECT_GT(edit->geometry().left(), caption->x() + caption->sizeHint().width());
+  EXPECT_LE(edit->geometry().right(), 248);
+  EXPECT_GE(edit->width(), 60);
+  EXPECT_GE(edit->height(), edit->fontMetrics().height());
+  for (const char* name : {"PlayMusicCheck", "UprightCheck"}) {
+    auto* box = Child<QCheckBox>(*form, name);
+    const QRect text(box->pos(), box->sizeHint());
+    EXPECT_FALSE(text.intersects(edit->geometry())) << name;
+  }
+  // The step keys' box shows its whole text inside its page (all pages have the shown one's size).
+  auto* step = Child<QCheckBox>(*form, "StepKeysCheck");
+  EXPECT_GE(step->width(), step->sizeHint().width());
+  EXPECT_LT(step->geometry().bottom(), Child<QTabWidget>(*form, "Pages")->currentWidget()->height());
+  EXPECT_GT(step->geometry().top(), Child<QCheckBox>(*form, "EscKeyCheck")->geometry().bottom());
 }
 
 TEST_F(DialogTest, ColourValuesAreBlueGreenRed) {
