@@ -31,7 +31,7 @@ constexpr size_t kLargestScrambledFile = 256u << 20;
 TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const TimerMaker& makeTimer)
     : FTimer(makeTimer([this] { TimerTick(); }, true)),
       window_(window),
-      markTimer_(makeTimer([this] { MarkTimeout(); }, true)) {
+      makeTimer_(makeTimer) {
   // A driver that could not be built whole still runs as far as it got.
   try {
     FSurface = &window_.CreateSurface();
@@ -59,7 +59,7 @@ TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const Ti
 TRunPlumescreen::~TRunPlumescreen() {
   choice_->Forget(show_);
   FTimer->Stop();
-  markTimer_->Stop();
+  if (markTimer_) markTimer_->Stop();
   if (FSurface) FSurface->OnComplete = nullptr;
 }
 
@@ -166,6 +166,8 @@ void TRunPlumescreen::TogglePause() {
   else if (!FSurface->Animating())
     Arm(SlideIntervalMs(SaverSetting.ImageInterval));
   markWanted_ = true;
+  // Made at the first pause: a show whose keys never pause it has no timer for the mark.
+  if (!markTimer_) markTimer_ = makeTimer_([this] { MarkTimeout(); }, true);
   markTimer_->Start(kMarkMs);
   ShowWantedMark();
 }

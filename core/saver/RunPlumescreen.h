@@ -83,6 +83,7 @@ class TRunPlumescreen {
   std::vector<std::pair<int32_t, std::string>> history_;  // (index, file) as shown
   size_t historyAt_ = 0;  // the entry of history_ on screen
   bool paused_ = false;
+  TimerMaker makeTimer_;
   std::unique_ptr<MainThreadTimer> markTimer_;
   bool markWanted_ = false;  // the mark is due on screen until markTimer_ ends
   size_t show_ = 0;

@@ -9,7 +9,7 @@ namespace plume {
 bool Surface::ShowMark(Mark mark) {
   HideMark();
   if (Animating() || FFrameDepth > 0 || FScreen.IsEmpty()) return false;
-  const int32_t side = std::clamp(std::min(FScreen.Width(), FScreen.Height()) / 12, 16, 96);
+  const int32_t side = std::clamp(std::min(FScreen.Width(), FScreen.Height()) / 12, 8, 96);
   const int32_t margin = side / 3;
   if (FScreen.Width() < side + 2 * margin || FScreen.Height() < side + 2 * margin) return false;
   const TRect area{FScreen.Width() - margin - side, margin, FScreen.Width() - margin, margin + side};
