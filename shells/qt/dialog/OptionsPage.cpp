@@ -101,6 +101,7 @@ void TOptionsPage::ApplyControls(const TDialogControls& c) {
   if (c.CaptionVisible) CaptionCheck->setChecked(c.CaptionChecked);
   CaptionTemplateEdit->setVisible(c.CaptionVisible);
   CaptionTemplateEdit->setText(QString::fromStdString(c.CaptionTemplate));
+  CaptionTemplateEdit->setCursorPosition(0);  // its start shows, however long it is
   UprightCheck->setChecked(c.Upright);
   AllFoldersCheck->setChecked(c.AllPictureFolders);
 }
