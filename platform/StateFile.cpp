@@ -27,6 +27,27 @@ std::optional<std::string> ReadStateFile(const std::string& name, size_t maxByte
   return text;
 }
 
+bool UpdateStateFile(const std::string& name, size_t maxBytes, const StateChange& change, std::string* why) {
+  const std::string folder = SaverStateFolder();
+  std::error_code ec;
+  if (!folder.empty())
+    std::filesystem::create_directories(std::filesystem::path(std::u8string(folder.begin(), folder.end())), ec);
+  if (folder.empty() || ec) {
+    change(std::nullopt);
+    if (why) *why = folder.empty() ? "no state folder" : ec.message();
+    return false;
+  }
+  const StateFileLock lock(PathOf(folder, name + ".lock"));
+  if (!lock.Held()) {
+    change(std::nullopt);
+    if (why) *why = "its lock could not be taken";
+    return false;
+  }
+  const std::optional<std::string> text = ReadStateFile(name, maxBytes);
+  const std::optional<std::string> next = change(text);
+  return !next || ReplaceFileContents(PathOf(folder, name), *next, why);
+}
+
 bool WriteStateFile(const std::string& name, const std::string& text, std::string* why) {
   const std::string folder = SaverStateFolder();
   if (folder.empty()) {

@@ -31,11 +31,10 @@ SessionServices SessionServices::Standard() {
   const std::string file = name;
   services.rounds.listIdentity = [] { return ListIdentity(PictureList); };
   services.rounds.listComplete = [] { return !PictureListing::Running(); };
-  services.rounds.load = [file] { return ReadStateFile(file, 4096); };
-  services.rounds.save = [file, logged = std::make_shared<bool>(false)](const std::string& text) {
+  services.rounds.exchange = [file, logged = std::make_shared<bool>(false)](const TRoundTurn& turn) {
     std::string why;
     // Said once: the same refusal would otherwise come with every picture.
-    if (!WriteStateFile(file, text, &why) && !*logged) {
+    if (!UpdateStateFile(file, 4096, turn, &why) && !*logged) {
       *logged = true;
       Log("shuffle state not kept: ", file, ": ", why);
     }

@@ -108,22 +108,25 @@ int32_t TPictureChoice::Shuffled(int32_t count, const std::vector<int32_t>& onSc
   if (count != identityCount_) {
     identityCount_ = count;
     listIdentity_ = keeper_.listIdentity ? keeper_.listIdentity() : static_cast<uint64_t>(count);
-    resumeTried_ = false;
   }
   // A list still being listed is no list a round can be kept for.
   const bool whole = !keeper_.listComplete || keeper_.listComplete();
-  if (whole && !resumeTried_) {
-    resumeTried_ = true;
-    if (const std::optional<std::string> text = keeper_.load ? keeper_.load() : std::nullopt) {
-      if (const std::optional<TShuffleState> kept = ParseShuffleState(*text))
-        round_.Resume(*kept, listIdentity_, count);  // another list or an ended round: a new one
-      else
-        Log("shuffle state unreadable: a new round begins");
-    }
+  int32_t index = -1;
+  if (whole && keeper_.exchange) {
+    keeper_.exchange([&](const std::optional<std::string>& kept) -> std::optional<std::string> {
+      if (kept) {
+        if (const std::optional<TShuffleState> state = ParseShuffleState(*kept)) {
+          round_.Resume(*state, listIdentity_, count);  // another list's round: ours goes on
+        } else if (!badStateLogged_) {
+          badStateLogged_ = true;
+          Log("shuffle state unreadable: a new round begins");
+        }
+      }
+      index = round_.Next(listIdentity_, count, onScreen, rng);
+      return FormatShuffleState(round_.State());
+    });
   }
-  const int32_t index = round_.Next(listIdentity_, count, onScreen, rng);
-  if (whole && keeper_.save) keeper_.save(FormatShuffleState(round_.State()));
-  return index;
+  return index >= 0 ? index : round_.Next(listIdentity_, count, onScreen, rng);
 }
 
 void TPictureChoice::Forget(size_t show) {

@@ -37,14 +37,17 @@ struct TMonitor {
 // primary, the first that gets a window is.
 std::vector<TMonitor> ShowMonitors(const std::vector<TMonitor>& monitors);
 
-// Where the shuffled round is kept between runs. Each part may be empty: no list identity
-// counts the list by its length, no completeness says it is whole, no load or save keeps
-// nothing.
+// Where the shuffled round is kept between runs, and shared with other processes showing the
+// same list (a screen-saver daemon's copies, one per monitor). Each part may be empty: no
+// list identity counts the list by its length, no completeness says it is whole, no exchange
+// keeps nothing.
+using TRoundTurn = std::function<std::optional<std::string>(const std::optional<std::string>& kept)>;
 struct TRoundKeeper {
   std::function<uint64_t()> listIdentity;  // ListIdentity of the picture list
   std::function<bool()> listComplete;      // false while the folders are still being listed
-  std::function<std::optional<std::string>()> load;
-  std::function<void(const std::string&)> save;
+  // Hands the kept state (nullopt: none) to `turn` and keeps what it returns, as one turn
+  // that other processes wait for.
+  std::function<void(const TRoundTurn& turn)> exchange;
 };
 
 // The next picture of each of a show's slide shows, drawn from one list.
@@ -61,8 +64,9 @@ class TPictureChoice {
   // the n-th of one sequence, whichever show asks first; a show that joins later starts with
   // the picture the others show now.
   int32_t Next(size_t show, int32_t current, int32_t count, bool random, Random& rng);
-  // Keeps the round in `keeper` from now on: taken up at the first random draw over the whole
-  // list when it is over that list, written after every draw over the whole list.
+  // Keeps the round in `keeper` from now on: every random draw over the whole list takes up
+  // the kept round when it is over that list (so processes sharing it go on from each
+  // other's draws), draws from it and keeps it again.
   void KeepRoundIn(TRoundKeeper keeper) { keeper_ = std::move(keeper); }
   // The show is gone (its monitor was removed): its picture is free again.
   void Forget(size_t show);
@@ -81,7 +85,7 @@ class TPictureChoice {
   TRoundKeeper keeper_;
   int32_t identityCount_ = -1;  // the list length listIdentity_ was taken at
   uint64_t listIdentity_ = 0;
-  bool resumeTried_ = false;    // the kept round was looked at for this list
+  bool badStateLogged_ = false;
 };
 
 }  // namespace plume

@@ -23,8 +23,9 @@ struct MemoryKeeper {
   TRoundKeeper Keeper() {
     TRoundKeeper k;
     k.listIdentity = [this] { return identity; };
-    k.load = [this] { return file; };
-    k.save = [this](const std::string& text) { file = text; };
+    k.exchange = [this](const TRoundTurn& turn) {
+      if (const std::optional<std::string> next = turn(file)) file = next;
+    };
     return k;
   }
 };
@@ -73,6 +74,22 @@ TEST(ShuffleRound, EveryPictureOncePerRoundKeptAcrossRestartsAndNewForAnotherLis
       ++both[onScreen[show]];
     }
     for (const auto& [picture, n] : both) EXPECT_EQ(n, 2) << "picture " << picture;
+  }
+
+  // Two copies of the saver (a daemon's, one per monitor) sharing the kept round take turns
+  // with it: together, each picture once per round.
+  {
+    TPictureChoice left(TMonitorMode::EachOwnPicture), right(TMonitorMode::EachOwnPicture);
+    left.KeepRoundIn(kept.Keeper());
+    right.KeepRoundIn(kept.Keeper());
+    kept.file = FormatShuffleState(TShuffleState{kept.identity, kCount, 99, {}, kCount});  // a round just ended
+    int32_t a = -1, b = -1;
+    std::set<int32_t> round;
+    for (int i = 0; i < kCount / 2; ++i) {
+      round.insert(a = left.Next(0, a, kCount, true, rng));
+      round.insert(b = right.Next(0, b, kCount, true, rng));
+    }
+    EXPECT_EQ(round.size(), size_t{kCount});
   }
 
   // Another list (the same length, other entries): the kept round is not taken up.
