@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,12 @@ void BM_KeepRoundState(benchmark::State& state) {
   TShuffleState round{0x0123456789abcdefull, 100000, 42, {5, 9}, 0};
   for (auto _ : state) {
     ++round.Position;
-    if (!WriteStateFile("shuffle-bench.txt", FormatShuffleState(round))) state.SkipWithError("not written");
+    // As a draw keeps it: read under the file's lock, then replaced.
+    const bool kept = UpdateStateFile("shuffle-bench.txt", 4096, [&round](const std::optional<std::string>& text) {
+      benchmark::DoNotOptimize(text);
+      return std::optional<std::string>(FormatShuffleState(round));
+    });
+    if (!kept) state.SkipWithError("not written");
   }
   std::filesystem::remove_all(folder);
 }
