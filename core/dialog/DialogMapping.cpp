@@ -25,6 +25,8 @@ TDialogControls ControlsFromSetting(const TSaverSetting& setting) {
   c.Upright = setting.ApplyOrientation;
   c.AllPictureFolders = setting.AllPictureFolders;
   c.Monitors = MonitorModeOf(setting.Monitors);
+  c.CaptionTemplate = setting.CaptionTemplate;
+  c.StepKeys = setting.StepKeys;
   return c;
 }
 
@@ -44,6 +46,8 @@ void StoreControls(const TDialogControls& c, TSaverSetting& setting) {
   setting.ApplyOrientation = c.Upright;
   setting.AllPictureFolders = c.AllPictureFolders;
   setting.Monitors = static_cast<int32_t>(c.Monitors);
+  setting.CaptionTemplate = c.CaptionTemplate;
+  setting.StepKeys = c.StepKeys;
 }
 
 TDialogFrame FrameFromSetting(const TSaverSetting& setting, bool readmeHasText) {

@@ -5,6 +5,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "core/settings/MonitorMode.h"
@@ -50,6 +51,8 @@ struct TDialogControls {
   bool Upright = false;         // UprightCheck: ApplyOrientation
   bool AllPictureFolders = false;  // AllFoldersCheck: AllPictureFolders
   TMonitorMode Monitors = TMonitorMode::EachOwnPicture;  // MonitorsBox: Monitors
+  std::string CaptionTemplate;     // CaptionTemplateEdit, beside the caption box: CaptionTemplate
+  bool StepKeys = false;           // StepKeysCheck (exit page): StepKeys
   bool MouseMove = false;       // MouseMoveCheck
   bool MousePress = false;      // MousePressCheck
   bool KeyboardPress = false;   // KeyboardCheck

@@ -20,6 +20,9 @@ ExitAction DecideExit(const ExitSettings& s, SaverInput input) {
       if (s.OnlyEscKeyExit) return ExitAction::TryClose;
       [[fallthrough]];
     case SaverInput::KeyDown:
+    case SaverInput::RightKeyDown:
+    case SaverInput::LeftKeyDown:
+    case SaverInput::SpaceKeyDown:
       if (s.OnlyEscKeyExit) return ExitAction::None;
       return (s.ShowCursor || s.KeyboardPress) ? ExitAction::TryClose : ExitAction::None;
     case SaverInput::MouseMove:

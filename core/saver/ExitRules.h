@@ -19,8 +19,11 @@ struct ExitSettings {
 ExitSettings ExitSettingsFromRecord();
 
 enum class SaverInput {
-  KeyDown,           // a key press (not a release, not a character)
+  KeyDown,           // a key press (not a release, not a character) of any key named nowhere below
   EscKeyDown,        // the ESC key pressed
+  RightKeyDown,      // the arrow keys and the space bar pressed: the keys that step the show
+  LeftKeyDown,       // (StepKeys); otherwise key presses like any other
+  SpaceKeyDown,
   MouseMove,
   LeftOrRightButton, // a left or right button pressed
   Other,             // middle button, wheel, releases, anything else

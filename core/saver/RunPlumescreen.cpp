@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/saver/CaptionTemplate.h"
 #include "core/saver/ShowMonitors.h"
 #include "core/saver/SlideShowRules.h"
 #include "core/saver/SlideShowWindow.h"
@@ -28,7 +29,9 @@ constexpr size_t kLargestScrambledFile = 256u << 20;
 }  // namespace
 
 TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const TimerMaker& makeTimer)
-    : FTimer(makeTimer([this] { TimerTick(); }, true)), window_(window) {
+    : FTimer(makeTimer([this] { TimerTick(); }, true)),
+      window_(window),
+      makeTimer_(makeTimer) {
   // A driver that could not be built whole still runs as far as it got.
   try {
     FSurface = &window_.CreateSurface();
@@ -54,8 +57,9 @@ TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const Ti
 }
 
 TRunPlumescreen::~TRunPlumescreen() {
-  if (choice_) choice_->Forget(show_);
+  choice_->Forget(show_);
   FTimer->Stop();
+  if (markTimer_) markTimer_->Stop();
   if (FSurface) FSurface->OnComplete = nullptr;
 }
 
@@ -119,13 +123,64 @@ void TRunPlumescreen::TimerTick() {
 }
 
 void TRunPlumescreen::Arm(int intervalMs) {
-  if (intervalMs <= 0) return;
+  if (intervalMs <= 0 || paused_) return;
   FTimer->Start(intervalMs);
 }
 
 void TRunPlumescreen::TransitionDone() {
   if (executing_) completedInExecute_ = true;
   Arm(SlideIntervalMs(SaverSetting.ImageInterval));
+  ShowWantedMark();
+}
+
+void TRunPlumescreen::Interrupt() {
+  FTimer->Stop();
+  if (FSurface && FSurface->Animating()) FSurface->Stop();
+}
+
+void TRunPlumescreen::StepForward() {
+  if (!FSurface) return;
+  Interrupt();
+  TimerTick();
+}
+
+void TRunPlumescreen::StepBack() {
+  if (!FSurface || historyAt_ == 0 || historyAt_ >= history_.size()) return;
+  Interrupt();
+  --historyAt_;
+  FCurrentIndex = history_[historyAt_].first;
+  FCurrentFile = history_[historyAt_].second;
+  try {
+    LoadCurrent();
+  } catch (...) {
+    Log("picture skipped: ", FCurrentFile, ": ", CaughtError());
+  }
+  ShowPicture();
+}
+
+void TRunPlumescreen::TogglePause() {
+  if (!FSurface) return;
+  paused_ = !paused_;
+  if (paused_)
+    FTimer->Stop();
+  else if (!FSurface->Animating())
+    Arm(SlideIntervalMs(SaverSetting.ImageInterval));
+  markWanted_ = true;
+  // Made at the first pause: a show whose keys never pause it has no timer for the mark.
+  if (!markTimer_) markTimer_ = makeTimer_([this] { MarkTimeout(); }, true);
+  markTimer_->Start(kMarkMs);
+  ShowWantedMark();
+}
+
+void TRunPlumescreen::ShowWantedMark() {
+  // During a transition the mark waits for its end, unless its moment is over by then.
+  if (markWanted_ && FSurface && !FSurface->Animating())
+    FSurface->ShowMark(paused_ ? Surface::Mark::Pause : Surface::Mark::Play);
+}
+
+void TRunPlumescreen::MarkTimeout() {
+  markWanted_ = false;
+  if (FSurface) FSurface->HideMark();
 }
 
 bool TRunPlumescreen::SplashDue() {
@@ -139,31 +194,36 @@ void TRunPlumescreen::NextPicture() {
   try {
     if (SplashDue()) {
       FSurface->LoadFromFile(SaverSetting.SplashImage);
+    } else if (historyAt_ + 1 < history_.size()) {
+      // After steps back, the pictures shown since come again first.
+      ++historyAt_;
+      FCurrentIndex = history_[historyAt_].first;
+      FCurrentFile = history_[historyAt_].second;
     } else if (const int32_t count = static_cast<int32_t>(PictureList.size()); count >= 1) {
-      int32_t index;
       if (SaverSetting.RandomImage) ProgramRandom().Randomize();
-      if (choice_) {
-        index = choice_->Next(show_, FCurrentIndex, count, SaverSetting.RandomImage, ProgramRandom());
-      } else if (SaverSetting.RandomImage) {
-        index = NextRandomIndex(FCurrentIndex, count, ProgramRandom());
-      } else {
-        index = NextListIndex(FCurrentIndex, count);
-      }
+      const int32_t index = choice_->Next(show_, FCurrentIndex, count, SaverSetting.RandomImage, ProgramRandom());
       FCurrentIndex = index;
       FCurrentFile = PictureList[static_cast<size_t>(index)];
+      history_.emplace_back(FCurrentIndex, FCurrentFile);
+      if (history_.size() > kHistoryLength) history_.erase(history_.begin());
+      historyAt_ = history_.size() - 1;
     }
-    if (FileExists(FCurrentFile)) {
-      // The caption comes first: loading paints it into the prepared picture.
-      UpdateCaption();
-      if (SaverSetting.ImageEncrypt)
-        LoadScrambled(FCurrentFile);
-      else
-        FSurface->LoadFromFile(FCurrentFile);
-    } else if (!FCurrentFile.empty()) {
-      Log("picture skipped: ", FCurrentFile, ": no such file");
-    }
+    LoadCurrent();
   } catch (...) {
     Log("picture skipped: ", FCurrentFile, ": ", CaughtError());
+  }
+}
+
+void TRunPlumescreen::LoadCurrent() {
+  if (FileExists(FCurrentFile)) {
+    // The caption comes first: loading paints it into the prepared picture.
+    UpdateCaption();
+    if (SaverSetting.ImageEncrypt)
+      LoadScrambled(FCurrentFile);
+    else
+      FSurface->LoadFromFile(FCurrentFile);
+  } else if (!FCurrentFile.empty()) {
+    Log("picture skipped: ", FCurrentFile, ": no such file");
   }
 }
 
@@ -189,6 +249,8 @@ void TRunPlumescreen::ShowPicture() {
         window_.RepaintSurface();
       }
     }
+    // A transition starts from the picture, never from the mark over it.
+    FSurface->HideMark();
     completedInExecute_ = false;
     executing_ = true;
     try {
@@ -213,8 +275,13 @@ void TRunPlumescreen::UpdateCaption() {
   FSurface->FCaption.clear();
   const TSaverSetting& s = SaverSetting;
   if (!CaptionsShown(s.ForceHide, s.Position, FPreview)) return;
-  FSurface->FCaption = CaptionFor(
-      FCurrentFile, [](const std::string& name) { return CaptionTableEntry(SettingsIni, name); }, FileTitle);
+  // A picture without a caption of its own gets its file title, or the template's text.
+  const std::string& pattern = s.CaptionTemplate;
+  const auto title = [&pattern, &s](const std::string& path) {
+    return pattern.empty() ? FileTitle(path) : CaptionFromTemplate(pattern, path, s.ImageEncrypt);
+  };
+  FSurface->FCaption =
+      CaptionFor(FCurrentFile, [](const std::string& name) { return CaptionTableEntry(SettingsIni, name); }, title);
   if (!FSurface->FCaption.empty()) window_.UpdateSurface();
 }
 

@@ -7,14 +7,16 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
 
+#include "core/saver/ShowMonitors.h"
 #include "platform/MainThreadTimer.h"
 
 namespace plume {
 
 class PictureSurface;
 class SlideShowWindow;
-class TPictureChoice;
 
 class TRunPlumescreen {
  public:
@@ -42,6 +44,19 @@ class TRunPlumescreen {
   void Stop();
   void Resume();
 
+  // The keys that step the show. StepForward shows the next picture now, with its
+  // transition (after steps back, the pictures shown since, again). StepBack shows the
+  // picture shown before the current one, as far back as the history goes. TogglePause holds
+  // the timer (the picture stays until a step or another toggle) or lets it go again, and
+  // shows the pause mark for kMarkMs.
+  void StepForward();
+  void StepBack();
+  void TogglePause();
+  bool Paused() const { return paused_; }
+  // The pictures shown, oldest first, as far back as a step back may go.
+  static constexpr size_t kHistoryLength = 100;
+  static constexpr int kMarkMs = 1500;
+
   void ApplySettings();
   void TimerTick();
   void NextPicture();
@@ -52,11 +67,25 @@ class TRunPlumescreen {
   void LoadScrambled(const std::string& path);
 
  private:
-  // Arms the timer for `intervalMs`; 0 leaves it stopped (the picture stays for good).
+  // Arms the timer for `intervalMs`; 0 leaves it stopped (the picture stays for good), and so
+  // does a pause.
   void Arm(int intervalMs);
+  // Loads FCurrentFile (with its caption) into the surface.
+  void LoadCurrent();
+  // Stops the tick and any transition under way, for a step.
+  void Interrupt();
+  void ShowWantedMark();
+  void MarkTimeout();
 
   SlideShowWindow& window_;
-  TPictureChoice* choice_ = nullptr;
+  TPictureChoice ownChoice_{TMonitorMode::EachOwnPicture};  // when no other is shared
+  TPictureChoice* choice_ = &ownChoice_;
+  std::vector<std::pair<int32_t, std::string>> history_;  // (index, file) as shown
+  size_t historyAt_ = 0;  // the entry of history_ on screen
+  bool paused_ = false;
+  TimerMaker makeTimer_;
+  std::unique_ptr<MainThreadTimer> markTimer_;
+  bool markWanted_ = false;  // the mark is due on screen until markTimer_ ends
   size_t show_ = 0;
   bool completedInExecute_ = false;
   bool executing_ = false;

@@ -1,9 +1,18 @@
 #include "core/saver/SaverSession.h"
 
+#include <cinttypes>
+#include <cstdio>
+#include <memory>
+
+#include "core/log/Log.h"
 #include "core/music/MusicList.h"
+#include "core/saver/ShuffleRound.h"
 #include "core/saver/SlideShowWindow.h"
+#include "core/saver/StepKeys.h"
+#include "core/settings/PictureFolders.h"
 #include "core/settings/SaverSetting.h"
 #include "platform/Random.h"
+#include "platform/StateFile.h"
 
 namespace plume {
 
@@ -16,11 +25,30 @@ SessionServices SessionServices::Standard() {
     StartMusic(SaverSetting.PlayMusic, MusicList, SaverSetting.RandomMusic, SaverSetting.LoopMusic);
   };
   services.endMusic = [] { EndMusic(); };
+  // One round file per settings file: savers over other lists keep rounds of their own.
+  char name[48];
+  std::snprintf(name, sizeof name, "shuffle-%016" PRIx64 ".txt", ListIdentity({SettingsFileName}));
+  const std::string file = name;
+  services.rounds.listIdentity = [] { return ListIdentity(PictureList); };
+  services.rounds.listComplete = [] { return !PictureListing::Running(); };
+  services.rounds.exchange = [file, logged = std::make_shared<bool>(false)](const TRoundTurn& turn) {
+    std::string why;
+    // Said once: the same refusal would otherwise come with every picture.
+    if (!UpdateStateFile(file, 4096, turn, &why) && !*logged) {
+      *logged = true;
+      Log("shuffle state not kept: ", file, ": ", why);
+    }
+  };
   return services;
 }
 
 SaverSession::SaverSession(SaverHost& host, TMonitorMode mode, SessionServices services)
-    : host_(host), services_(std::move(services)), exitSettings_(ExitSettingsFromRecord()), choice_(mode) {
+    : host_(host),
+      services_(std::move(services)),
+      exitSettings_(ExitSettingsFromRecord()),
+      stepKeys_(SaverSetting.StepKeys),
+      choice_(mode) {
+  choice_.KeepRoundIn(services_.rounds);
   ProgramRandom().Randomize();
   MouseMoveCount = kMouseMoveAllowance;
 }
@@ -75,6 +103,19 @@ TRunPlumescreen* SaverSession::SlideShowIn(const SlideShowWindow& window) const 
 
 bool SaverSession::Input(SaverInput input) {
   if (!running_) return false;
+  const TShowKind kind = host_.OwnsWindows() ? TShowKind::OwnWindows : TShowKind::HandedWindow;
+  const StepAction step = DecideStep(stepKeys_, kind, input);
+  if (step != StepAction::None) {
+    for (Show& show : shows_) {
+      switch (step) {
+        case StepAction::Next: show.Driver->StepForward(); break;
+        case StepAction::Back: show.Driver->StepBack(); break;
+        case StepAction::PauseResume: show.Driver->TogglePause(); break;
+        case StepAction::None: break;
+      }
+    }
+    return true;
+  }
   return CarryOutExit(DecideExit(exitSettings_, input), MouseMoveCount, [this] { TryCloseSaver(); });
 }
 

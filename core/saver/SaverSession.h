@@ -53,8 +53,11 @@ struct SessionServices {
   std::function<void()> endMusic;
   // The timers of the slide shows and of the mouse-move allowance.
   TRunPlumescreen::TimerMaker makeTimer = MakeMainThreadTimer;
+  // Where the shuffled round is kept between runs (nothing kept when empty).
+  TRoundKeeper rounds;
 
-  // The music of the settings record, through the music list.
+  // The music of the settings record, through the music list; the round in the user's state
+  // folder, one file per settings file.
   static SessionServices Standard();
 };
 
@@ -72,7 +75,9 @@ class SaverSession {
   // (or the stopped ones resumed), the music, and the input.
   void Start();
   // One input from any window of the show, already mapped by the shell; true when it is to
-  // be kept from its window. Inputs before Start or after Close pass untouched.
+  // be kept from its window. A key that steps the show (DecideStep) steps every slide show
+  // and is kept; anything else goes to the exit rules. Inputs before Start or after Close
+  // pass untouched.
   bool Input(SaverInput input);
   // Ends the show: the music first, so that nothing plays while it winds down, then every
   // slide show, the input, and the flag and cursor. Once; the host's closing of its windows
@@ -102,6 +107,7 @@ class SaverSession {
   SaverHost& host_;
   SessionServices services_;
   ExitSettings exitSettings_;
+  bool stepKeys_ = false;
   std::unique_ptr<MainThreadTimer> mouseTimer_;
   TPictureChoice choice_;
   std::vector<Show> shows_;

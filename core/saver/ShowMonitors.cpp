@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "core/log/Log.h"
 #include "core/saver/SlideShowRules.h"
 
 namespace plume {
@@ -92,7 +93,7 @@ int32_t TPictureChoice::Next(size_t show, int32_t current, int32_t count, bool r
     if (round < firstRound_) return shown_[show] = current;  // cannot happen: rounds only grow
     while (firstRound_ + sequence_.size() <= round) {
       const int32_t previous = sequence_.empty() ? current : sequence_.back();
-      sequence_.push_back(random ? NextRandomIndex(previous, count, rng) : NextListIndex(previous, count));
+      sequence_.push_back(random ? Shuffled(count, {previous}, rng) : NextListIndex(previous, count));
     }
     const int32_t index = sequence_[round - firstRound_];
     // Rounds every show has passed are not asked for again.
@@ -105,29 +106,47 @@ int32_t TPictureChoice::Next(size_t show, int32_t current, int32_t count, bool r
   }
 
   ++rounds_[show];
-  bool alone = true;  // no other show has a picture on screen
-  for (size_t other = 0; other < shown_.size(); ++other)
-    if (other != show && shown_[other] >= 0) alone = false;
   int32_t index;
-  if (!random) {
+  if (random) {
+    // A new round begins away from every picture on screen, this show's own included.
+    index = Shuffled(count, shown_, rng);
+  } else {
+    bool alone = true;  // no other show has a picture on screen
+    for (size_t other = 0; other < shown_.size(); ++other)
+      if (other != show && shown_[other] >= 0) alone = false;
     // The shows take the list's entries one after the other, as they ask; alone, this is the
     // entry after its own.
     cursor_ = NextListIndex(alone ? current : cursor_, count);
     index = cursor_;
-  } else if (alone) {
-    index = NextRandomIndex(current, count, rng);
-  } else {
-    // A uniform draw among the pictures no other show has on screen, and not its own when
-    // there is another.
-    std::vector<int32_t> free;
-    free.reserve(static_cast<size_t>(count));
-    for (int32_t i = 0; i < count; ++i)
-      if (std::find(shown_.begin(), shown_.end(), i) == shown_.end() || i == shown_[show]) free.push_back(i);
-    if (free.size() > 1) std::erase(free, current);
-    index = free.empty() ? NextRandomIndex(current, count, rng)
-                         : free[static_cast<size_t>(rng.Next(static_cast<int32_t>(free.size())))];
   }
   return shown_[show] = index;
+}
+
+int32_t TPictureChoice::Shuffled(int32_t count, const std::vector<int32_t>& onScreen, Random& rng) {
+  // Within a run the list only grows (folders listed in the background), so its identity is
+  // taken again only when its length changes.
+  if (count != identityCount_) {
+    identityCount_ = count;
+    listIdentity_ = keeper_.listIdentity ? keeper_.listIdentity() : static_cast<uint64_t>(count);
+  }
+  // A list still being listed is no list a round can be kept for.
+  const bool whole = !keeper_.listComplete || keeper_.listComplete();
+  int32_t index = -1;
+  if (whole && keeper_.exchange) {
+    keeper_.exchange([&](const std::optional<std::string>& kept) -> std::optional<std::string> {
+      if (kept) {
+        if (const std::optional<TShuffleState> state = ParseShuffleState(*kept)) {
+          round_.Resume(*state, listIdentity_, count);  // another list's round: ours goes on
+        } else if (!badStateLogged_) {
+          badStateLogged_ = true;
+          Log("shuffle state unreadable: a new round begins");
+        }
+      }
+      index = round_.Next(listIdentity_, count, onScreen, rng);
+      return FormatShuffleState(round_.State());
+    });
+  }
+  return index >= 0 ? index : round_.Next(listIdentity_, count, onScreen, rng);
 }
 
 void TPictureChoice::Forget(size_t show) {

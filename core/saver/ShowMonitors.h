@@ -1,13 +1,17 @@
 #pragma once
 // A show over several monitors: which monitors get a window, and which picture each
 // monitor's slide show takes next, so that the monitors show consecutive pictures of the
-// list (or independent draws) and never the same one at once while the list has enough,
+// list (or of one shuffled round) and never the same one at once while the list has enough,
 // or all the same picture.
 #include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "core/engine/Rect.h"
 #include "core/settings/MonitorMode.h"
+#include "core/saver/ShuffleRound.h"
 #include "platform/Random.h"
 
 namespace plume {
@@ -36,6 +40,18 @@ struct TMonitorFollow {
   bool operator==(const TMonitorFollow&) const = default;
 };
 TMonitorFollow FollowMonitors(const std::vector<TMonitor>& windows, const std::vector<TMonitor>& monitors);
+// Where the shuffled round is kept between runs, and shared with other processes showing the
+// same list (a screen-saver daemon's copies, one per monitor). Each part may be empty: no
+// list identity counts the list by its length, no completeness says it is whole, no exchange
+// keeps nothing.
+using TRoundTurn = std::function<std::optional<std::string>(const std::optional<std::string>& kept)>;
+struct TRoundKeeper {
+  std::function<uint64_t()> listIdentity;  // ListIdentity of the picture list
+  std::function<bool()> listComplete;      // false while the folders are still being listed
+  // Hands the kept state (nullopt: none) to `turn` and keeps what it returns, as one turn
+  // that other processes wait for.
+  std::function<void(const TRoundTurn& turn)> exchange;
+};
 
 // The next picture of each of a show's slide shows, drawn from one list.
 class TPictureChoice {
@@ -45,11 +61,16 @@ class TPictureChoice {
   // Slide show `show` (0-based; shows may come and go) moves on: the index in a list of
   // `count` pictures it shows next, or -1 for an empty list. `current` is the index it
   // shows now (-1 before its first). In list order the shows take consecutive entries as
-  // they ask; in random order each draw avoids what the other shows show now, and its own
-  // picture, while the list has enough. With SamePicture, each show's n-th picture is the
-  // n-th of one sequence, whichever show asks first; a show that joins later starts with
+  // they ask; in random order they take the consecutive entries of one shuffled round
+  // (TShuffleRound), which shows every picture once before any again and begins each new
+  // round with pictures no show has on screen. With SamePicture, each show's n-th picture is
+  // the n-th of one sequence, whichever show asks first; a show that joins later starts with
   // the picture the others show now.
   int32_t Next(size_t show, int32_t current, int32_t count, bool random, Random& rng);
+  // Keeps the round in `keeper` from now on: every random draw over the whole list takes up
+  // the kept round when it is over that list (so processes sharing it go on from each
+  // other's draws), draws from it and keeps it again.
+  void KeepRoundIn(TRoundKeeper keeper) { keeper_ = std::move(keeper); }
   // The show is gone (its monitor was removed): its picture is free again.
   void Forget(size_t show);
 
@@ -60,6 +81,14 @@ class TPictureChoice {
   std::vector<size_t> rounds_;          // by show: how many pictures it has taken
   std::vector<int32_t> sequence_;       // SamePicture: the n-th picture, from firstRound_ on
   size_t firstRound_ = 0;
+
+  // The next entry of the shuffled round, whose new rounds begin away from `onScreen`.
+  int32_t Shuffled(int32_t count, const std::vector<int32_t>& onScreen, Random& rng);
+  TShuffleRound round_;
+  TRoundKeeper keeper_;
+  int32_t identityCount_ = -1;  // the list length listIdentity_ was taken at
+  uint64_t listIdentity_ = 0;
+  bool badStateLogged_ = false;
 };
 
 }  // namespace plume

@@ -20,18 +20,6 @@ int32_t NextListIndex(int32_t current, int32_t count) {
   return (current >= 0 && current < count - 1) ? current + 1 : 0;
 }
 
-int32_t NextRandomIndex(int32_t current, int32_t count, const std::function<int32_t(int32_t)>& draw) {
-  if (count <= 0) return -1;
-  int32_t index = draw(count);
-  for (int redraws = 0; index == current && count >= 2 && redraws < kMaxPictureRedraws; ++redraws)
-    index = draw(count);
-  return index;
-}
-
-int32_t NextRandomIndex(int32_t current, int32_t count, Random& rng) {
-  return NextRandomIndex(current, count, [&rng](int32_t n) { return rng.Next(n); });
-}
-
 int ChooseStyle(const StyleSet& enabled, Random& rng) {
   // Drawing among the enabled styles directly keeps the uniform choice of a
   // draw-until-enabled loop without its unbounded retries.

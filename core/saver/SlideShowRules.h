@@ -25,16 +25,6 @@ std::optional<TransitionSpeed> SpeedForEffectSpeed(int32_t effectSpeed2);
 // Returns -1 when the list is empty.
 int32_t NextListIndex(int32_t current, int32_t count);
 
-// How many times a random draw may be repeated to avoid showing the same picture twice.
-inline constexpr int kMaxPictureRedraws = 300;
-
-// Random order: a uniform index that differs from `current` whenever the list has two or
-// more entries, unless every one of kMaxPictureRedraws redraws hit `current` again.
-// Returns -1 when the list is empty.
-// `draw(n)` gives a uniform integer 0 <= r < n.
-int32_t NextRandomIndex(int32_t current, int32_t count, const std::function<int32_t(int32_t)>& draw);
-int32_t NextRandomIndex(int32_t current, int32_t count, Random& rng);
-
 // Transition styles the show may draw from; bit s stands for style s.
 using StyleSet = std::bitset<128>;
 

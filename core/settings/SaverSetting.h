@@ -122,6 +122,9 @@ struct TSaverSetting {
                                            //    too (1 while the settings file does not exist)
   int32_t Monitors = 0;                    // 90 several monitors: 0 each its own picture, 1 the
                                            //    same picture on all, 2 the primary one only
+  bool StepKeys = false;                   // 91 arrows step, space pauses (own windows only)
+  std::string CaptionTemplate;             // 92 caption of a picture without one of its own
+                                           //    (%name%, %folder%, %date%); empty: the file title
 };
 
 // ---- globals, created at start and kept until the process ends ----

@@ -183,6 +183,15 @@ class Surface {
   // half destroyed; the destructor calls it too.
   void Close();
 
+  // ---- the pause mark ----------------------------------------------------------------------
+  // A small mark the show draws over its frame for a moment, in the top right corner: two
+  // bars (held) or a triangle (going on). Its pixels go into the frame, what they cover is
+  // kept, and HideMark puts that back. Only between transitions: false, nothing drawn, while
+  // one runs; a transition must not start with the mark on (HideMark first).
+  enum class Mark : uint8_t { Pause, Play };
+  bool ShowMark(Mark mark);
+  void HideMark();
+
   // ---- painting ------------------------------------------------------------------------
   // While the window paints: the surface then asks for no repaints (they would be lost).
   void BeginPaint() { FPainting = true; }
@@ -294,6 +303,10 @@ class Surface {
   bool FBufferValid = false;
   uint64_t FBufferGeneration = 0;  // FScreenGeneration when FBuffer was composed
   uint64_t FBgGeneration = 0;
+  // The pause mark on display: where, what it covers, and the frame it was drawn into.
+  TRect FMarkArea{};
+  Bitmap FMarkCovered;
+  uint64_t FMarkGeneration = 0;
   // Threads not yet joined: the running one (FThread) and any that are ending.
   std::vector<std::unique_ptr<TAnimateThread>> FThreads;
 };

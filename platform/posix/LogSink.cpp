@@ -2,13 +2,13 @@
 
 #include <unistd.h>
 
-#include "platform/posix/Xdg.h"
+#include "platform/StateFile.h"
 
 namespace plume {
 
 std::string LogFilePath() {
-  const std::string state = XdgStateHome();
-  return state.empty() ? std::string() : state + "/plumesaver/plumesaver.log";
+  const std::string folder = SaverStateFolder();
+  return folder.empty() ? std::string() : folder + "/plumesaver.log";
 }
 
 bool StandardErrorIsTerminal() { return ::isatty(STDERR_FILENO) == 1; }

@@ -10,10 +10,16 @@ namespace {
 
 constexpr wchar_t kWindowClass[] = L"PlumeFullscreen";
 
-// Maps a window message onto the inputs the exit rules know.
+// Maps a window message onto the inputs the session knows.
 SaverInput ClassifyInput(const MSG& msg) {
   switch (msg.message) {
     case WM_KEYDOWN:
+      // The keys that step the show; a held space bar toggles the pause once (bit 30: the
+      // key was down before).
+      if (msg.wParam == VK_RIGHT) return SaverInput::RightKeyDown;
+      if (msg.wParam == VK_LEFT) return SaverInput::LeftKeyDown;
+      if (msg.wParam == VK_SPACE) return (msg.lParam & (1 << 30)) ? SaverInput::Other : SaverInput::SpaceKeyDown;
+      [[fallthrough]];
     case WM_SYSKEYDOWN:
       return msg.wParam == VK_ESCAPE ? SaverInput::EscKeyDown : SaverInput::KeyDown;
     case WM_MOUSEMOVE:

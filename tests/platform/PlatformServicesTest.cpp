@@ -8,14 +8,24 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <random>
+#include <atomic>
+#include <chrono>
+#include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
+#ifdef _WIN32
+#include <windows.h>
+#endif
 
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 #include "platform/InstanceLock.h"
 #include "platform/ProgramPath.h"
+#include "platform/StateFile.h"
 #include "platform/TextEncoding.h"
 
 namespace plume {
@@ -122,6 +132,60 @@ const ServiceCase kCases[] = {
        EXPECT_FALSE(second.Held());
        first.Release();
        EXPECT_TRUE(second.TryAcquire(name));
+     }},
+    {"StateFilesLiveInTheUsersStateFolderAndTakeTurnsUnderTheirLock",
+     [](const Folder& dir) {
+       // The user's state folder is named by the environment: point it into the test's folder.
+#ifdef _WIN32
+       const std::u16string wide = Utf8ToUtf16(dir.Path());
+       SetEnvironmentVariableW(L"LOCALAPPDATA", reinterpret_cast<const wchar_t*>(wide.c_str()));
+       const std::string folder = dir.Path() + "\\plumesaver";
+#else
+       setenv("XDG_STATE_HOME", dir.Path().c_str(), 1);
+       const std::string folder = dir.Path() + "/plumesaver";
+#endif
+       EXPECT_EQ(SaverStateFolder(), folder);
+       EXPECT_FALSE(ReadStateFile("round.txt", 64));
+       int turns = 0;
+       // The folder is made on the first write; the first turn finds nothing.
+       EXPECT_TRUE(UpdateStateFile("round.txt", 64, [&](const std::optional<std::string>& kept) {
+         ++turns;
+         EXPECT_FALSE(kept);
+         return std::optional<std::string>("first");
+       }));
+       EXPECT_EQ(ReadStateFile("round.txt", 64), std::optional<std::string>("first"));
+       // A turn that writes nothing leaves the file as it was.
+       EXPECT_TRUE(UpdateStateFile("round.txt", 64, [&](const std::optional<std::string>& kept) {
+         ++turns;
+         EXPECT_EQ(kept, std::optional<std::string>("first"));
+         return std::optional<std::string>();
+       }));
+       EXPECT_EQ(ReadStateFile("round.txt", 3), std::optional<std::string>("fir")) << "cut at the limit";
+       // Another holder of the lock is waited for.
+       std::atomic<bool> released{false};
+       std::thread holder;
+       {
+         auto lock = std::make_unique<StateFileLock>(folder + "/round.txt.lock");
+         ASSERT_TRUE(lock->Held());
+         holder = std::thread([&released, held = std::move(lock)]() mutable {
+           std::this_thread::sleep_for(std::chrono::milliseconds(200));
+           released = true;
+           held.reset();
+         });
+       }
+       EXPECT_TRUE(UpdateStateFile("round.txt", 64, [&](const std::optional<std::string>&) {
+         ++turns;
+         EXPECT_TRUE(released) << "the turn came while another held the lock";
+         return std::optional<std::string>("second");
+       }));
+       holder.join();
+       EXPECT_EQ(turns, 3);
+       EXPECT_EQ(ReadStateFile("round.txt", 64), std::optional<std::string>("second"));
+#ifdef _WIN32
+       SetEnvironmentVariableW(L"LOCALAPPDATA", nullptr);
+#else
+       unsetenv("XDG_STATE_HOME");
+#endif
      }},
     {"ProgramPathsWithSpacesAndWideCharactersStayWhole",
      [](const Folder& dir) {

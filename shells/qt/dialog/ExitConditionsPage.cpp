@@ -29,6 +29,8 @@ TExitConditionsPage::TExitConditionsPage(QWidget* parent) : QWidget(parent) {
   // The doubled ampersand shows as one.
   ShowCursorCheck = Check(this, tr("Show mouse cursor && Ignore mouse events"), "ShowCursorCheck", 30, 115);
   EscKeyCheck = Check(this, tr("Exit only when press ESC key "), "EscKeyCheck", 30, 136);
+  // The keys that step the show instead of ending it.
+  StepKeysCheck = Check(this, tr("Arrow keys step, space bar pauses"), "StepKeysCheck", 30, 155);
 
   for (QCheckBox* box : {MouseMoveCheck, MousePressCheck, KeyboardCheck, ShowCursorCheck, EscKeyCheck})
     connect(box, &QCheckBox::clicked, this, &TExitConditionsPage::ShowCursorCheckClick);
@@ -40,6 +42,7 @@ void TExitConditionsPage::ApplyControls(const TDialogControls& c) {
   KeyboardCheck->setChecked(c.KeyboardPress);
   ShowCursorCheck->setChecked(c.ShowCursor);
   EscKeyCheck->setChecked(c.OnlyEscKeyExit);
+  StepKeysCheck->setChecked(c.StepKeys);
   ShowCursorCheckClick();
 }
 
@@ -49,6 +52,7 @@ void TExitConditionsPage::ReadControls(TDialogControls& c) const {
   c.KeyboardPress = KeyboardCheck->isChecked();
   c.ShowCursor = ShowCursorCheck->isChecked();
   c.OnlyEscKeyExit = EscKeyCheck->isChecked();
+  c.StepKeys = StepKeysCheck->isChecked();
 }
 
 void TExitConditionsPage::ShowCursorCheckClick() {

@@ -27,6 +27,7 @@ class TExitConditionsPage : public QWidget {
   QCheckBox* KeyboardCheck;
   QCheckBox* ShowCursorCheck;
   QCheckBox* EscKeyCheck;
+  QCheckBox* StepKeysCheck;
 };
 
 }  // namespace plume

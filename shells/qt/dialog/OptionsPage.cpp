@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QRadioButton>
 
 #include <algorithm>
@@ -31,6 +32,8 @@ QGroupBox* Group(QWidget* parent, const QString& title, const char* name, QRect 
 }
 
 constexpr int kEditHeight = 21;
+// The caption template's edit ends left of the size group.
+constexpr int kCaptionTemplateRight = 246;
 
 }  // namespace
 
@@ -62,6 +65,17 @@ TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
   CaptionCheck = Place(new QCheckBox(tr("Show Image Caption"), this), "CaptionCheck", 24, 127);
   for (QCheckBox* box : {PlayMusicCheck, CaptionCheck})
     box->resize(box->width(), std::min(box->height(), 15));
+  // The caption template follows the caption box on its row, from its measured text to the
+  // size group; empty, the file title is the caption, which the grey placeholder names.
+  CaptionTemplateEdit = new QLineEdit(this);
+  CaptionTemplateEdit->setObjectName(QStringLiteral("CaptionTemplateEdit"));
+  CaptionTemplateEdit->setPlaceholderText(QStringLiteral("%name%"));
+  CaptionTemplateEdit->setToolTip(
+      tr("Caption of a picture without one of its own: %name% (file name), %folder% (folder name), "
+         "%date% (when the photo was taken, else the file's date)"));
+  const int left = CaptionCheck->geometry().right() + 7;
+  const int height = std::max(CaptionTemplateEdit->fontMetrics().height() + 2, 15);
+  CaptionTemplateEdit->setGeometry(left, CaptionCheck->y() + (15 - height) / 2, kCaptionTemplateRight - left, height);
 }
 
 void TOptionsPage::ApplyControls(const TDialogControls& c) {
@@ -83,6 +97,9 @@ void TOptionsPage::ApplyControls(const TDialogControls& c) {
   if (c.PlayMusicVisible) PlayMusicCheck->setChecked(c.PlayMusicChecked);
   CaptionCheck->setVisible(c.CaptionVisible);
   if (c.CaptionVisible) CaptionCheck->setChecked(c.CaptionChecked);
+  CaptionTemplateEdit->setVisible(c.CaptionVisible);
+  CaptionTemplateEdit->setText(QString::fromStdString(c.CaptionTemplate));
+  CaptionTemplateEdit->setCursorPosition(0);  // its start shows, however long it is
 }
 
 void TOptionsPage::ReadControls(TDialogControls& c) const {
@@ -96,6 +113,7 @@ void TOptionsPage::ReadControls(TDialogControls& c) const {
   c.Shuffle = RandomizeRadio->isChecked();
   c.PlayMusicChecked = PlayMusicCheck->isChecked();
   c.CaptionChecked = CaptionCheck->isChecked();
+  c.CaptionTemplate = CaptionTemplateEdit->text().toStdString();
 }
 
 }  // namespace plume

@@ -1,11 +1,12 @@
 #pragma once
 // The "Options" page: transition colour, interval and speed, picture order and size, music
-// and captions.
+// and captions (with their template).
 #include <QWidget>
 
 #include "core/dialog/DialogMapping.h"
 
 class QCheckBox;
+class QLineEdit;
 class QRadioButton;
 
 namespace plume {
@@ -34,6 +35,7 @@ class TOptionsPage : public QWidget {
   QRadioButton* StretchRadio;
   QCheckBox* PlayMusicCheck;
   QCheckBox* CaptionCheck;
+  QLineEdit* CaptionTemplateEdit;  // on the caption box's row
 };
 
 }  // namespace plume

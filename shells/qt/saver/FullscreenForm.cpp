@@ -25,12 +25,28 @@ constexpr int kGrabRetryMs = 50;
 constexpr int kGrabAttempts = 100;  // five seconds of retries
 constexpr int kHandedWatchMs = 250;
 
-// Maps a platform event onto the inputs the exit rules know.
+// Names the keys the session tells apart (the exit key, the keys that step the show).
+SaverInput KeyInput(const QKeyEvent* key) {
+  switch (key->key()) {
+    case Qt::Key_Escape:
+      return SaverInput::EscKeyDown;
+    case Qt::Key_Right:
+      return SaverInput::RightKeyDown;
+    case Qt::Key_Left:
+      return SaverInput::LeftKeyDown;
+    case Qt::Key_Space:
+      // A held space bar toggles the pause once.
+      return key->isAutoRepeat() ? SaverInput::Other : SaverInput::SpaceKeyDown;
+    default:
+      return SaverInput::KeyDown;
+  }
+}
+
+// Maps a platform event onto the inputs the session knows.
 SaverInput ClassifyInput(const QEvent* event) {
   switch (event->type()) {
     case QEvent::KeyPress:
-      return static_cast<const QKeyEvent*>(event)->key() == Qt::Key_Escape ? SaverInput::EscKeyDown
-                                                                           : SaverInput::KeyDown;
+      return KeyInput(static_cast<const QKeyEvent*>(event));
     case QEvent::MouseMove:
       return SaverInput::MouseMove;
     case QEvent::MouseButtonPress: {
@@ -251,7 +267,7 @@ SaverInput TFullscreenForm::ReadInput(const QEvent* event) {
   } else if (event->type() == QEvent::KeyRelease) {
     const auto* key = static_cast<const QKeyEvent*>(event);
     if (!key->isAutoRepeat() && keys_.ReleaseLostItsPress(key->nativeScanCode(), shownFor_.elapsed()))
-      return key->key() == Qt::Key_Escape ? SaverInput::EscKeyDown : SaverInput::KeyDown;
+      return KeyInput(key);
   }
   return ClassifyInput(event);
 }

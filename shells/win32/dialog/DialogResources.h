@@ -44,12 +44,13 @@
 #define IDC_STRETCH 1109
 #define IDC_PLAY_MUSIC 1110
 #define IDC_CAPTION_CHECK 1111
+#define IDC_CAPTION_TEMPLATE 1114
 
 // "Photos".
 #define IDC_UPRIGHT 1112
 #define IDC_ALL_FOLDERS 1113
-#define IDC_MONITORS_LABEL 1114
-#define IDC_MONITORS 1115
+#define IDC_MONITORS_LABEL 1116
+#define IDC_MONITORS 1117
 
 // "Exit Conditions".
 #define IDC_MOUSE_MOVE 1200
@@ -57,6 +58,7 @@
 #define IDC_KEYBOARD 1202
 #define IDC_SHOW_CURSOR 1203
 #define IDC_ESC_KEY 1204
+#define IDC_STEP_KEYS 1205
 
 // "Readme".
 #define IDC_README 1300

@@ -263,6 +263,9 @@ void ApplyControls(TDialog& d, const TDialogControls& c) {
   d.Check(P::Photos, IDC_UPRIGHT, c.Upright);
   d.Check(P::Photos, IDC_ALL_FOLDERS, c.AllPictureFolders);
   SendMessageW(d.Item(P::Photos, IDC_MONITORS), CB_SETCURSEL, static_cast<WPARAM>(c.Monitors), 0);
+  ShowWindow(d.Item(P::Options, IDC_CAPTION_TEMPLATE), c.CaptionVisible ? SW_SHOW : SW_HIDE);
+  SetWindowTextW(d.Item(P::Options, IDC_CAPTION_TEMPLATE), Wide(c.CaptionTemplate).c_str());
+  d.Check(P::ExitConditions, IDC_STEP_KEYS, c.StepKeys);
 
   d.Check(P::ExitConditions, IDC_MOUSE_MOVE, c.MouseMove);
   d.Check(P::ExitConditions, IDC_MOUSE_PRESS, c.MousePress);
@@ -291,6 +294,8 @@ TDialogControls ReadControls(const TDialog& d) {
   c.KeyboardPress = d.Checked(P::ExitConditions, IDC_KEYBOARD);
   c.ShowCursor = d.Checked(P::ExitConditions, IDC_SHOW_CURSOR);
   c.OnlyEscKeyExit = d.Checked(P::ExitConditions, IDC_ESC_KEY);
+  c.CaptionTemplate = WindowText(d.Item(P::Options, IDC_CAPTION_TEMPLATE));
+  c.StepKeys = d.Checked(P::ExitConditions, IDC_STEP_KEYS);
   return c;
 }
 
@@ -400,6 +405,39 @@ void FormShow(TDialog& d) {
   SetTabs(d, frame);
 }
 
+// How wide a check box must be to show its whole text in its font: the box, its gap and the
+// measured text.
+int CheckBoxWidth(HWND box) {
+  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
+  SIZE size{};
+  if (HDC dc = GetDC(box)) {
+    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+    SelectObject(dc, old);
+    ReleaseDC(box, dc);
+  }
+  return GetSystemMetrics(SM_CXMENUCHECK) + 2 * GetSystemMetrics(SM_CXEDGE) + size.cx + 4;
+}
+
+// The caption template's edit follows the caption box's measured text on its row and ends
+// left of the size group; empty, the file title is the caption, which its cue names.
+constexpr int kCaptionTemplateRight = 246;
+void PlaceCaptionTemplate(const TDialog& d) {
+  const HWND page = d.Page(TDialogPage::Options);
+  const HWND caption = d.Item(TDialogPage::Options, IDC_CAPTION_CHECK);
+  const HWND edit = d.Item(TDialogPage::Options, IDC_CAPTION_TEMPLATE);
+  RECT r;
+  GetWindowRect(caption, &r);
+  MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&r), 2);
+  const int width = CheckBoxWidth(caption);
+  SetWindowPos(caption, nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+  const int left = r.left + width + d.Px(7);
+  SetWindowPos(edit, nullptr, left, r.top, std::max(d.Px(kCaptionTemplateRight) - left, d.Px(40)), r.bottom - r.top,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+  SendMessageW(edit, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(L"%name%"));
+}
+
 // The pages sit over the page control's display area, above it; that area is measured with
 // every tab in place.
 void CreatePages(TDialog& d, DLGPROC pageProc) {
@@ -421,6 +459,7 @@ void CreatePages(TDialog& d, DLGPROC pageProc) {
   GetClientRect(d.Page(TDialogPage::Readme), &page);
   SetWindowPos(d.Item(TDialogPage::Readme, IDC_README), nullptr, 0, 0, page.right, page.bottom,
                SWP_NOZORDER | SWP_NOACTIVATE);
+  PlaceCaptionTemplate(d);
 }
 
 void InitDialog(TDialog& d, HWND window, DLGPROC pageProc) {

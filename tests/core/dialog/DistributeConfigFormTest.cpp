@@ -136,6 +136,8 @@ TEST_F(DialogTest, EditsReachTheFile) {
   Child<QCheckBox>(*form, "UprightCheck")->click();
   Child<QCheckBox>(*form, "AllFoldersCheck")->click();
   Child<QComboBox>(*form, "MonitorsBox")->setCurrentIndex(2);
+  Child<QCheckBox>(*form, "StepKeysCheck")->click();
+  Child<QLineEdit>(*form, "CaptionTemplateEdit")->setText(QStringLiteral("%folder% - %name%"));
   // Typed text counts even when OK is reached without leaving the box.
   Child<QSpinBox>(*form, "SpeedEdit")->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
   Click(Child<QPushButton>(*form, "_BtnOK"));
@@ -143,7 +145,7 @@ TEST_F(DialogTest, EditsReachTheFile) {
   const std::vector<std::pair<const char*, const char*>> expected = {
       {"BackgroundColor", "255"}, {"ImageSize", "2"}, {"RandomImage", "0"}, {"PlayMusic", "0"},
       {"KeyboardPress", "0"},     {"EffectSpeed2", "2"},  {"ApplyOrientation", "0"}, {"AllPictureFolders", "1"},
-      {"Monitors", "2"}};
+      {"Monitors", "2"},          {"StepKeys", "1"},      {"CaptionTemplate", "%folder% - %name%"}};
   for (const auto& [key, value] : expected) EXPECT_EQ(FileValue("Set", key), value) << key;
   EXPECT_EQ(FileValue("Caption", "ForceHide"), "1");
 }
@@ -201,6 +203,22 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
   expectWhole({Child<QCheckBox>(*form, "UprightCheck"), Child<QCheckBox>(*form, "AllFoldersCheck"),
                Child<QComboBox>(*form, "MonitorsBox")},
               Child<QWidget>(*form, "MonitorsBox")->parentWidget()->width());
+  // The caption template's edit sits on the caption box's row, after its whole text, left of
+  // the size group, with room for a line of text.
+  Child<QTabWidget>(*form, "Pages")->setCurrentIndex(static_cast<int>(TDialogPage::Options));
+  auto* edit = Child<QLineEdit>(*form, "CaptionTemplateEdit");
+  auto* caption = Child<QCheckBox>(*form, "CaptionCheck");
+  EXPECT_GT(edit->geometry().left(), caption->x() + caption->sizeHint().width());
+  EXPECT_LE(edit->geometry().right(), 248);
+  EXPECT_GE(edit->width(), 60);
+  EXPECT_GE(edit->height(), edit->fontMetrics().height());
+  auto* music = Child<QCheckBox>(*form, "PlayMusicCheck");
+  EXPECT_FALSE(QRect(music->pos(), music->sizeHint()).intersects(edit->geometry()));
+  // The step keys' box shows its whole text inside its page (all pages have the shown one's size).
+  auto* step = Child<QCheckBox>(*form, "StepKeysCheck");
+  EXPECT_GE(step->width(), step->sizeHint().width());
+  EXPECT_LT(step->geometry().bottom(), Child<QTabWidget>(*form, "Pages")->currentWidget()->height());
+  EXPECT_GT(step->geometry().top(), Child<QCheckBox>(*form, "EscKeyCheck")->geometry().bottom());
 }
 
 TEST_F(DialogTest, ColourValuesAreBlueGreenRed) {

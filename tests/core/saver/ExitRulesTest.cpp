@@ -31,6 +31,9 @@ TEST(ExitRules, TableOfSettings) {
   for (const Row& r : kRows) {
     SCOPED_TRACE(r.name);
     EXPECT_EQ(DecideExit(r.settings, SaverInput::KeyDown), r.key);
+    // The keys that may step the show are keys like any other to the exit rules.
+    for (SaverInput step : {SaverInput::RightKeyDown, SaverInput::LeftKeyDown, SaverInput::SpaceKeyDown})
+      EXPECT_EQ(DecideExit(r.settings, step), r.key);
     EXPECT_EQ(DecideExit(r.settings, SaverInput::EscKeyDown), r.esc);
     EXPECT_EQ(DecideExit(r.settings, SaverInput::MouseMove), r.move);
     EXPECT_EQ(DecideExit(r.settings, SaverInput::LeftOrRightButton), r.button);

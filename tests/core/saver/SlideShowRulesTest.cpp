@@ -23,42 +23,6 @@ TEST(SlideShowRules, ListOrderRunsThroughAndWraps) {
   EXPECT_EQ(NextListIndex(9, 4), 0);
 }
 
-TEST(SlideShowRules, RandomOrderNeverRepeatsWithTwoOrMore) {
-  Random rng(42);
-  for (int32_t count : {2, 3, 10}) {
-    int32_t index = -1;
-    std::set<int32_t> visited;
-    for (int i = 0; i < 2000; ++i) {
-      const int32_t next = NextRandomIndex(index, count, rng);
-      ASSERT_NE(next, index) << "count " << count;
-      ASSERT_GE(next, 0);
-      ASSERT_LT(next, count);
-      visited.insert(next);
-      index = next;
-    }
-    EXPECT_EQ(static_cast<int32_t>(visited.size()), count);
-  }
-}
-
-TEST(SlideShowRules, RandomOrderWithOnePictureShowsItAgain) {
-  Random rng(7);
-  EXPECT_EQ(NextRandomIndex(0, 1, rng), 0);
-  EXPECT_EQ(NextRandomIndex(-1, 1, rng), 0);
-  EXPECT_EQ(NextRandomIndex(-1, 0, rng), -1);
-}
-
-TEST(SlideShowRules, RandomOrderGivesUpAfterTheRedrawLimit) {
-  // A draw stuck on the current entry: one draw plus 300 redraws, then the repeat stands.
-  int draws = 0;
-  const auto stuck = [&draws](int32_t) { ++draws; return 1; };
-  EXPECT_EQ(NextRandomIndex(1, 5, stuck), 1);
-  EXPECT_EQ(draws, 1 + kMaxPictureRedraws);
-  // A single entry is never redrawn.
-  draws = 0;
-  EXPECT_EQ(NextRandomIndex(0, 1, [&draws](int32_t) { ++draws; return 0; }), 0);
-  EXPECT_EQ(draws, 1);
-}
-
 TEST(SlideShowRules, StyleChoice) {
   Random rng(99);
   EXPECT_EQ(ChooseStyle(StyleSet{}, rng), 0) << "nothing enabled: immediate change";

@@ -84,6 +84,11 @@ TEST_F(SaverSettingTest, ExistingSaversKeepTheThreeMasksAndPhotosTurnUprightUnle
   Load("[Set]\nAllPictureFolders=1\nApplyOrientation=0\n");
   EXPECT_TRUE(SaverSetting.AllPictureFolders);
   EXPECT_FALSE(SaverSetting.ApplyOrientation);
+  EXPECT_FALSE(SaverSetting.StepKeys) << "the keys step only when asked for";
+  EXPECT_EQ(SaverSetting.CaptionTemplate, "");
+  Load("[Set]\nStepKeys=1\nCaptionTemplate=%folder%: %name% (%date%)\n");
+  EXPECT_TRUE(SaverSetting.StepKeys);
+  EXPECT_EQ(SaverSetting.CaptionTemplate, "%folder%: %name% (%date%)");
 }
 
 TEST_F(SaverSettingTest, TableKindsMatchTheMemberTypes) {
@@ -222,7 +227,8 @@ TEST_F(SaverSettingTest, FreshFileGetsEveryWrittenKeyInOrder) {
               "ImageEncrypt", "HidePlumeText", "Build_NotCreateIcons", "Build_DisableSetupPrompt",
               "Build_AddPassword", "NoUserSetting", "Back_Mode_UseColor", "Back_Image_UseTiled",
               "Back_Image_Filename", "Back_Image_Path", "MediaPlayerMp3", "TransparentMode", "TransparentModeColor",
-              "ShowSplash", "SplashImage", "ApplyOrientation", "AllPictureFolders", "Monitors"});
+              "ShowSplash", "SplashImage", "ApplyOrientation", "AllPictureFolders", "Monitors", "StepKeys",
+              "CaptionTemplate"});
   const auto caption = Prefixed("Caption", {"ForceHide", "Position", "X", "Y", "FontName", "FontSize", "FontColor",
                                             "FontBold", "FontItalic", "FontUnderline", "FontStrikeout"});
   expected.insert(expected.end(), caption.begin(), caption.end());

@@ -145,6 +145,24 @@ TEST_F(SaverSessionTest, AnInputOfAnyWindowEndsTheWholeShow) {
   }
 }
 
+// With StepKeys the space bar pauses every monitor's slide show and is kept from the window,
+// where the saver owns its windows; in a daemon's window it is a key like any other.
+TEST_F(SaverSessionTest, TheStepKeysReachEverySlideShowOnlyInTheSaversOwnWindows) {
+  SaverSetting.StepKeys = true;
+  for (bool own : {true, false}) {
+    SCOPED_TRACE(own ? "own windows" : "a daemon's window");
+    timers_.clear();
+    FakeHost host(2, own);
+    auto session = Make(host);
+    session->Start();
+    host.log.clear();
+    EXPECT_EQ(session->Input(SaverInput::SpaceKeyDown), own);
+    EXPECT_EQ(session->Running(), own);
+    ASSERT_EQ(session->SlideShowCount(), 2u);
+    for (const FakeWindow& w : host.windows_) EXPECT_EQ(session->SlideShowIn(w)->Paused(), own);
+  }
+}
+
 TEST_F(SaverSessionTest, MouseMovesSpendOneAllowanceThatTheTimerRenews) {
   SaverSetting.MouseMove = true;
   FakeHost host(2, true);

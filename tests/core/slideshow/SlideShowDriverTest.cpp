@@ -81,13 +81,23 @@ class SlideShowDriverTest : public ::testing::Test {
     return path;
   }
 
+  // The first timer a driver makes is its tick; any later one (the pause mark's) is kept apart.
   void Start(bool preview = false) {
+    timer_ = markTimer_ = nullptr;
     driver_ = std::make_unique<TRunPlumescreen>(window_, preview, [this](std::function<void()> fn, bool singleShot) {
       EXPECT_TRUE(singleShot);
       auto timer = std::make_unique<FakeTimer>(std::move(fn));
-      timer_ = timer.get();
+      (timer_ ? markTimer_ : timer_) = timer.get();
       return timer;
     });
+  }
+  // A sum over every pixel the surface shows.
+  uint64_t ScreenSum() const {
+    const Bitmap& screen = driver_->FSurface->Screen();
+    uint64_t sum = 0;
+    for (int32_t y = 0; y < screen.Height(); ++y)
+      for (int32_t x = 0; x < screen.Width(); ++x) sum = sum * 31 + screen.PixelColor(x, y);
+    return sum;
   }
   // The colour in the middle of what the surface shows (0 when it shows nothing).
   TColor Shown() const {
@@ -98,6 +108,7 @@ class SlideShowDriverTest : public ::testing::Test {
   std::filesystem::path folder_;
   FakeWindow window_;
   FakeTimer* timer_ = nullptr;
+  FakeTimer* markTimer_ = nullptr;
   std::unique_ptr<TRunPlumescreen> driver_;
 };
 
@@ -115,6 +126,44 @@ TEST_F(SlideShowDriverTest, ShowsTheListInOrderEachIntervalAfterTheLastTransitio
     EXPECT_EQ(timer_->ArmedMs(), 2000);
   }
   EXPECT_EQ(driver_->FCurrentIndex, 0);
+}
+
+// The keys that step: forward now, back through what was shown (then forward through it
+// again before anything new), and a pause that holds the tick and shows its mark for a moment.
+TEST_F(SlideShowDriverTest, StepsGoForwardAndBackAndThePauseHoldsTheTick) {
+  PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen), Picture("c.gif", kBlue)};
+  Start();
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kRed);
+  driver_->StepForward();
+  EXPECT_EQ(Shown(), kGreen);
+  EXPECT_EQ(timer_->ArmedMs(), 2000) << "the interval starts again after a step";
+  driver_->StepBack();
+  EXPECT_EQ(Shown(), kRed);
+  driver_->StepBack();
+  EXPECT_EQ(Shown(), kRed) << "nothing was shown before the first picture";
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kGreen) << "forward again through what was shown";
+  driver_->StepForward();
+  EXPECT_EQ(Shown(), kBlue);
+
+  const uint64_t plain = ScreenSum();
+  driver_->TogglePause();
+  EXPECT_TRUE(driver_->Paused());
+  EXPECT_EQ(timer_->ArmedMs(), 0) << "paused: no tick";
+  ASSERT_NE(markTimer_, nullptr);
+  EXPECT_EQ(markTimer_->ArmedMs(), TRunPlumescreen::kMarkMs);
+  EXPECT_NE(ScreenSum(), plain) << "the pause mark is on screen";
+  markTimer_->Fire();
+  EXPECT_EQ(ScreenSum(), plain) << "the mark leaves the picture as it was";
+  driver_->StepForward();
+  EXPECT_EQ(Shown(), kRed);
+  EXPECT_EQ(timer_->ArmedMs(), 0) << "a step keeps the pause";
+  driver_->TogglePause();
+  EXPECT_EQ(timer_->ArmedMs(), 2000);
+  markTimer_->Fire();
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kGreen);
 }
 
 // Whatever a tick finds, the show goes on: a tick that shows nothing arms the next one,

@@ -27,7 +27,7 @@ using e2e::WaitUntil;
 using e2e::XServer;
 
 constexpr int kW = 640, kH = 480;
-constexpr Rgb kRed = 0xD02020, kGreen = 0x20C040, kBlack = 0x000000;
+constexpr Rgb kRed = 0xD02020, kGreen = 0x20C040, kBlue = 0x2040D0, kBlack = 0x000000, kWhite = 0xFFFFFF;
 // Wine's first start of a program in a session is slow.
 constexpr milliseconds kFirstPicture{20000};
 
@@ -215,6 +215,30 @@ TEST_F(WindowsShell, KeyEndsItButMouseMovesUnderTheAllowanceDoNot) {
   ASSERT_TRUE(saver->Running()) << "mouse moves under the allowance ended the saver";
   Key("a");
   EXPECT_EQ(saver->WaitExit(milliseconds(5000)), 0) << "a key did not end the saver";
+}
+
+// With StepKeys the arrows step at once, the space bar holds the show with a mark that goes
+// again, and any other key still ends it.
+TEST_F(WindowsShell, StepKeysStepAndPauseAndOtherKeysStillEndIt) {
+  AddPicture("a-red.bmp", kRed);
+  AddPicture("b-green.bmp", kGreen);
+  AddPicture("c-blue.bmp", kBlue);
+  WriteSettings({{"Set", {{"StepKeys", "1"}, {"ImageInterval", "60"}}}});
+  auto saver = Start();
+  ASSERT_TRUE(CentreShows(kRed, kFirstPicture)) << "the first picture never appeared";
+  Key("Right");
+  ASSERT_TRUE(CentreShows(kGreen, milliseconds(4000))) << "the right arrow did not step";
+  Key("Left");
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(4000))) << "the left arrow did not go back";
+  // The pause mark's bars in the centred picture's top right corner.
+  const int markX = (kW + 200) / 2 - 4 - 12 + 3, markY = (kH - 150) / 2 + 4 + 6;
+  Key("space");
+  EXPECT_TRUE(WaitUntil([&] { return Near(x_->Pixel(markX, markY), kWhite); }, milliseconds(1400)))
+      << "no pause mark";
+  EXPECT_TRUE(WaitUntil([&] { return Near(x_->Pixel(markX, markY), kRed); }, milliseconds(4000))) << "the mark stayed";
+  ASSERT_TRUE(saver->Running()) << "a step key ended the saver";
+  Key("a");
+  EXPECT_EQ(saver->WaitExit(milliseconds(5000)), 0) << "another key did not end the saver";
 }
 
 TEST_F(WindowsShell, OnlyEscEndsItWhenSoSet) {

@@ -170,6 +170,32 @@ TEST_F(SaverE2E, DefaultSettingsKeyEndsButMouseMovesDoNot) {
   EXPECT_EQ(saver->WaitExit(milliseconds(3000)), 0) << "a key did not end the saver";
 }
 
+// With StepKeys the arrows step through the list at once, the space bar holds the show with a
+// mark that goes again, and any other key still ends it.
+TEST_F(SaverE2E, StepKeysStepAndPauseAndOtherKeysStillEndTheShow) {
+  const std::string red = folder_->AddPicture("red.bmp", 200, 150, kRed);
+  const std::string green = folder_->AddPicture("green.bmp", 200, 150, kGreen);
+  const std::string blue = folder_->AddPicture("blue.bmp", 200, 150, kBlue);
+  folder_->WriteSettings(QuickShow({{"Set", {{"StepKeys", "1"}, {"ImageInterval", "60"}}}}), {red, green, blue});
+  auto saver = Start();
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(5000)));
+  Key("Right");
+  ASSERT_TRUE(CentreShows(kGreen, milliseconds(3000))) << "the right arrow did not step";
+  Key("Left");
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(3000))) << "the left arrow did not go back";
+  // The pause mark: two white bars in the picture's top right corner (the picture is centred,
+  // its mark a twelfth of its height with a third of that as margin).
+  const int markX = (kW + 200) / 2 - 4 - 12 + 3, markY = (kH - 150) / 2 + 4 + 6;
+  Key("space");
+  EXPECT_TRUE(WaitUntil([&] { return Near(x_->Pixel(markX, markY), kWhite); }, milliseconds(1400))) << "no pause mark";
+  EXPECT_TRUE(WaitUntil([&] { return Near(x_->Pixel(markX, markY), kRed); }, milliseconds(3000))) << "the mark stayed";
+  ASSERT_TRUE(saver->Running()) << "a step key ended the show";
+  Key("Right");
+  ASSERT_TRUE(CentreShows(kGreen, milliseconds(3000))) << "no step while paused";
+  Key("a");
+  EXPECT_EQ(saver->WaitExit(milliseconds(3000)), 0) << "another key did not end the saver";
+}
+
 TEST_F(SaverE2E, DefaultSettingsClickEndsTheSaver) {
   for (int button : {1, 3}) {
     SCOPED_TRACE(button);

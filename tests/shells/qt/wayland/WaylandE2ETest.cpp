@@ -62,6 +62,41 @@ TEST_F(WaylandE2E, EscOnlyModeKeepsRunningOnOtherKeysAndEndsOnEsc) {
   EXPECT_EQ(saver->WaitExit(milliseconds(3000)), 0) << "ESC did not end the show";
 }
 
+// With StepKeys the arrows step at once and the space bar holds the show with a mark that
+// goes again; any other key still ends it.
+TEST_F(WaylandE2E, StepKeysStepAndPauseAndOtherKeysStillEndTheShow) {
+  WriteRedGreenShow({{"Set", {{"StepKeys", "1"}, {"ImageInterval", "60"}}}});
+  auto saver = StartSaver();
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(8000)).Ok());
+  WaitPastStartGrace();
+  Type("Right");
+  ASSERT_TRUE(CentreShows(kGreen, milliseconds(3000)).Ok()) << "the right arrow did not step";
+  Type("Left");
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(3000)).Ok()) << "the left arrow did not go back";
+  // The pause mark's left bar, in the centred picture's top right corner: a square a twelfth
+  // of the picture's height (at least 8 pixels) with a third of that as margin.
+  const int side = std::max(std::min(kPicW, kPicH) / 12, 8), margin = side / 3;
+  const int markX = (kW + kPicW) / 2 - margin - side + side * 8 / 25, markY = (kH - kPicH) / 2 + margin + side / 2;
+  Type("space");
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const Shot s = Screenshot();
+        return s.Ok() && Near(s.At(markX, markY), 0xFFFFFF);
+      },
+      milliseconds(1400)))
+      << "no pause mark";
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        const Shot s = Screenshot();
+        return s.Ok() && Near(s.At(markX, markY), kRed);
+      },
+      milliseconds(3000)))
+      << "the mark stayed";
+  ASSERT_TRUE(saver->Running()) << "a step key ended the show";
+  Type("a");
+  EXPECT_EQ(saver->WaitExit(milliseconds(3000)), 0) << "another key did not end the show";
+}
+
 TEST_F(WaylandE2E, SwayidleStartsTheShowAfterTwoIdleSeconds) {
   ASSERT_TRUE(Present("swayidle")) << "swayidle is missing (scripts/setup.sh installs it)";
   WriteRedGreenShow();

@@ -294,6 +294,48 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_MONITORS), CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_MONITORS), CB_GETCOUNT, 0, 0), 3);
   SendMessageW(Control(dialog, IDC_MONITORS), CB_SETCURSEL, 2, 0);
+  // The caption template's edit follows the caption box's whole text on its row and ends left
+  // of the size group.
+  {
+    HWND box = Control(dialog, IDC_CAPTION_CHECK);
+    HWND edit = Control(dialog, IDC_CAPTION_TEMPLATE);
+    ASSERT_NE(edit, nullptr);
+    const std::wstring text = Text(box);
+    // Measured in the page's font (8 points of "MS Sans Serif"), made here: a font handle of
+    // the dialog's process means nothing in this one.
+    SIZE extent{};
+    HDC dc = GetDC(nullptr);
+    HFONT font = CreateFontW(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                             DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
+    const HGDIOBJ old = SelectObject(dc, font);
+    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    ReleaseDC(nullptr, dc);
+    EXPECT_EQ(text, L"Show Image Caption");
+    RECT b, e, page;
+    GetWindowRect(box, &b);
+    GetWindowRect(edit, &e);
+    GetWindowRect(GetParent(edit), &page);
+    EXPECT_GE(b.right - b.left, extent.cx + GetSystemMetrics(SM_CXMENUCHECK)) << "the caption box's text is cut";
+    EXPECT_GT(e.left, b.right);
+    EXPECT_EQ(e.top, b.top);
+    EXPECT_LE(e.right - page.left, Px(248));
+    EXPECT_GE(e.right - e.left, Px(60));
+    SendMessageW(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"%folder%: %name%"));
+  }
+  // The step keys' box sits under the last exit box, inside its page.
+  {
+    HWND step = Control(dialog, IDC_STEP_KEYS);
+    ASSERT_NE(step, nullptr);
+    RECT r, esc, page;
+    GetWindowRect(step, &r);
+    GetWindowRect(Control(dialog, IDC_ESC_KEY), &esc);
+    GetWindowRect(GetParent(step), &page);
+    EXPECT_GE(r.top, esc.bottom);
+    EXPECT_LE(r.bottom, page.bottom);
+    SendMessageW(step, BM_CLICK, 0, 0);
+  }
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_UPRIGHT), BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_ALL_FOLDERS), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   SendMessageW(Control(dialog, IDC_UPRIGHT), BM_CLICK, 0, 0);
@@ -328,6 +370,8 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(file.ReadString("Set", "ApplyOrientation", "?"), "0");
   EXPECT_EQ(file.ReadString("Set", "AllPictureFolders", "?"), "1");
   EXPECT_EQ(file.ReadString("Set", "Monitors", "?"), "2");
+  EXPECT_EQ(file.ReadString("Set", "StepKeys", "?"), "1");
+  EXPECT_EQ(file.ReadString("Set", "CaptionTemplate", "?"), "%folder%: %name%");
   EXPECT_EQ(file.ReadString("Set", "Website", "?"), "http://www.example.org/beach");
 }
 

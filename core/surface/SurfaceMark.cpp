@@ -1,0 +1,63 @@
+// The pause mark: drawn straight into the frame between transitions, with what it covers kept.
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/surface/Surface.h"
+
+namespace plume {
+
+bool Surface::ShowMark(Mark mark) {
+  HideMark();
+  if (Animating() || FFrameDepth > 0 || FScreen.IsEmpty()) return false;
+  const int32_t side = std::clamp(std::min(FScreen.Width(), FScreen.Height()) / 12, 8, 96);
+  const int32_t margin = side / 3;
+  if (FScreen.Width() < side + 2 * margin || FScreen.Height() < side + 2 * margin) return false;
+  const TRect area{FScreen.Width() - margin - side, margin, FScreen.Width() - margin, margin + side};
+
+  FMarkCovered.Resize(side, side);
+  for (int32_t y = 0; y < side; ++y)
+    std::copy_n(FScreen.Pixel(area.Left, area.Top + y), 3 * static_cast<size_t>(side), FMarkCovered.Row(y));
+  // A darkened square keeps the white glyph readable over any picture.
+  for (int32_t y = 0; y < side; ++y) {
+    uint8_t* p = FScreen.Pixel(area.Left, area.Top + y);
+    for (int32_t i = 0; i < 3 * side; ++i) p[i] = static_cast<uint8_t>(p[i] / 3);
+  }
+  const int32_t top = side / 5, bottom = side - side / 5;  // the glyph's rows
+  for (int32_t y = top; y < bottom; ++y) {
+    uint8_t* row = FScreen.Pixel(area.Left, area.Top + y);
+    const auto white = [row](int32_t from, int32_t to) {
+      for (int32_t x = from; x < to; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = 255;
+    };
+    if (mark == Mark::Pause) {
+      white(side * 6 / 25, side * 11 / 25);
+      white(side * 14 / 25, side * 19 / 25);
+    } else {
+      // A triangle pointing right: widest in the middle row, a point at the top and bottom.
+      const int32_t half = (bottom - top) / 2;
+      const int32_t fromMiddle = std::abs(y - (top + half));
+      const int32_t left = side * 3 / 10;
+      white(left, left + (side * 9 / 20) * (half - fromMiddle) / std::max(half, 1));
+    }
+  }
+  FMarkArea = area;
+  ++FScreenGeneration;
+  FMarkGeneration = FScreenGeneration;
+  InvalidatePicture(area);
+  return true;
+}
+
+void Surface::HideMark() {
+  if (FMarkArea.IsEmpty()) return;
+  const TRect area = FMarkArea;
+  FMarkArea = TRect{};
+  // A frame drawn since (a resize, a cleared screen) holds no mark any more.
+  if (FMarkGeneration != FScreenGeneration || Animating() || FFrameDepth > 0 || area.Right > FScreen.Width() ||
+      area.Bottom > FScreen.Height())
+    return;
+  for (int32_t y = 0; y < FMarkCovered.Height(); ++y)
+    std::copy_n(FMarkCovered.Row(y), 3 * static_cast<size_t>(FMarkCovered.Width()), FScreen.Pixel(area.Left, area.Top + y));
+  ++FScreenGeneration;
+  InvalidatePicture(area);
+}
+
+}  // namespace plume
