@@ -333,6 +333,28 @@ class TwoOutputTest : public SwayTest {
     return display;
   }
 
+  // A command to the compositor (swaymsg), such as turning an output off or on.
+  int Sway(const std::vector<std::string>& command, const std::string& output = {}) {
+    std::string socket;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(folder_->RuntimeDir(), ec))
+      if (entry.path().filename().string().rfind("sway-ipc.", 0) == 0) socket = entry.path().string();
+    std::vector<std::string> argv{"swaymsg"};
+    argv.insert(argv.end(), command.begin(), command.end());
+    Program p(argv, Session({"SWAYSOCK=" + socket}), output);
+    return p.WaitExit(milliseconds(5000)).value_or(-1);
+  }
+
+  // How many windows of Wayland clients the compositor shows.
+  int WaylandWindows() {
+    const std::string tree = Path("tree.json");
+    if (Sway({"-t", "get_tree", "-r"}, tree) != 0) return -1;
+    const std::string text = ReadFile(tree);
+    int count = 0;
+    for (size_t at = text.find("\"xdg_shell\""); at != std::string::npos; at = text.find("\"xdg_shell\"", at + 1)) ++count;
+    return count;
+  }
+
   // The centre colour of each output, once both show something near one of `colours`.
   std::vector<Rgb> OutputCentres(const std::vector<Rgb>& colours, milliseconds limit) {
     std::vector<Rgb> centres;

@@ -218,6 +218,26 @@ TEST_F(WaylandTwoOutputs, TheOutputAtScaleTwoShowsThePictureAtItsOwnPixels) {
       << shot.At(401, 300) << "\n" << ReadFile(Path("saver.out"));
 }
 
+// An output added during the show gets a window with a slide show of its own.
+TEST_F(WaylandTwoOutputs, AnOutputAddedDuringTheShowGetsItsOwnWindow) {
+  WriteRedGreenShow({{"Set", {{"ImageInterval", "30"}}}});
+  auto saver = StartSaver();
+  ASSERT_EQ(OutputCentres({kRed, kGreen}, milliseconds(10000)).size(), 2u);
+  EXPECT_EQ(WaylandWindows(), 2);
+  ASSERT_EQ(Sway({"create_output"}), 0);  // HEADLESS-3, right of the others
+  EXPECT_TRUE(WaitUntil([&] { return WaylandWindows() == 3; }, milliseconds(5000)))
+      << "no window came for the new output: " << WaylandWindows() << " windows";
+  Shot shot;
+  EXPECT_TRUE(WaitUntil(
+      [&] {
+        shot = Screenshot("HEADLESS-3");
+        return shot.Ok() && (Near(shot.At(shot.w / 2, shot.h / 2), kRed) || Near(shot.At(shot.w / 2, shot.h / 2), kGreen));
+      },
+      milliseconds(8000)))
+      << "the new output shows no picture: " << std::hex << (shot.Ok() ? shot.At(shot.w / 2, shot.h / 2) : 0u);
+  EXPECT_TRUE(saver->Running());
+}
+
 // A caption keeps its size to the eye: on the output at scale 2 it takes twice the pixels.
 TEST_F(WaylandTwoOutputs, CaptionsKeepTheirSizeToTheEyeAtScaleTwo) {
   const std::string red = folder_->AddPicture("red.bmp", kPicW, kPicH, kRed);
