@@ -97,7 +97,10 @@ void TRunPlumescreen::ApplySettings() {
   options.CaptionFont.StrikeOut = s.FontStrikeout;
   options.CaptionColor = static_cast<TColor>(s.FontColor);
 
-  if (!FPreview && !s.Back_Mode_UseColor && FileExists(s.Back_Image_Filename)) {
+  if (s.BlurFill) {
+    // The blurred picture is the background: it takes the place of the colour or picture.
+    options.BackMode = TBackMode::Blur;
+  } else if (!FPreview && !s.Back_Mode_UseColor && FileExists(s.Back_Image_Filename)) {
     try {
       if (!FSurface->FBackPicture) FSurface->FBackPicture = std::make_unique<TPicture>();
       LoadPictureFile(*FSurface->FBackPicture, s.Back_Image_Filename, FSurface->Color());

@@ -122,6 +122,9 @@ struct TSaverSetting {
                                            //    too (1 while the settings file does not exist)
   int32_t Monitors = 0;                    // 90 several monitors: 0 each its own picture, 1 the
                                            //    same picture on all, 2 the primary one only
+  bool BlurFill = false;                   // 91 the bars beside a fitted picture show a blurred,
+                                           //    darkened, enlarged copy of it
+  bool PanZoom = false;                    // 92 a shown picture slowly zooms and drifts
 };
 
 // ---- globals, created at start and kept until the process ends ----
