@@ -2,10 +2,14 @@
 # What a frame of the running saver costs beside what the frame engine alone costs: the
 # real saver on a private X server of the given size, one transition style, the slowest
 # speed (100 frames per transition, 30 ms apart), a one-second interval, three pictures.
-#   bench/saver/frame-cost.sh [--style N] [--size WxH] [--transitions M]
+#   bench/saver/frame-cost.sh [--style N] [--size WxH] [--transitions M] [--pan-zoom]
 # prints
 #   style N saver_cpu_ms_per_frame X engine_ms_per_frame Y xserver_cpu_ms_per_frame Z
 #           show_cpu_ms_per_frame S ms_per_transition T
+# and with --pan-zoom (PanZoom=1: the picture zooms and drifts for its one-second interval)
+#           pan_zoom_cpu_ms_per_frame P pan_zoom_frames F pan_zoom_to_style R
+# P: the saver's processor time from each pan and zoom's start to its end (the next
+# transition), divided by the frames it drew; R = P / X.
 # over M whole transitions, divided by the frames the saver drew meanwhile, which its
 # measured build counts (plumesaver-measured, PLUME_FRAME_COUNT_FILE). X: the saver's
 # processor time while transitions run (all its threads, from each Execute to the
@@ -17,13 +21,14 @@
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PLUME_BUILD:-$root/build}
-style=118 size=1920x1080 transitions=3
+style=118 size=1920x1080 transitions=3 panzoom=0
 while [ $# -gt 0 ]; do
   case $1 in
     --style) style=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
     --transitions) transitions=$2; shift 2 ;;
-    *) echo "usage: $0 [--style N] [--size WxH] [--transitions M]" >&2; exit 2 ;;
+    --pan-zoom) panzoom=1; shift ;;
+    *) echo "usage: $0 [--style N] [--size WxH] [--transitions M] [--pan-zoom]" >&2; exit 2 ;;
   esac
 done
 width=${size%x*} height=${size#*x}
@@ -41,7 +46,7 @@ for spec in 'gradient:#1d2b64-#f8cdda' 'plasma:#134e5e-#71b280' 'radial-gradient
   i=$((i + 1))
 done
 ln -s "$runtime" "$work/Measure"
-printf '[Set]\nPlayMusic=0\nEffectSpeed2=5\nImageInterval=1\nShowSplash=0\n[Pictures]\n%s/=1\n' "$work/pics" > "$work/Measure.002"
+printf '[Set]\nPlayMusic=0\nEffectSpeed2=5\nImageInterval=1\nShowSplash=0\nPanZoom=%d\n[Pictures]\n%s/=1\n' "$panzoom" "$work/pics" > "$work/Measure.002"
 
 start_xvfb "$size" "$work/display"
 export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
@@ -66,6 +71,12 @@ hz=$(getconf CLK_TCK)
 engine=$("$render" --bench --style "$style" --width "$width" --height "$height" --step 1 |
          awk -v s="$style" '$1 == "style" && $2 == s { print $4 }')
 awk -v st="$style" -v f="$frames" -v hz="$hz" -v s="$((saver1 - saver0))" -v x="$((xserver1 - xserver0))" \
-    -v c="$((last[7] - first[7]))" -v e="$engine" -v t="$slowest" 'BEGIN {
-  printf "style %d saver_cpu_ms_per_frame %.3f engine_ms_per_frame %.3f xserver_cpu_ms_per_frame %.3f show_cpu_ms_per_frame %.3f ms_per_transition %d\n",
-         st, c / 1000 / f, e, x * 1000 / hz / f, s * 1000 / hz / f, t }'
+    -v c="$((last[7] - first[7]))" -v e="$engine" -v t="$slowest" -v pz="$panzoom" \
+    -v pf="$(( ${last[9]:-0} - ${first[9]:-0} ))" -v pc="$(( ${last[11]:-0} - ${first[11]:-0} ))" 'BEGIN {
+  printf "style %d saver_cpu_ms_per_frame %.3f engine_ms_per_frame %.3f xserver_cpu_ms_per_frame %.3f show_cpu_ms_per_frame %.3f ms_per_transition %d",
+         st, c / 1000 / f, e, x * 1000 / hz / f, s * 1000 / hz / f, t
+  if (pz == 1) {
+    if (pf > 0) printf " pan_zoom_cpu_ms_per_frame %.3f pan_zoom_frames %d pan_zoom_to_style %.2f", pc / 1000 / pf, pf, (pc / pf) / (c / f)
+    else printf " pan_zoom_frames 0"
+  }
+  printf "\n" }'

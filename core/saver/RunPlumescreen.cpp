@@ -11,6 +11,7 @@
 #include "core/log/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
+#include "platform/Tick.h"
 #include "core/settings/ContentList.h"
 #include "core/settings/PictureFolders.h"
 #include "core/settings/SaverSetting.h"
@@ -28,7 +29,9 @@ constexpr size_t kLargestScrambledFile = 256u << 20;
 }  // namespace
 
 TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const TimerMaker& makeTimer)
-    : FTimer(makeTimer([this] { TimerTick(); }, true)), window_(window) {
+    : FTimer(makeTimer([this] { TimerTick(); }, true)),
+      FPanTimer(makeTimer([this] { PanZoomTick(); }, false)),
+      window_(window) {
   // A driver that could not be built whole still runs as far as it got.
   try {
     FSurface = &window_.CreateSurface();
@@ -56,6 +59,7 @@ TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const Ti
 TRunPlumescreen::~TRunPlumescreen() {
   if (choice_) choice_->Forget(show_);
   FTimer->Stop();
+  FPanTimer->Stop();
   if (FSurface) FSurface->OnComplete = nullptr;
 }
 
@@ -65,6 +69,7 @@ void TRunPlumescreen::ShareChoice(TPictureChoice& choice, size_t show) {
 }
 
 void TRunPlumescreen::Stop() {
+  StopPanZoom();
   if (FSurface) FSurface->Stop();
   FTimer->Stop();
 }
@@ -117,6 +122,8 @@ void TRunPlumescreen::ApplySettings() {
 
 void TRunPlumescreen::TimerTick() {
   FTimer->Stop();
+  // The frame on screen stays: the next transition starts from it.
+  StopPanZoom();
   NextPicture();
   ShowPicture();
 }
@@ -128,7 +135,36 @@ void TRunPlumescreen::Arm(int intervalMs) {
 
 void TRunPlumescreen::TransitionDone() {
   if (executing_) completedInExecute_ = true;
-  Arm(SlideIntervalMs(SaverSetting.ImageInterval));
+  const int interval = SlideIntervalMs(SaverSetting.ImageInterval);
+  Arm(interval);
+  if (SaverSetting.PanZoom) StartPanZoom(interval);
+}
+
+void TRunPlumescreen::StartPanZoom(int intervalMs) {
+  StopPanZoom();
+  // A picture that stays for good does not move.
+  if (!FSurface || intervalMs <= 0) return;
+  const auto corner = static_cast<TPanCorner>(ProgramRandom().Next(4));
+  if (!FSurface->BeginPanZoom(corner)) return;
+  panStart_ = TickCount();
+  panMs_ = intervalMs;
+  FPanTimer->Start(PanZoomFrameMs(FSurface->Delay()));
+}
+
+void TRunPlumescreen::PanZoomTick() {
+  if (!FSurface || !FSurface->PanZooming()) {
+    FPanTimer->Stop();
+    return;
+  }
+  const uint32_t t = PanZoomProgress(TickCount() - panStart_, panMs_);
+  FSurface->PanZoomFrame(t);
+  // At the end of the interval the view holds still until the next picture.
+  if (t >= kPanZoomOne) StopPanZoom();
+}
+
+void TRunPlumescreen::StopPanZoom() {
+  FPanTimer->Stop();
+  if (FSurface) FSurface->EndPanZoom();
 }
 
 bool TRunPlumescreen::SplashDue() {

@@ -21,10 +21,12 @@ class CountFileWriter final : public ShowObserver {
  private:
   void Write(const Surface& s) const {
     if (FILE* f = std::fopen(path_.c_str(), "w")) {
-      std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld\n",
+      std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld pan_frames %llu pan_cpu_us %lld\n",
                    static_cast<unsigned long long>(s.FramesDrawn()),
                    static_cast<unsigned long long>(s.TransitionsCompleted()),
-                   static_cast<long long>(s.LastTransitionMs()), static_cast<long long>(s.TransitionCpuMicroseconds()));
+                   static_cast<long long>(s.LastTransitionMs()), static_cast<long long>(s.TransitionCpuMicroseconds()),
+                   static_cast<unsigned long long>(s.PanZoomFramesDrawn()),
+                   static_cast<long long>(s.PanZoomCpuMicroseconds()));
       std::fclose(f);
     }
   }
