@@ -24,6 +24,8 @@ TDialogControls ControlsFromSetting(const TSaverSetting& setting) {
   c.OnlyEscKeyExit = setting.OnlyEscKeyExit;
   c.Upright = setting.ApplyOrientation;
   c.AllPictureFolders = setting.AllPictureFolders;
+  c.BlurFill = setting.BlurFill;
+  c.PanZoom = setting.PanZoom;
   return c;
 }
 
@@ -42,6 +44,8 @@ void StoreControls(const TDialogControls& c, TSaverSetting& setting) {
   setting.ForceHide = !c.CaptionChecked;
   setting.ApplyOrientation = c.Upright;
   setting.AllPictureFolders = c.AllPictureFolders;
+  setting.BlurFill = c.BlurFill;
+  setting.PanZoom = c.PanZoom;
 }
 
 TDialogFrame FrameFromSetting(const TSaverSetting& setting, bool readmeHasText) {

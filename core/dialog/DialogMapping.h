@@ -47,6 +47,8 @@ struct TDialogControls {
   bool CaptionVisible = false, CaptionChecked = false;      // CaptionCheck
   bool Upright = false;         // UprightCheck: ApplyOrientation
   bool AllPictureFolders = false;  // AllFoldersCheck: AllPictureFolders
+  bool BlurFill = false;        // BlurFillCheck: BlurFill
+  bool PanZoom = false;         // PanZoomCheck: PanZoom
   bool MouseMove = false;       // MouseMoveCheck
   bool MousePress = false;      // MousePressCheck
   bool KeyboardPress = false;   // KeyboardCheck

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <initializer_list>
 
 #include "shells/qt/dialog/ColorBox.h"
 #include "shells/qt/dialog/IntSpinBox.h"
@@ -52,10 +53,17 @@ TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
   NormalizeRadio = Place(new QRadioButton(tr("Normalize"), sequence), "NormalizeRadio", 8, 20);
   RandomizeRadio = Place(new QRadioButton(tr("Shuffle"), sequence), "RandomizeRadio", 8, 40);
 
-  QGroupBox* size = Group(this, tr("Image Size"), "ImageSizeGroup", {252, 79, 121, 80});
-  OptimizationRadio = Place(new QRadioButton(tr("Optimization"), size), "OptimizationRadio", 8, 20);
-  OriginalRadio = Place(new QRadioButton(tr("Original Size"), size), "OriginalRadio", 8, 38);
-  StretchRadio = Place(new QRadioButton(tr("Stretch to Screen"), size), "StretchRadio", 8, 56);
+  // The size buttons, then how a picture fills the screen around it and moves on it: rows 15
+  // pixels apart, as in the resource script.
+  QGroupBox* size = Group(this, tr("Image Size"), "ImageSizeGroup", {252, 79, 121, 94});
+  OptimizationRadio = Place(new QRadioButton(tr("Optimization"), size), "OptimizationRadio", 8, 15);
+  OriginalRadio = Place(new QRadioButton(tr("Original Size"), size), "OriginalRadio", 8, 30);
+  StretchRadio = Place(new QRadioButton(tr("Stretch to Screen"), size), "StretchRadio", 8, 45);
+  BlurFillCheck = Place(new QCheckBox(tr("Blurred bars"), size), "BlurFillCheck", 8, 60);
+  PanZoomCheck = Place(new QCheckBox(tr("Pan and zoom"), size), "PanZoomCheck", 8, 75);
+  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{OptimizationRadio, OriginalRadio, StretchRadio,
+                                                                         BlurFillCheck, PanZoomCheck})
+    button->resize(button->width(), std::min(button->height(), 15));
 
   // Four rows of boxes below the transition group, 15 pixels apart, as in the resource script.
   PlayMusicCheck = Place(new QCheckBox(tr("Play background music"), this), "PlayMusicCheck", 24, 112);
@@ -87,6 +95,8 @@ void TOptionsPage::ApplyControls(const TDialogControls& c) {
   if (c.CaptionVisible) CaptionCheck->setChecked(c.CaptionChecked);
   UprightCheck->setChecked(c.Upright);
   AllFoldersCheck->setChecked(c.AllPictureFolders);
+  BlurFillCheck->setChecked(c.BlurFill);
+  PanZoomCheck->setChecked(c.PanZoom);
 }
 
 void TOptionsPage::ReadControls(TDialogControls& c) const {
@@ -102,6 +112,8 @@ void TOptionsPage::ReadControls(TDialogControls& c) const {
   c.CaptionChecked = CaptionCheck->isChecked();
   c.Upright = UprightCheck->isChecked();
   c.AllPictureFolders = AllFoldersCheck->isChecked();
+  c.BlurFill = BlurFillCheck->isChecked();
+  c.PanZoom = PanZoomCheck->isChecked();
 }
 
 }  // namespace plume

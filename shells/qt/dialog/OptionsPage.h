@@ -36,6 +36,8 @@ class TOptionsPage : public QWidget {
   QCheckBox* CaptionCheck;
   QCheckBox* UprightCheck;
   QCheckBox* AllFoldersCheck;
+  QCheckBox* BlurFillCheck;  // in the size group: the bars beside a picture
+  QCheckBox* PanZoomCheck;
 };
 
 }  // namespace plume

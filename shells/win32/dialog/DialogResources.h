@@ -44,6 +44,8 @@
 #define IDC_CAPTION_CHECK 1111
 #define IDC_UPRIGHT 1112
 #define IDC_ALL_FOLDERS 1113
+#define IDC_BLUR_FILL 1114
+#define IDC_PAN_ZOOM 1115
 
 // "Exit Conditions".
 #define IDC_MOUSE_MOVE 1200

@@ -193,6 +193,8 @@ void ApplyControls(TDialog& d, const TDialogControls& c) {
   if (c.CaptionVisible) d.Check(P::Options, IDC_CAPTION_CHECK, c.CaptionChecked);
   d.Check(P::Options, IDC_UPRIGHT, c.Upright);
   d.Check(P::Options, IDC_ALL_FOLDERS, c.AllPictureFolders);
+  d.Check(P::Options, IDC_BLUR_FILL, c.BlurFill);
+  d.Check(P::Options, IDC_PAN_ZOOM, c.PanZoom);
 
   d.Check(P::ExitConditions, IDC_MOUSE_MOVE, c.MouseMove);
   d.Check(P::ExitConditions, IDC_MOUSE_PRESS, c.MousePress);
@@ -215,6 +217,8 @@ TDialogControls ReadControls(const TDialog& d) {
   c.CaptionChecked = d.Checked(P::Options, IDC_CAPTION_CHECK);
   c.Upright = d.Checked(P::Options, IDC_UPRIGHT);
   c.AllPictureFolders = d.Checked(P::Options, IDC_ALL_FOLDERS);
+  c.BlurFill = d.Checked(P::Options, IDC_BLUR_FILL);
+  c.PanZoom = d.Checked(P::Options, IDC_PAN_ZOOM);
   c.MouseMove = d.Checked(P::ExitConditions, IDC_MOUSE_MOVE);
   c.MousePress = d.Checked(P::ExitConditions, IDC_MOUSE_PRESS);
   c.KeyboardPress = d.Checked(P::ExitConditions, IDC_KEYBOARD);

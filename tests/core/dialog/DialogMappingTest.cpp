@@ -67,6 +67,8 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"list order", [](TSaverSetting& s) { s.RandomImage = false; }, [](TDialogControls& c) { c.Shuffle = false; }},
         ShowCase{"photos as stored, every folder", [](TSaverSetting& s) { s.ApplyOrientation = false; s.AllPictureFolders = true; },
                  [](TDialogControls& c) { c.Upright = false; c.AllPictureFolders = true; }},
+        ShowCase{"blurred bars, pan and zoom", [](TSaverSetting& s) { s.BlurFill = true; s.PanZoom = true; },
+                 [](TDialogControls& c) { c.BlurFill = true; c.PanZoom = true; }},
         ShowCase{"colour with a high byte kept whole", [](TSaverSetting& s) { s.BackgroundColor = -16777201; },
                  [](TDialogControls& c) { c.BackgroundColor = -16777201; }},
         ShowCase{"exit conditions", [](TSaverSetting& s) {
@@ -77,7 +79,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- controls -> record
 
-// The twelve mapped fields plus two the dialog must never touch.
+// The mapped fields plus two the dialog must never touch.
 struct Stored {
   bool MouseMove, MousePress, KeyboardPress, ShowCursor, OnlyEscKeyExit;
   int32_t BackgroundColor, ImageInterval;
@@ -87,14 +89,14 @@ struct Stored {
   bool PlayMusic, ForceHide;
   uint8_t Position;
   std::string ScrName;
-  bool ApplyOrientation, AllPictureFolders;
+  bool ApplyOrientation, AllPictureFolders, BlurFill, PanZoom;
   bool operator==(const Stored&) const = default;
 };
 
 Stored Project(const TSaverSetting& s) {
   return {s.MouseMove, s.MousePress, s.KeyboardPress, s.ShowCursor, s.OnlyEscKeyExit, s.BackgroundColor,
           s.ImageInterval, s.ImageSize, s.RandomImage, s.EffectSpeed2, s.PlayMusic, s.ForceHide, s.Position, s.ScrName,
-          s.ApplyOrientation, s.AllPictureFolders};
+          s.ApplyOrientation, s.AllPictureFolders, s.BlurFill, s.PanZoom};
 }
 
 void PrintTo(const Stored& s, std::ostream* os) {
@@ -102,7 +104,8 @@ void PrintTo(const Stored& s, std::ostream* os) {
       << " esc " << s.OnlyEscKeyExit << " colour " << s.BackgroundColor << " interval " << s.ImageInterval << " size "
       << int{s.ImageSize} << " random " << s.RandomImage << " speed " << s.EffectSpeed2 << " music " << s.PlayMusic
       << " forcehide " << s.ForceHide << " position " << int{s.Position} << " name " << s.ScrName << " upright "
-      << s.ApplyOrientation << " allfolders " << s.AllPictureFolders << "}";
+      << s.ApplyOrientation << " allfolders " << s.AllPictureFolders << " blurfill " << s.BlurFill << " panzoom "
+      << s.PanZoom << "}";
 }
 
 struct StoreCase {
@@ -153,12 +156,13 @@ INSTANTIATE_TEST_SUITE_P(
                     c.MouseMove = true; c.MousePress = false; c.KeyboardPress = false; c.ShowCursor = true;
                     c.OnlyEscKeyExit = true; c.BackgroundColor = 0x0000FF; c.Interval = 60;
                     c.ImageSize = TImageSizeChoice::Original; c.Shuffle = false; c.Speed = 1;
-                    c.PlayMusicChecked = false; c.CaptionChecked = false; c.Upright = false; c.AllPictureFolders = true; },
+                    c.PlayMusicChecked = false; c.CaptionChecked = false; c.Upright = false; c.AllPictureFolders = true;
+                    c.BlurFill = true; c.PanZoom = true; },
                   [](Stored& e) {
                     e.MouseMove = true; e.MousePress = false; e.KeyboardPress = false; e.ShowCursor = true;
                     e.OnlyEscKeyExit = true; e.BackgroundColor = 0x0000FF; e.ImageInterval = 60; e.ImageSize = 1;
                     e.RandomImage = false; e.EffectSpeed2 = 1; e.PlayMusic = false; e.ForceHide = true;
-                    e.ApplyOrientation = false; e.AllPictureFolders = true; }},
+                    e.ApplyOrientation = false; e.AllPictureFolders = true; e.BlurFill = true; e.PanZoom = true; }},
         StoreCase{"greyed exit boxes keep their ticks", [](TSaverSetting& s) { s.MouseMove = true; s.ShowCursor = true; },
                   [](TDialogControls&) {}, [](Stored&) {}}),
     test::CaseName<StoreCase>);

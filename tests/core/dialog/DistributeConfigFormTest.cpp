@@ -134,13 +134,16 @@ TEST_F(DialogTest, EditsReachTheFile) {
   Child<QCheckBox>(*form, "KeyboardCheck")->click();
   Child<QCheckBox>(*form, "UprightCheck")->click();
   Child<QCheckBox>(*form, "AllFoldersCheck")->click();
+  Child<QCheckBox>(*form, "BlurFillCheck")->click();
+  Child<QCheckBox>(*form, "PanZoomCheck")->click();
   // Typed text counts even when OK is reached without leaving the box.
   Child<QSpinBox>(*form, "SpeedEdit")->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
   Click(Child<QPushButton>(*form, "_BtnOK"));
 
   const std::vector<std::pair<const char*, const char*>> expected = {
       {"BackgroundColor", "255"}, {"ImageSize", "2"}, {"RandomImage", "0"}, {"PlayMusic", "0"},
-      {"KeyboardPress", "0"},     {"EffectSpeed2", "2"},  {"ApplyOrientation", "0"}, {"AllPictureFolders", "1"}};
+      {"KeyboardPress", "0"},     {"EffectSpeed2", "2"},  {"ApplyOrientation", "0"}, {"AllPictureFolders", "1"},
+      {"BlurFill", "1"},          {"PanZoom", "1"}};
   for (const auto& [key, value] : expected) EXPECT_EQ(FileValue("Set", key), value) << key;
   EXPECT_EQ(FileValue("Caption", "ForceHide"), "1");
 }
@@ -190,6 +193,21 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
     EXPECT_LE(box->geometry().right(), 248) << name << " stays left of the size group";
     previousBottom = box->geometry().bottom() + 1;
   }
+  // The same in the size group: its buttons, then the fill and motion boxes.
+  EXPECT_FALSE(Child<QCheckBox>(*form, "BlurFillCheck")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(*form, "PanZoomCheck")->isChecked());
+  previousBottom = 0;
+  for (const char* name : {"OptimizationRadio", "OriginalRadio", "StretchRadio", "BlurFillCheck", "PanZoomCheck"}) {
+    auto* button = Child<QAbstractButton>(*form, name);
+    EXPECT_GE(button->width(), button->sizeHint().width()) << name;
+    EXPECT_GE(button->height(), button->fontMetrics().height()) << name;
+    EXPECT_GE(button->geometry().top(), previousBottom) << name;
+    EXPECT_LE(button->geometry().bottom(), button->parentWidget()->height()) << name;
+    EXPECT_LE(button->geometry().right(), button->parentWidget()->width()) << name;
+    previousBottom = button->geometry().bottom() + 1;
+  }
+  auto* group = Child<QWidget>(*form, "ImageSizeGroup");
+  EXPECT_LE(group->geometry().bottom(), group->parentWidget()->height()) << "the size group stays inside its page";
 }
 
 TEST_F(DialogTest, ColourValuesAreBlueGreenRed) {

@@ -229,6 +229,23 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_ALL_FOLDERS), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   SendMessageW(Control(dialog, IDC_UPRIGHT), BM_CLICK, 0, 0);
   SendMessageW(Control(dialog, IDC_ALL_FOLDERS), BM_CLICK, 0, 0);
+  // The size buttons and the fill and motion boxes below them stand one under the other
+  // inside the page, as wide as the longest of them ("Stretch to Screen") needs.
+  previousBottom = 0;
+  for (int id : {IDC_OPTIMIZATION, IDC_ORIGINAL, IDC_STRETCH, IDC_BLUR_FILL, IDC_PAN_ZOOM}) {
+    HWND box = Control(dialog, id);
+    ASSERT_NE(box, nullptr) << id;
+    RECT r, page;
+    GetWindowRect(box, &r);
+    GetWindowRect(GetParent(box), &page);
+    EXPECT_GE(r.top, previousBottom) << id;
+    EXPECT_LE(r.bottom, page.bottom) << id;
+    EXPECT_EQ(r.right - r.left, 105) << id;
+    previousBottom = r.bottom;
+  }
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_BLUR_FILL), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  SendMessageW(Control(dialog, IDC_BLUR_FILL), BM_CLICK, 0, 0);
+  SendMessageW(Control(dialog, IDC_PAN_ZOOM), BM_CLICK, 0, 0);
   // A typed interval is read from the box.
   SendMessageW(Control(dialog, IDC_INTERVAL), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"60"));
   // Enter and Escape press neither button.
@@ -258,6 +275,8 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(file.ReadString("Caption", "ForceHide", "?"), "1");   // no caption position
   EXPECT_EQ(file.ReadString("Set", "ApplyOrientation", "?"), "0");
   EXPECT_EQ(file.ReadString("Set", "AllPictureFolders", "?"), "1");
+  EXPECT_EQ(file.ReadString("Set", "BlurFill", "?"), "1");
+  EXPECT_EQ(file.ReadString("Set", "PanZoom", "?"), "1");
   EXPECT_EQ(file.ReadString("Set", "Website", "?"), "http://www.example.org/beach");
 }
 
