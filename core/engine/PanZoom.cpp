@@ -1,17 +1,17 @@
 #include "core/engine/PanZoom.h"
 
 #include <algorithm>
+#include <cstring>
+
+#include "core/engine/CpuClones.h"
 
 namespace plume {
 namespace {
 
-TPanTap TapAt(int64_t pos, int32_t length) {
-  if (pos <= 0) return {0, 0, 0};
-  const int64_t whole = pos >> 16;
-  if (whole >= length - 1) return {length - 1, length - 1, 0};
-  const int32_t a = static_cast<int32_t>(whole);
-  return {a, a + 1, static_cast<uint32_t>((pos >> 8) & 255)};
-}
+constexpr int32_t kPixelBytes = 3;
+// The gathers' chunk: 16 pixels.
+constexpr int32_t kRunChunkPixels = 16;
+constexpr size_t kRunChunk = kPixelBytes * kRunChunkPixels;
 
 // Where the window's left (or top) edge stands, in 1/65536 pixels: `share` (0 .. kPanZoomOne)
 // of the room the zoom leaves along an axis of `length` pixels.
@@ -19,24 +19,89 @@ int64_t WindowEdge(int32_t length, uint32_t step, uint32_t share) {
   return (static_cast<int64_t>(share) * length * (kPanZoomOne - step)) >> 16;
 }
 
-// Row kernel: source rows `a` and `b` blended with weight `w` (0..256) of `b`, values times
-// 256, over the pixels [from, to).
-void BlendRows(uint16_t* line, const uint8_t* a, const uint8_t* b, uint32_t w, int32_t from, int32_t to) {
-  const uint32_t v = 256 - w;
-  for (int32_t i = 3 * from; i < 3 * to; ++i) line[i] = static_cast<uint16_t>(a[i] * v + b[i] * w);
+// The loops below go in fixed-size chunks, which vectorise even at -O2 (its cost model
+// only takes loops that need no scalar remainder), then byte by byte for the rest.
+constexpr size_t kChunk = 64;
+
+// a and b weighed 256 - w and w (w at most 256), rounded. Every step is written in 16 bits
+// (the true values never exceed 255 * 256 + 128), so the vectoriser keeps 16 lanes per
+// 256-bit register rather than widening to 32 bits.
+inline uint8_t Mix(uint8_t a, uint8_t b, uint16_t w) {
+  const auto keep = static_cast<uint16_t>(256 - w);
+  const auto sum = static_cast<uint16_t>(static_cast<uint16_t>(a * keep) + static_cast<uint16_t>(b * w) + 128);
+  return static_cast<uint8_t>(sum >> 8);
 }
 
-// Row kernel: an output row from the blended line, each pixel between its two taps.
-void SampleRow(uint8_t* out, const uint16_t* line, const TPanTap* taps, int32_t width) {
-  for (int32_t x = 0; x < width; ++x, out += 3) {
-    const TPanTap t = taps[x];
-    const uint16_t* a = line + 3 * t.A;
-    const uint16_t* b = line + 3 * t.B;
-    const uint32_t v = 256 - t.W;
-    out[0] = static_cast<uint8_t>((a[0] * v + b[0] * t.W + 32768) >> 16);
-    out[1] = static_cast<uint8_t>((a[1] * v + b[1] * t.W + 32768) >> 16);
-    out[2] = static_cast<uint8_t>((a[2] * v + b[2] * t.W + 32768) >> 16);
+// Row kernel: out := a blended with b, b weighing w (0..256), rounded; n bytes.
+PLUME_CPU_BODY void BlendRowBody(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                 uint16_t w, size_t n) {
+  size_t i = 0;
+  for (; i + kChunk <= n; i += kChunk) {
+    uint8_t* __restrict o = out + i;
+    const uint8_t* __restrict p = a + i;
+    const uint8_t* __restrict q = b + i;
+    for (size_t j = 0; j < kChunk; ++j) o[j] = Mix(p[j], q[j], w);
   }
+  for (; i < n; ++i) out[i] = Mix(a[i], b[i], w);
+}
+PLUME_CPU_WIDE void BlendRowWide(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                 uint16_t w, size_t n) {
+  BlendRowBody(out, a, b, w, n);
+}
+PLUME_CPU_PLAIN void BlendRowPlain(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                   uint16_t w, size_t n) {
+  BlendRowBody(out, a, b, w, n);
+}
+
+// Row kernel: out := a blended with b byte by byte, b weighing w[i] (0..255), rounded.
+PLUME_CPU_BODY void BlendAcrossBody(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                    const uint8_t* __restrict w, size_t n) {
+  size_t i = 0;
+  for (; i + kChunk <= n; i += kChunk) {
+    uint8_t* __restrict o = out + i;
+    const uint8_t* __restrict p = a + i;
+    const uint8_t* __restrict q = b + i;
+    const uint8_t* __restrict k = w + i;
+    for (size_t j = 0; j < kChunk; ++j) o[j] = Mix(p[j], q[j], k[j]);
+  }
+  for (; i < n; ++i) out[i] = Mix(a[i], b[i], w[i]);
+}
+PLUME_CPU_WIDE void BlendAcrossWide(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                    const uint8_t* __restrict w, size_t n) {
+  BlendAcrossBody(out, a, b, w, n);
+}
+PLUME_CPU_PLAIN void BlendAcrossPlain(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                      const uint8_t* __restrict w, size_t n) {
+  BlendAcrossBody(out, a, b, w, n);
+}
+
+// Row kernel: `first` and `second` gathered from `row` at each run's first taps and the
+// pixels after them. A run is copied in whole chunks: one running past its run's end
+// writes pixels the next run writes again (the buffers hold a chunk more than the row).
+void Gather(uint8_t* first, uint8_t* second, const uint8_t* row, const TPanRun* runs, size_t count) {
+  for (size_t r = 0; r < count; ++r) {
+    const TPanRun run = runs[r];
+    for (int32_t done = 0; done < run.Length; done += kRunChunkPixels) {
+      const uint8_t* from = row + kPixelBytes * static_cast<size_t>(run.SourceX + done);
+      const size_t at = kPixelBytes * static_cast<size_t>(run.DestX + done);
+      std::memcpy(first + at, from, kRunChunk);
+      std::memcpy(second + at, from + kPixelBytes, kRunChunk);
+    }
+  }
+}
+
+void BlendRow(uint8_t* out, const uint8_t* a, const uint8_t* b, uint16_t w, size_t n) {
+  if (CpuHasWideVectors())
+    BlendRowWide(out, a, b, w, n);
+  else
+    BlendRowPlain(out, a, b, w, n);
+}
+
+void BlendAcross(uint8_t* out, const uint8_t* a, const uint8_t* b, const uint8_t* w, size_t n) {
+  if (CpuHasWideVectors())
+    BlendAcrossWide(out, a, b, w, n);
+  else
+    BlendAcrossPlain(out, a, b, w, n);
 }
 
 }  // namespace
@@ -68,25 +133,56 @@ TPanZoomView PanZoomViewAt(int32_t width, int32_t height, TPanCorner corner, uin
   return view;
 }
 
+TPanTap PanTapAt(int64_t pos, int32_t length) {
+  if (pos <= 0) return {0, 0, 0};
+  const int64_t whole = pos >> 16;
+  if (whole >= length - 1) return {length - 1, length - 1, 0};
+  const int32_t a = static_cast<int32_t>(whole);
+  return {a, a + 1, static_cast<uint32_t>((pos >> 8) & 255)};
+}
+
 void TPanZoomScratch::SizeFor(int32_t width) {
   const size_t w = static_cast<size_t>(std::max(width, 0));
-  if (Columns.size() != w) Columns.assign(w, TPanTap{});
-  if (Line.size() != 3 * w) Line.assign(3 * w, 0);
+  const size_t bytes = kPixelBytes * w;
+  if (Runs.size() != w) Runs.assign(w, TPanRun{});
+  // A gather may read and write a chunk past the row's last pixel (read with the weight 0).
+  if (Weights.size() != bytes) Weights.assign(bytes, 0);
+  if (Blended.size() != bytes + kPixelBytes + kRunChunk) Blended.assign(bytes + kPixelBytes + kRunChunk, 0);
+  if (First.size() != bytes + kRunChunk) First.assign(bytes + kRunChunk, 0);
+  if (Second.size() != bytes + kRunChunk) Second.assign(bytes + kRunChunk, 0);
 }
 
 void DrawPanZoom(Bitmap& dest, const Bitmap& source, const TPanZoomView& view, TPanZoomScratch& scratch) {
   const int32_t w = source.Width(), h = source.Height();
   if (source.IsEmpty() || dest.Width() != w || dest.Height() != h) return;
   scratch.SizeFor(w);
-  TPanTap* taps = scratch.Columns.data();
-  for (int32_t x = 0; x < w; ++x) taps[x] = TapAt(view.X + static_cast<int64_t>(x) * view.Step, w);
-  // The blended line only needs the columns the taps reach.
-  const int32_t from = taps[0].A, to = taps[w - 1].B + 1;
-  uint16_t* line = scratch.Line.data();
+
+  // The columns: runs of consecutive first taps, and each byte's weight of its second tap
+  // (0 where both taps are the last column, so what lies after it never counts).
+  size_t runs = 0;
+  for (int32_t x = 0; x < w; ++x) {
+    const TPanTap t = PanTapAt(view.X + static_cast<int64_t>(x) * view.Step, w);
+    TPanRun* last = runs > 0 ? &scratch.Runs[runs - 1] : nullptr;
+    if (last != nullptr && last->SourceX + last->Length == t.A)
+      ++last->Length;
+    else
+      scratch.Runs[runs++] = TPanRun{x, t.A, 1};
+    const auto weight = static_cast<uint8_t>(t.B == t.A ? 0 : t.W);
+    for (int c = 0; c < kPixelBytes; ++c) scratch.Weights[kPixelBytes * static_cast<size_t>(x) + static_cast<size_t>(c)] = weight;
+  }
+
+  // Only the source columns the taps reach are blended vertically.
+  const int32_t from = scratch.Runs[0].SourceX;
+  const int32_t to = std::min(w, scratch.Runs[runs - 1].SourceX + scratch.Runs[runs - 1].Length + 1);
+  uint8_t* blended = scratch.Blended.data();
   for (int32_t y = 0; y < h; ++y) {
-    const TPanTap r = TapAt(view.Y + static_cast<int64_t>(y) * view.Step, h);
-    BlendRows(line, source.Row(r.A), source.Row(r.B), r.W, from, to);
-    SampleRow(dest.Row(y), line, taps, w);
+    const TPanTap r = PanTapAt(view.Y + static_cast<int64_t>(y) * view.Step, h);
+    const size_t skip = kPixelBytes * static_cast<size_t>(from);
+    BlendRow(blended + skip, source.Row(r.A) + skip, source.Row(r.B) + skip, static_cast<uint16_t>(r.W),
+             kPixelBytes * static_cast<size_t>(to - from));
+    Gather(scratch.First.data(), scratch.Second.data(), blended, scratch.Runs.data(), runs);
+    BlendAcross(dest.Row(y), scratch.First.data(), scratch.Second.data(), scratch.Weights.data(),
+                kPixelBytes * static_cast<size_t>(w));
   }
 }
 

@@ -6,8 +6,9 @@
 // The view starts as the picture itself (the first frame equals the transition's last) and
 // ends zoomed in by kPanZoomPercent, its window pushed into one corner.
 //
-// The pixel work is in two small row kernels over 3-byte pixels (blue, green, red), so a
-// change of the frame format touches only them.
+// The pixel work is in small row kernels over 3-byte pixels (blue, green, red), written so
+// that they vectorise (blends of two rows, and gathers copied in runs), so a change of the
+// frame format touches only them and the pixel size.
 #include <cstdint>
 #include <vector>
 
@@ -46,14 +47,25 @@ struct TPanTap {
   int32_t A = 0, B = 0;
   uint32_t W = 0;
 };
+TPanTap PanTapAt(int64_t position, int32_t length);
 
-// Draws `source` through `view` into `dest` (the same size). `columns` and `line` are the
-// caller's scratch, sized once per picture (PanZoomScratch): a frame allocates nothing.
+// A stretch of destination columns whose first taps are consecutive source columns: the
+// zoom stays below 2, so a row's first taps are a few such stretches, copied whole.
+struct TPanRun {
+  int32_t DestX = 0, SourceX = 0, Length = 0;
+};
+
+// What a frame works in, sized once per picture (SizeFor): a frame allocates nothing.
 struct TPanZoomScratch {
-  std::vector<TPanTap> Columns;
-  std::vector<uint16_t> Line;
+  std::vector<TPanRun> Runs;
+  std::vector<uint8_t> Weights;   // per destination byte: the weight of the second tap
+  std::vector<uint8_t> Blended;   // a source row blended vertically, with room after it
+  std::vector<uint8_t> First, Second;  // that row gathered at each column's two taps
   void SizeFor(int32_t width);
 };
+
+// Draws `source` through `view` into `dest` (the same size): each row blended from its two
+// source rows, gathered at each column's two taps, and blended across.
 void DrawPanZoom(Bitmap& dest, const Bitmap& source, const TPanZoomView& view, TPanZoomScratch& scratch);
 
 }  // namespace plume
