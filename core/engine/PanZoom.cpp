@@ -5,6 +5,10 @@
 
 #include "core/engine/CpuClones.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace plume {
 namespace {
 
@@ -19,61 +23,69 @@ int64_t WindowEdge(int32_t length, uint32_t step, uint32_t share) {
   return (static_cast<int64_t>(share) * length * (kPanZoomOne - step)) >> 16;
 }
 
-// The loops below go in fixed-size chunks, which vectorise even at -O2 (its cost model
-// only takes loops that need no scalar remainder), then byte by byte for the rest.
-constexpr size_t kChunk = 64;
+// The blends weigh two bytes by `keep` and `take`, whole numbers adding up to 128 (1/128
+// of a pixel is finer than any motion shows), rounded: (a * keep + b * take + 64) >> 7.
+// The weights of 32 bytes lie as (keep, take) pairs in the order in which unpacking a
+// 32-byte block leaves its bytes (0..7 and 16..23, then 8..15 and 24..31), so that the wide
+// build multiplies and adds each pair in one instruction.
+constexpr size_t kBlock = 32;
+constexpr size_t kPairBlock = 2 * kBlock;
+constexpr uint32_t kWeightOne = 128;
 
-// a and b weighed 256 - w and w (w at most 256), rounded. Every step is written in 16 bits
-// (the true values never exceed 255 * 256 + 128), so the vectoriser keeps 16 lanes per
-// 256-bit register rather than widening to 32 bits.
-inline uint8_t Mix(uint8_t a, uint8_t b, uint16_t w) {
-  const auto keep = static_cast<uint16_t>(256 - w);
-  const auto sum = static_cast<uint16_t>(static_cast<uint16_t>(a * keep) + static_cast<uint16_t>(b * w) + 128);
-  return static_cast<uint8_t>(sum >> 8);
+constexpr size_t PairIndex(size_t j) { return ((j % 16) / 8) * 32 + (j / 16) * 16 + (j % 8) * 2; }
+
+inline uint8_t Mix(uint8_t a, uint8_t b, uint8_t keep, uint8_t take) {
+  return static_cast<uint8_t>((a * keep + b * take + 64) >> 7);
 }
 
-// Row kernel: out := a blended with b, b weighing w (0..256), rounded; n bytes.
-PLUME_CPU_BODY void BlendRowBody(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                 uint16_t w, size_t n) {
-  size_t i = 0;
-  for (; i + kChunk <= n; i += kChunk) {
-    uint8_t* __restrict o = out + i;
-    const uint8_t* __restrict p = a + i;
-    const uint8_t* __restrict q = b + i;
-    for (size_t j = 0; j < kChunk; ++j) o[j] = Mix(p[j], q[j], w);
+// Row kernel: out[i] := a[i] and b[i] mixed by the weights of their block, n bytes; the
+// blocks' weights lie `pairStep` bytes apart (0: one block's for all).
+PLUME_CPU_PLAIN void MixRowPlain(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                                 const uint8_t* __restrict pairs, size_t pairStep, size_t n) {
+  for (size_t i = 0; i < n; ++i) {
+    const uint8_t* p = pairs + (i / kBlock) * pairStep + PairIndex(i % kBlock);
+    out[i] = Mix(a[i], b[i], p[0], p[1]);
   }
-  for (; i < n; ++i) out[i] = Mix(a[i], b[i], w);
-}
-PLUME_CPU_WIDE void BlendRowWide(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                 uint16_t w, size_t n) {
-  BlendRowBody(out, a, b, w, n);
-}
-PLUME_CPU_PLAIN void BlendRowPlain(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                   uint16_t w, size_t n) {
-  BlendRowBody(out, a, b, w, n);
 }
 
-// Row kernel: out := a blended with b byte by byte, b weighing w[i] (0..255), rounded.
-PLUME_CPU_BODY void BlendAcrossBody(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                    const uint8_t* __restrict w, size_t n) {
+#if defined(__x86_64__) || defined(__i386__)
+PLUME_CPU_WIDE void MixRowWide(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                               const uint8_t* __restrict pairs, size_t pairStep, size_t n) {
+  // The bytes go in as signed numbers (less 128), which the weights' sum of 128 takes back.
+  const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
+  const __m256i bias = _mm256_set1_epi16(static_cast<int16_t>(128 * kWeightOne + 64));
   size_t i = 0;
-  for (; i + kChunk <= n; i += kChunk) {
-    uint8_t* __restrict o = out + i;
-    const uint8_t* __restrict p = a + i;
-    const uint8_t* __restrict q = b + i;
-    const uint8_t* __restrict k = w + i;
-    for (size_t j = 0; j < kChunk; ++j) o[j] = Mix(p[j], q[j], k[j]);
+  const uint8_t* p = pairs;
+  for (; i + kBlock <= n; i += kBlock, p += pairStep) {
+    const __m256i va = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), flip);
+    const __m256i vb = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), flip);
+    const __m256i wlo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+    const __m256i whi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kBlock));
+    const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(va, vb)), bias);
+    const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(va, vb)), bias);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
+                        _mm256_packus_epi16(_mm256_srli_epi16(lo, 7), _mm256_srli_epi16(hi, 7)));
   }
-  for (; i < n; ++i) out[i] = Mix(a[i], b[i], w[i]);
+  for (size_t j = 0; i < n; ++i, ++j) out[i] = Mix(a[i], b[i], p[PairIndex(j)], p[PairIndex(j) + 1]);
 }
-PLUME_CPU_WIDE void BlendAcrossWide(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                    const uint8_t* __restrict w, size_t n) {
-  BlendAcrossBody(out, a, b, w, n);
+#endif
+
+void MixRow(uint8_t* out, const uint8_t* a, const uint8_t* b, const uint8_t* pairs, size_t pairStep, size_t n) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (CpuHasWideVectors()) return MixRowWide(out, a, b, pairs, pairStep, n);
+#endif
+  MixRowPlain(out, a, b, pairs, pairStep, n);
 }
-PLUME_CPU_PLAIN void BlendAcrossPlain(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
-                                      const uint8_t* __restrict w, size_t n) {
-  BlendAcrossBody(out, a, b, w, n);
+
+// Puts the weights of byte `i` (`take` of the second of its two bytes, 0..128).
+void PutWeight(uint8_t* pairs, size_t i, uint32_t take) {
+  uint8_t* p = pairs + (i / kBlock) * kPairBlock + PairIndex(i % kBlock);
+  p[0] = static_cast<uint8_t>(kWeightOne - take);
+  p[1] = static_cast<uint8_t>(take);
 }
+
+// A tap's weight (0..256ths) in 128ths.
+constexpr uint32_t WeightOf(const TPanTap& t) { return t.A == t.B ? 0 : (t.W + 1) / 2; }
 
 // Row kernel: `first` and `second` gathered from `row` at each run's first taps and the
 // pixels after them. A run is copied in whole chunks: one running past its run's end
@@ -88,20 +100,6 @@ void Gather(uint8_t* first, uint8_t* second, const uint8_t* row, const TPanRun* 
       std::memcpy(second + at, from + kPixelBytes, kRunChunk);
     }
   }
-}
-
-void BlendRow(uint8_t* out, const uint8_t* a, const uint8_t* b, uint16_t w, size_t n) {
-  if (CpuHasWideVectors())
-    BlendRowWide(out, a, b, w, n);
-  else
-    BlendRowPlain(out, a, b, w, n);
-}
-
-void BlendAcross(uint8_t* out, const uint8_t* a, const uint8_t* b, const uint8_t* w, size_t n) {
-  if (CpuHasWideVectors())
-    BlendAcrossWide(out, a, b, w, n);
-  else
-    BlendAcrossPlain(out, a, b, w, n);
 }
 
 }  // namespace
@@ -146,7 +144,8 @@ void TPanZoomScratch::SizeFor(int32_t width) {
   const size_t bytes = kPixelBytes * w;
   if (Runs.size() != w) Runs.assign(w, TPanRun{});
   // A gather may read and write a chunk past the row's last pixel (read with the weight 0).
-  if (Weights.size() != bytes) Weights.assign(bytes, 0);
+  const size_t pairBytes = (bytes + kBlock - 1) / kBlock * kPairBlock;
+  if (Weights.size() != pairBytes) Weights.assign(pairBytes, 0);
   if (Blended.size() != bytes + kPixelBytes + kRunChunk) Blended.assign(bytes + kPixelBytes + kRunChunk, 0);
   if (First.size() != bytes + kRunChunk) First.assign(bytes + kRunChunk, 0);
   if (Second.size() != bytes + kRunChunk) Second.assign(bytes + kRunChunk, 0);
@@ -167,8 +166,8 @@ void DrawPanZoom(Bitmap& dest, const Bitmap& source, const TPanZoomView& view, T
       ++last->Length;
     else
       scratch.Runs[runs++] = TPanRun{x, t.A, 1};
-    const auto weight = static_cast<uint8_t>(t.B == t.A ? 0 : t.W);
-    for (int c = 0; c < kPixelBytes; ++c) scratch.Weights[kPixelBytes * static_cast<size_t>(x) + static_cast<size_t>(c)] = weight;
+    for (int c = 0; c < kPixelBytes; ++c)
+      PutWeight(scratch.Weights.data(), kPixelBytes * static_cast<size_t>(x) + static_cast<size_t>(c), WeightOf(t));
   }
 
   // Only the source columns the taps reach are blended vertically.
@@ -178,11 +177,17 @@ void DrawPanZoom(Bitmap& dest, const Bitmap& source, const TPanZoomView& view, T
   for (int32_t y = 0; y < h; ++y) {
     const TPanTap r = PanTapAt(view.Y + static_cast<int64_t>(y) * view.Step, h);
     const size_t skip = kPixelBytes * static_cast<size_t>(from);
-    BlendRow(blended + skip, source.Row(r.A) + skip, source.Row(r.B) + skip, static_cast<uint16_t>(r.W),
-             kPixelBytes * static_cast<size_t>(to - from));
+    // The source row two rows on is asked for now, so it is in the cache when its turn comes.
+    const int32_t ahead = PanTapAt(view.Y + static_cast<int64_t>(y + 2) * view.Step, h).B;
+    for (size_t off = kPixelBytes * static_cast<size_t>(from); off < kPixelBytes * static_cast<size_t>(to); off += 64)
+      PrefetchRow(source.Row(ahead) + off);
+    uint8_t rowPairs[kPairBlock];
+    for (size_t j = 0; j < kBlock; ++j) PutWeight(rowPairs, j, WeightOf(r));
+    MixRow(blended + skip, source.Row(r.A) + skip, source.Row(r.B) + skip, rowPairs, 0,
+           kPixelBytes * static_cast<size_t>(to - from));
     Gather(scratch.First.data(), scratch.Second.data(), blended, scratch.Runs.data(), runs);
-    BlendAcross(dest.Row(y), scratch.First.data(), scratch.Second.data(), scratch.Weights.data(),
-                kPixelBytes * static_cast<size_t>(w));
+    MixRow(dest.Row(y), scratch.First.data(), scratch.Second.data(), scratch.Weights.data(), kPairBlock,
+           kPixelBytes * static_cast<size_t>(w));
   }
 }
 

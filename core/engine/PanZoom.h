@@ -1,7 +1,7 @@
 #pragma once
 // The slow pan and zoom of a picture held between transitions: where the view stands at a
 // moment of the picture's interval, and the frame drawn through it with bilinear sampling
-// in fixed point (1/65536 of a pixel for positions, 1/256 for the blend).
+// in fixed point (1/65536 of a pixel for positions, 1/128 for the blend).
 //
 // The view starts as the picture itself (the first frame equals the transition's last) and
 // ends zoomed in by kPanZoomPercent, its window pushed into one corner.
@@ -58,7 +58,7 @@ struct TPanRun {
 // What a frame works in, sized once per picture (SizeFor): a frame allocates nothing.
 struct TPanZoomScratch {
   std::vector<TPanRun> Runs;
-  std::vector<uint8_t> Weights;   // per destination byte: the weight of the second tap
+  std::vector<uint8_t> Weights;   // per destination byte: the weights of its two taps
   std::vector<uint8_t> Blended;   // a source row blended vertically, with room after it
   std::vector<uint8_t> First, Second;  // that row gathered at each column's two taps
   void SizeFor(int32_t width);
