@@ -181,8 +181,13 @@ void DrawPanZoom(Bitmap& dest, const Bitmap& source, const TPanZoomView& view, T
     const int32_t ahead = PanTapAt(view.Y + static_cast<int64_t>(y + 2) * view.Step, h).B;
     for (size_t off = kPixelBytes * static_cast<size_t>(from); off < kPixelBytes * static_cast<size_t>(to); off += 64)
       PrefetchRow(source.Row(ahead) + off);
+    // One weight for the whole row: every pair alike, so their order does not matter.
     uint8_t rowPairs[kPairBlock];
-    for (size_t j = 0; j < kBlock; ++j) PutWeight(rowPairs, j, WeightOf(r));
+    const uint32_t take = WeightOf(r);
+    for (size_t j = 0; j < kPairBlock; j += 2) {
+      rowPairs[j] = static_cast<uint8_t>(kWeightOne - take);
+      rowPairs[j + 1] = static_cast<uint8_t>(take);
+    }
     MixRow(blended + skip, source.Row(r.A) + skip, source.Row(r.B) + skip, rowPairs, 0,
            kPixelBytes * static_cast<size_t>(to - from));
     Gather(scratch.First.data(), scratch.Second.data(), blended, scratch.Runs.data(), runs);
