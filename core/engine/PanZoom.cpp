@@ -84,6 +84,14 @@ void PutWeight(uint8_t* pairs, size_t i, uint32_t take) {
   p[1] = static_cast<uint8_t>(take);
 }
 
+inline TPanTap TapAt(int64_t pos, int32_t length) {
+  if (pos <= 0) return {0, 0, 0};
+  const int64_t whole = pos >> 16;
+  if (whole >= length - 1) return {length - 1, length - 1, 0};
+  const int32_t a = static_cast<int32_t>(whole);
+  return {a, a + 1, static_cast<uint32_t>((pos >> 8) & 255)};
+}
+
 // A tap's weight (0..256ths) in 128ths.
 constexpr uint32_t WeightOf(const TPanTap& t) { return t.A == t.B ? 0 : (t.W + 1) / 2; }
 
@@ -131,14 +139,6 @@ TPanZoomView PanZoomViewAt(int32_t width, int32_t height, TPanCorner corner, uin
   return view;
 }
 
-TPanTap PanTapAt(int64_t pos, int32_t length) {
-  if (pos <= 0) return {0, 0, 0};
-  const int64_t whole = pos >> 16;
-  if (whole >= length - 1) return {length - 1, length - 1, 0};
-  const int32_t a = static_cast<int32_t>(whole);
-  return {a, a + 1, static_cast<uint32_t>((pos >> 8) & 255)};
-}
-
 void TPanZoomScratch::SizeFor(int32_t width) {
   const size_t w = static_cast<size_t>(std::max(width, 0));
   const size_t bytes = kPixelBytes * w;
@@ -160,7 +160,7 @@ void DrawPanZoom(Bitmap& dest, const Bitmap& source, const TPanZoomView& view, T
   // (0 where both taps are the last column, so what lies after it never counts).
   size_t runs = 0;
   for (int32_t x = 0; x < w; ++x) {
-    const TPanTap t = PanTapAt(view.X + static_cast<int64_t>(x) * view.Step, w);
+    const TPanTap t = TapAt(view.X + static_cast<int64_t>(x) * view.Step, w);
     TPanRun* last = runs > 0 ? &scratch.Runs[runs - 1] : nullptr;
     if (last != nullptr && last->SourceX + last->Length == t.A)
       ++last->Length;
@@ -175,10 +175,10 @@ void DrawPanZoom(Bitmap& dest, const Bitmap& source, const TPanZoomView& view, T
   const int32_t to = std::min(w, scratch.Runs[runs - 1].SourceX + scratch.Runs[runs - 1].Length + 1);
   uint8_t* blended = scratch.Blended.data();
   for (int32_t y = 0; y < h; ++y) {
-    const TPanTap r = PanTapAt(view.Y + static_cast<int64_t>(y) * view.Step, h);
+    const TPanTap r = TapAt(view.Y + static_cast<int64_t>(y) * view.Step, h);
     const size_t skip = kPixelBytes * static_cast<size_t>(from);
     // The source row two rows on is asked for now, so it is in the cache when its turn comes.
-    const int32_t ahead = PanTapAt(view.Y + static_cast<int64_t>(y + 2) * view.Step, h).B;
+    const int32_t ahead = TapAt(view.Y + static_cast<int64_t>(y + 2) * view.Step, h).B;
     for (size_t off = kPixelBytes * static_cast<size_t>(from); off < kPixelBytes * static_cast<size_t>(to); off += 64)
       PrefetchRow(source.Row(ahead) + off);
     // One weight for the whole row: every pair alike, so their order does not matter.

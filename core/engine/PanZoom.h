@@ -47,7 +47,6 @@ struct TPanTap {
   int32_t A = 0, B = 0;
   uint32_t W = 0;
 };
-TPanTap PanTapAt(int64_t position, int32_t length);
 
 // A stretch of destination columns whose first taps are consecutive source columns: the
 // zoom stays below 2, so a row's first taps are a few such stretches, copied whole.
