@@ -66,24 +66,31 @@ TTap TapFor(int32_t pos, int32_t length, int32_t cells) {
   return {a, a + 1, static_cast<uint32_t>(at & 255)};
 }
 
-// Row kernel: the pixels [x0, x1) of an output row from one vertically blended grid row
-// (`line`, values times 256), blended across and darkened.
-void BlurSpan(uint8_t* out, int32_t x0, int32_t x1, const uint16_t* line, const TTap* taps) {
-  for (int32_t x = x0; x < x1; ++x) {
+// Row kernel: a grid row enlarged across to the canvas width, each pixel between its two
+// cells, values times 256.
+void EnlargeAcross(uint16_t* out, const uint8_t* cells, const TTap* taps, int32_t width) {
+  for (int32_t x = 0; x < width; ++x, out += 3) {
     const TTap t = taps[x];
-    const uint16_t* a = line + 3 * t.A;
-    const uint16_t* b = line + 3 * t.B;
-    uint8_t* p = out + 3 * static_cast<size_t>(x);
-    for (int ch = 0; ch < 3; ++ch) {
-      const uint32_t v = (a[ch] * (256 - t.W) + b[ch] * t.W) >> 8;  // value times 256
-      p[ch] = static_cast<uint8_t>((v * kBlurKeep256) >> 16);
-    }
+    const uint8_t* a = cells + 3 * t.A;
+    const uint8_t* b = cells + 3 * t.B;
+    for (int ch = 0; ch < 3; ++ch) out[ch] = static_cast<uint16_t>(a[ch] * (256 - t.W) + b[ch] * t.W);
   }
 }
 
-// Row kernel: two grid rows blended with weight `w` (0..256) of the second, times 256.
-void BlendGridRows(uint16_t* line, const uint8_t* a, const uint8_t* b, uint32_t w, int32_t count) {
-  for (int32_t i = 0; i < 3 * count; ++i) line[i] = static_cast<uint16_t>(a[i] * (256 - w) + b[i] * w);
+// Row kernel: bytes [from, to) of an output row between two enlarged grid rows, `b` weighing
+// w (0..256), darkened. In fixed-size chunks, which vectorise at -O2, then one by one.
+inline uint8_t Darkened(uint16_t a, uint16_t b, uint32_t w) {
+  const uint32_t v = (a * (256 - w) + b * w) >> 8;  // the value times 256
+  return static_cast<uint8_t>((v * kBlurKeep256) >> 16);
+}
+
+void BlurSpan(uint8_t* __restrict out, const uint16_t* __restrict a, const uint16_t* __restrict b, uint32_t w,
+              size_t from, size_t to) {
+  constexpr size_t kChunk = 32;
+  size_t i = from;
+  for (; i + kChunk <= to; i += kChunk)
+    for (size_t j = 0; j < kChunk; ++j) out[i + j] = Darkened(a[i + j], b[i + j], w);
+  for (; i < to; ++i) out[i] = Darkened(a[i], b[i], w);
 }
 
 }  // namespace
@@ -141,22 +148,26 @@ void PaintBlurGrid(Bitmap& canvas, const TBlurGrid& grid, const TRect& keep) {
   const int32_t w = canvas.Width(), h = canvas.Height();
   if (canvas.IsEmpty() || grid.Width <= 0 || grid.Height <= 0) return;
   const TRect inside = Intersect(keep, canvas.Bounds());
+  // Every grid row enlarged across once; each output row then blends two of them.
   std::vector<TTap> taps(static_cast<size_t>(w));
   for (int32_t x = 0; x < w; ++x) taps[static_cast<size_t>(x)] = TapFor(x, w, grid.Width);
-  std::vector<uint16_t> line(3 * static_cast<size_t>(grid.Width));
-  const size_t rowBytes = 3 * static_cast<size_t>(grid.Width);
+  const size_t across = 3 * static_cast<size_t>(w);
+  std::vector<uint16_t> enlarged(across * static_cast<size_t>(grid.Height));
+  for (int32_t r = 0; r < grid.Height; ++r)
+    EnlargeAcross(enlarged.data() + across * static_cast<size_t>(r),
+                  grid.Pixels.data() + 3 * static_cast<size_t>(grid.Width) * static_cast<size_t>(r), taps.data(), w);
   for (int32_t y = 0; y < h; ++y) {
     const bool pictureRow = !inside.IsEmpty() && y >= inside.Top && y < inside.Bottom;
     if (pictureRow && inside.Left == 0 && inside.Right == w) continue;
     const TTap t = TapFor(y, h, grid.Height);
-    BlendGridRows(line.data(), grid.Pixels.data() + rowBytes * static_cast<size_t>(t.A),
-                  grid.Pixels.data() + rowBytes * static_cast<size_t>(t.B), t.W, grid.Width);
+    const uint16_t* a = enlarged.data() + across * static_cast<size_t>(t.A);
+    const uint16_t* b = enlarged.data() + across * static_cast<size_t>(t.B);
     uint8_t* out = canvas.Row(y);
     if (pictureRow) {
-      BlurSpan(out, 0, inside.Left, line.data(), taps.data());
-      BlurSpan(out, inside.Right, w, line.data(), taps.data());
+      BlurSpan(out, a, b, t.W, 0, 3 * static_cast<size_t>(inside.Left));
+      BlurSpan(out, a, b, t.W, 3 * static_cast<size_t>(inside.Right), across);
     } else {
-      BlurSpan(out, 0, w, line.data(), taps.data());
+      BlurSpan(out, a, b, t.W, 0, across);
     }
   }
 }
