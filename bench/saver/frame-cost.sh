@@ -6,10 +6,6 @@
 # prints
 #   style N saver_cpu_ms_per_frame X engine_ms_per_frame Y xserver_cpu_ms_per_frame Z
 #           show_cpu_ms_per_frame S ms_per_transition T
-# and with --pan-zoom (PanZoom=1: the picture zooms and drifts for its one-second interval)
-#           pan_zoom_cpu_ms_per_frame P pan_zoom_frames F pan_zoom_to_style R
-# P: the saver's processor time from each pan and zoom's start to its end (the next
-# transition), divided by the frames it drew; R = P / X.
 # over M whole transitions, divided by the frames the saver drew meanwhile, which its
 # measured build counts (plumesaver-measured, PLUME_FRAME_COUNT_FILE). X: the saver's
 # processor time while transitions run (all its threads, from each Execute to the
@@ -18,6 +14,11 @@
 # over the whole show (/proc), loading included. Z: the X server's (/proc). Y: the
 # engine's median frame at that size (plumescreen-render --bench). T: the slowest
 # measured transition, from its start to its end. The build is $PLUME_BUILD, else build/.
+# With --pan-zoom (PanZoom=1, and the interval three seconds: the picture zooms and
+# drifts between the transitions) it adds
+#           pan_zoom_cpu_ms_per_frame P pan_zoom_frames F pan_zoom_to_style R
+# P: the saver's processor time from each pan and zoom's start to its end (the next
+# transition), divided by the F frames it drew; R = P / X.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PLUME_BUILD:-$root/build}
@@ -46,7 +47,12 @@ for spec in 'gradient:#1d2b64-#f8cdda' 'plasma:#134e5e-#71b280' 'radial-gradient
   i=$((i + 1))
 done
 ln -s "$runtime" "$work/Measure"
-printf '[Set]\nPlayMusic=0\nEffectSpeed2=5\nImageInterval=1\nShowSplash=0\nPanZoom=%d\n[Pictures]\n%s/=1\n' "$panzoom" "$work/pics" > "$work/Measure.002"
+# With the pan and zoom the interval is the settings' default of three seconds: a hold then
+# draws about as many frames as a transition (100), so what each costs once per run weighs
+# alike on both figures.
+interval=$((panzoom == 1 ? 3 : 1))
+printf '[Set]\nPlayMusic=0\nEffectSpeed2=5\nImageInterval=%d\nShowSplash=0\nPanZoom=%d\n[Pictures]\n%s/=1\n' \
+  "$interval" "$panzoom" "$work/pics" > "$work/Measure.002"
 
 start_xvfb "$size" "$work/display"
 export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
