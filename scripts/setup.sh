@@ -19,7 +19,7 @@ PACKAGES=(
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-dejavu-core fontconfig
   xscreensaver xscreensaver-data
-  qt6-wayland sway swayidle grim wtype dbus-daemon
+  qt6-wayland sway swayidle grim wtype dbus-daemon xwayland
   # The Windows cross build: compilers with std::thread, Wine for its tests, nasm for
   # libjpeg-turbo's SIMD, dpkg-dev to unpack the libraries' Debian source packages, and
   # Wine's own fonts (its "MS Sans Serif" and friends) for the windows of the dialog tests.

@@ -84,6 +84,50 @@ void BM_StartToFirstFrame(benchmark::State& state) {
 }
 BENCHMARK(BM_StartToFirstFrame)->ArgName("jpeg")->Arg(0)->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
 
+// The same start on K monitors (K X screens of 1920x1080, each its own slide show): time to
+// the JPEG picture on every monitor. The two-monitor start should stay within 1.3 times
+// the one-monitor start.
+void BM_StartOnEveryMonitor(benchmark::State& state) {
+  const int monitors = static_cast<int>(state.range(0));
+  if (SaverRuntime().empty() || !ToolsPresent()) {
+    state.SkipWithError("the saver or Xvfb is missing");
+    return;
+  }
+  XServer x(kW, kH, monitors > 1 ? kW : 0, monitors > 1 ? kH : 0);
+  SaverFolder folder;
+  const std::string bmp = folder.AddPicture("big.bmp", kW, kH, kPictureColour);
+  const std::string jpg = folder.Dir() + "/pics/big.jpg";
+  if (std::system(("convert '" + bmp + "' -quality 90 '" + jpg + "'").c_str()) != 0) {
+    state.SkipWithError("ImageMagick convert is missing");
+    return;
+  }
+  std::filesystem::remove(bmp);
+  // One picture: every monitor shows it.
+  folder.WriteSettings({{"Set", {{"ImageInterval", "60"}, {"EffectSpeed2", "1"}, {"PlayMusic", "0"}}}}, {jpg});
+  const auto showsPicture = [&](int screen) {
+    const Rgb c = x.Pixel(kW / 2, kH / 2, screen);
+    return std::abs(static_cast<int>(c >> 16) - 0xC0) < 24 && std::abs(static_cast<int>((c >> 8) & 0xFF) - 0x80) < 24;
+  };
+  for (auto _ : state) {
+    WaitUntil([&] { return (x.Pixel(kW / 2, kH / 2, 0) & 0xFFFFFF) == 0; }, milliseconds(3000));
+    const auto start = Clock::now();
+    SaverProcess saver(folder, x, {"/s"});
+    const bool shown = WaitUntil(
+        [&] {
+          for (int screen = 0; screen < monitors; ++screen)
+            if (!showsPicture(screen)) return false;
+          return true;
+        },
+        milliseconds(8000));
+    if (!shown) {
+      state.SkipWithError("the picture never appeared on every monitor");
+      return;
+    }
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+BENCHMARK(BM_StartOnEveryMonitor)->ArgName("monitors")->Arg(1)->Arg(2)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(8);
+
 }  // namespace
 }  // namespace plume::e2e
 

@@ -26,6 +26,7 @@ TDialogControls ControlsFromSetting(const TSaverSetting& setting) {
   c.AllPictureFolders = setting.AllPictureFolders;
   c.BlurFill = setting.BlurFill;
   c.PanZoom = setting.PanZoom;
+  c.Monitors = MonitorModeOf(setting.Monitors);
   return c;
 }
 
@@ -46,13 +47,14 @@ void StoreControls(const TDialogControls& c, TSaverSetting& setting) {
   setting.AllPictureFolders = c.AllPictureFolders;
   setting.BlurFill = c.BlurFill;
   setting.PanZoom = c.PanZoom;
+  setting.Monitors = static_cast<int32_t>(c.Monitors);
 }
 
 TDialogFrame FrameFromSetting(const TSaverSetting& setting, bool readmeHasText) {
   TDialogFrame frame;
   frame.Branding = !setting.HidePlumeText;
   if (setting.NoUserSetting) {
-    frame.TabVisible = {false, false, readmeHasText};
+    frame.TabVisible = {false, false, false, readmeHasText};
     frame.FirstPage = TDialogPage::Readme;
   }
   return frame;

@@ -3,9 +3,11 @@
 // the settings record. The widgets only copy this state in and out, so every rule about what
 // a control shows and what OK stores is decided (and tested) here, without pixels.
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
+#include "core/settings/MonitorMode.h"
 #include "core/settings/SaverSetting.h"
 
 namespace plume {
@@ -49,6 +51,7 @@ struct TDialogControls {
   bool AllPictureFolders = false;  // AllFoldersCheck: AllPictureFolders
   bool BlurFill = false;        // BlurFillCheck: BlurFill
   bool PanZoom = false;         // PanZoomCheck: PanZoom
+  TMonitorMode Monitors = TMonitorMode::EachOwnPicture;  // MonitorsBox: Monitors
   bool MouseMove = false;       // MouseMoveCheck
   bool MousePress = false;      // MousePressCheck
   bool KeyboardPress = false;   // KeyboardCheck
@@ -72,12 +75,13 @@ constexpr bool UpperExitBoxesEnabled(bool showCursor, bool onlyEscKeyExit) {
 }
 
 // The dialog's pages in the order of their tabs.
-enum class TDialogPage : int8_t { Options = 0, ExitConditions = 1, Readme = 2 };
+enum class TDialogPage : int8_t { Options = 0, Photos = 1, ExitConditions = 2, Readme = 3 };
+inline constexpr std::size_t kDialogPageCount = 4;
 
 // What the dialog shows around its controls: which page tabs are there, which page is shown
 // first, and whether the builder's own lines (the properties caption, "Powered by") show.
 struct TDialogFrame {
-  std::array<bool, 3> TabVisible = {true, true, true};  // indexed by TDialogPage
+  std::array<bool, kDialogPageCount> TabVisible = {true, true, true, true};  // indexed by TDialogPage
   TDialogPage FirstPage = TDialogPage::Options;
   bool Branding = true;
 

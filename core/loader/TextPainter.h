@@ -19,6 +19,9 @@ struct FontDescription {
   bool Italic = false;
   bool Underline = false;
   bool StrikeOut = false;
+  // The pixels per inch the point size is taken at: the density of the monitor the text
+  // shows on. 0: the painter's own (the system's density).
+  int32_t Dpi = 0;
 };
 
 struct TextMetrics {

@@ -7,10 +7,6 @@
 
 namespace plume {
 
-TMonitorMode MonitorModeOf(int32_t setting) {
-  return setting >= 0 && setting <= 2 ? static_cast<TMonitorMode>(setting) : TMonitorMode::EachOwnPicture;
-}
-
 namespace {
 
 bool Encloses(const TRect& outer, const TRect& inner) {
@@ -45,6 +41,30 @@ std::vector<TMonitor> ShowMonitors(const std::vector<TMonitor>& monitors) {
   }
   for (size_t i = 1; i < shown.size(); ++i) shown[i].Primary = false;
   return shown;
+}
+
+namespace {
+
+bool SameMonitor(const TMonitor& a, const TMonitor& b) { return a.Area == b.Area && a.Desktop == b.Desktop; }
+
+}  // namespace
+
+TMonitorFollow FollowMonitors(const std::vector<TMonitor>& windows, const std::vector<TMonitor>& monitors) {
+  TMonitorFollow follow;
+  if (monitors.empty()) return follow;
+  follow.Main = monitors.front();
+  // Each monitor keeps the first window found on it; the main window's is the primary.
+  std::vector<bool> covered(monitors.size(), false);
+  covered[0] = true;
+  for (size_t w = 1; w < windows.size(); ++w) {
+    bool kept = false;
+    for (size_t m = 1; m < monitors.size() && !kept; ++m)
+      if (!covered[m] && SameMonitor(windows[w], monitors[m])) covered[m] = kept = true;
+    if (!kept) follow.Drop.push_back(w);
+  }
+  for (size_t m = 1; m < monitors.size(); ++m)
+    if (!covered[m]) follow.Add.push_back(monitors[m]);
+  return follow;
 }
 
 namespace {

@@ -7,18 +7,10 @@
 #include <vector>
 
 #include "core/engine/Rect.h"
+#include "core/settings/MonitorMode.h"
 #include "platform/Random.h"
 
 namespace plume {
-
-// The settings' Monitors: how a show uses the monitors beyond the primary one.
-enum class TMonitorMode : uint8_t {
-  EachOwnPicture = 0,  // every monitor its own slide show, each with other pictures
-  SamePicture = 1,     // every monitor its own slide show, all with the same pictures
-  PrimaryOnly = 2,     // one slide show on the primary monitor; the others in the background colour
-};
-// A settings value out of range reads as the default.
-TMonitorMode MonitorModeOf(int32_t setting);
 
 struct TMonitor {
   TRect Area;  // on its virtual desktop, in the device's pixels; may start left of or above 0
@@ -32,6 +24,18 @@ struct TMonitor {
 // wholly inside one gets none, since that window covers it; empty areas get none. When none is marked
 // primary, the first that gets a window is.
 std::vector<TMonitor> ShowMonitors(const std::vector<TMonitor>& monitors);
+
+// How a show's windows follow a change of its monitors. `windows` are the monitors its
+// windows cover now, the main window's first (a window whose monitor went away counts as
+// wherever the system has put it, or as an empty area); `monitors` is what ShowMonitors gives
+// now, not empty.
+struct TMonitorFollow {
+  TMonitor Main;              // where the main window goes: the primary monitor
+  std::vector<size_t> Drop;   // the other windows (1-based in `windows`) that close, in rising order
+  std::vector<TMonitor> Add;  // the monitors that get a new window
+  bool operator==(const TMonitorFollow&) const = default;
+};
+TMonitorFollow FollowMonitors(const std::vector<TMonitor>& windows, const std::vector<TMonitor>& monitors);
 
 // The next picture of each of a show's slide shows, drawn from one list.
 class TPictureChoice {

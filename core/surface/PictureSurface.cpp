@@ -25,6 +25,7 @@ TPrepareFields PreparationFieldsOf(const PictureSurface& s) {
   f.PreviewMode = s.FPreviewMode;
   f.Caption = s.FCaption;
   f.CaptionFont = s.FCaptionFont;
+  f.CaptionFont.Dpi = s.HostPixelsPerInch();
   f.CaptionColor = s.FCaptionColor;
   f.CaptionPosition = s.FCaptionPosition;
   f.CaptionX = s.FCaptionX;

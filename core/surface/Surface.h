@@ -71,6 +71,9 @@ class SurfaceHost {
   // Lets the application handle its pending messages (between frames of a looped run).
   virtual void ProcessMessages() = 0;
   virtual MainThreadQueue& MainThread() = 0;
+  // The pixels per inch of the monitor the control shows on, for text sized in points;
+  // 0 leaves it to the text painter (the system's density).
+  virtual int32_t PixelsPerInch() const { return 0; }
 };
 
 // One piece of the control image and where its pixels are: the area (control
@@ -208,6 +211,8 @@ class Surface {
   // what it is made of changed; nothing else is copied.
   static constexpr int kMaxPieces = 5;
   int PiecesOf(const TRect& area, std::array<SurfacePiece, kMaxPieces>& out);
+
+  int32_t HostPixelsPerInch() const { return FHost.PixelsPerInch(); }
 
  private:
   void PictureChanged();

@@ -1,5 +1,8 @@
 #include "shells/win32/FullscreenWindow.h"
 
+#include <cstddef>
+
+#include "core/settings/SaverSetting.h"
 
 namespace plume {
 
@@ -29,16 +32,58 @@ bool IsScreenSaveRequest(UINT message, WPARAM wParam) {
 
 }  // namespace
 
-FullscreenWindow::FullscreenWindow() {
-  // A tool window has no taskbar button; the surface child is clipped out of its paints.
-  Create(kWindowClass, L"Screen Show",
-         {WS_EX_TOPMOST | WS_EX_TOOLWINDOW, WS_POPUP | WS_CLIPCHILDREN, 0, 0, GetSystemMetrics(SM_CXSCREEN),
-          GetSystemMetrics(SM_CYSCREEN), nullptr});
+FullscreenWindow::FullscreenWindow() : monitorMode_(MonitorModeOf(SaverSetting.Monitors)) {
+  const std::vector<TMonitor> monitors = ShowMonitors(SystemMonitors());
+  monitor_ = monitors.front();  // the system always names at least one
+  Create(kWindowClass, L"Screen Show", CoverPlacement(monitor_, true));
   if (hwnd_ == nullptr) return;
-  session_ = std::make_unique<SaverSession>(static_cast<SaverHost&>(*this));
+  for (size_t i = 1; i < monitors.size(); ++i) monitorWindows_.push_back(MonitorWindowOn(monitors[i]));
+  session_ = std::make_unique<SaverSession>(static_cast<SaverHost&>(*this), monitorMode_);
 }
 
-FullscreenWindow::~FullscreenWindow() { session_.reset(); }
+// The session's slide shows end before the windows that hold their surfaces.
+FullscreenWindow::~FullscreenWindow() {
+  session_.reset();
+  monitorWindows_.clear();
+}
+
+std::unique_ptr<MonitorWindow> FullscreenWindow::MonitorWindowOn(const TMonitor& monitor) const {
+  if (monitorMode_ != TMonitorMode::PrimaryOnly) return std::make_unique<MonitorWindow>(monitor, true, COLORREF{0});
+  // Only the primary monitor shows pictures: the others take the background colour.
+  return std::make_unique<MonitorWindow>(monitor, false, static_cast<COLORREF>(SaverSetting.BackgroundColor) & 0xFFFFFFu);
+}
+
+std::vector<SlideShowWindow*> FullscreenWindow::ShowWindows() {
+  std::vector<SlideShowWindow*> windows{slideShow_.get()};
+  for (const auto& w : monitorWindows_)
+    if (SlideShowWindow* show = w->SlideShow()) windows.push_back(show);
+  return windows;
+}
+
+void FullscreenWindow::MonitorsChanged() {
+  if (!session_ || !session_->Running()) return;
+  const std::vector<TMonitor> monitors = ShowMonitors(SystemMonitors());
+  std::vector<TMonitor> windows{monitor_};
+  for (const auto& w : monitorWindows_) windows.push_back(w->Monitor());
+  const TMonitorFollow follow = FollowMonitors(windows, monitors);
+  // Windows whose monitor went away (or now mirrors another) go, their slide shows first.
+  for (auto drop = follow.Drop.rbegin(); drop != follow.Drop.rend(); ++drop) {
+    const auto at = monitorWindows_.begin() + static_cast<std::ptrdiff_t>(*drop - 1);
+    if (SlideShowWindow* show = (*at)->SlideShow()) session_->RemoveWindow(*show);
+    monitorWindows_.erase(at);
+  }
+  if (!(follow.Main == monitor_)) {
+    monitor_ = follow.Main;
+    const TRect& a = monitor_.Area;
+    SetWindowPos(hwnd_, HWND_TOPMOST, a.Left, a.Top, a.Right - a.Left, a.Bottom - a.Top, SWP_NOACTIVATE);
+  }
+  for (const TMonitor& added : follow.Add) {
+    auto window = MonitorWindowOn(added);
+    window->Show();
+    if (SlideShowWindow* show = window->SlideShow()) session_->AddWindow(*show);
+    monitorWindows_.push_back(std::move(window));
+  }
+}
 
 // The system's cursor is a display count of its own.
 const PasswordServices& FullscreenWindow::Passwords() const {
@@ -53,6 +98,7 @@ void FullscreenWindow::MarkSaverRunning(bool running) {
 
 void FullscreenWindow::Show() {
   if (hwnd_ == nullptr) return;
+  for (const auto& w : monitorWindows_) w->Show();
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   SetFocus(hwnd_);
@@ -72,9 +118,16 @@ std::optional<LRESULT> FullscreenWindow::Handle(UINT message, WPARAM wParam, LPA
       // Sent, not posted, so the message loop's filter does not see it.
       if (IsScreenSaveRequest(message, wParam) && session_ && session_->Running()) return 0;
       break;
+    case WM_DISPLAYCHANGE:
+      MonitorsChanged();
+      return 0;
+    case WM_DPICHANGED:
+      // The window keeps covering its monitor in the device's pixels.
+      return 0;
     case WM_CLOSE:
       if (session_) session_->Close();
       visible_ = false;
+      for (const auto& w : monitorWindows_) w->Hide();
       ShowWindow(hwnd_, SW_HIDE);
       PostQuitMessage(0);
       return 0;

@@ -1,14 +1,17 @@
 #pragma once
-// The window of a full-screen run: borderless, above all other windows, black, the size of
-// the screen, without a taskbar button. The show itself (its slide show, music, exit and
+// The window of a full-screen run: borderless, above all other windows, black, covering the
+// primary monitor, without a taskbar button; a MonitorWindow covers each other monitor, and
+// the windows follow monitors that come and go during the show. The show itself (its slide show, music, exit and
 // teardown) is the core's saver session; the window shows it, maps the process's input
 // onto it and closes when the session says so.
 #include "shells/win32/Win32.h"
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "core/saver/SaverSession.h"
+#include "shells/win32/MonitorWindow.h"
 #include "shells/win32/SaverWindow.h"
 
 namespace plume {
@@ -28,8 +31,8 @@ class FullscreenWindow final : public SaverWindow, private SaverHost {
  private:
   std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) override;
 
-  // The saver host: one window, this one.
-  std::vector<SlideShowWindow*> ShowWindows() override { return {slideShow_.get()}; }
+  // The saver host: this window's slide show, then each other monitor's.
+  std::vector<SlideShowWindow*> ShowWindows() override;
   bool OwnsWindows() const override { return true; }
   void TakeInput() override {}  // the window took the focus when it was shown
   void ReleaseInput() override {}
@@ -38,6 +41,12 @@ class FullscreenWindow final : public SaverWindow, private SaverHost {
   const PasswordServices& Passwords() const override;
   void CloseWindows() override { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
+  std::unique_ptr<MonitorWindow> MonitorWindowOn(const TMonitor& monitor) const;
+  void MonitorsChanged();
+
+  TMonitorMode monitorMode_;
+  TMonitor monitor_;  // the primary monitor, which this window covers
+  std::vector<std::unique_ptr<MonitorWindow>> monitorWindows_;
   bool visible_ = false;
   // Goes before the window that holds the slide show's surface.
   std::unique_ptr<SaverSession> session_;

@@ -21,7 +21,7 @@ void SaverWindow::Create(const wchar_t* className, const wchar_t* title, const P
   }
   hwnd_ = CreateWindowExW(at.ExStyle, className, title, at.Style, at.Left, at.Top, at.Width, at.Height, at.Parent,
                           nullptr, instance, this);
-  if (hwnd_ != nullptr) slideShow_ = std::make_unique<Win32SlideShowWindow>(hwnd_);
+  if (hwnd_ != nullptr && at.WithSlideShow) slideShow_ = std::make_unique<Win32SlideShowWindow>(hwnd_);
 }
 
 SaverWindow::~SaverWindow() {

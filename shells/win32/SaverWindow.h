@@ -20,16 +20,18 @@ class SaverWindow {
 
   bool Created() const { return hwnd_ != nullptr; }
 
+  struct Placement {
+    DWORD ExStyle, Style;
+    int Left, Top, Width, Height;
+    HWND Parent;
+    bool WithSlideShow = true;  // false: a window that only shows its class's background
+  };
+
  protected:
   SaverWindow() = default;
   // Messages stop reaching Handle before anything is torn down.
   virtual ~SaverWindow();
 
-  struct Placement {
-    DWORD ExStyle, Style;
-    int Left, Top, Width, Height;
-    HWND Parent;
-  };
   // Creates the window, hidden, with its class (registered on first use) and the slide show
   // in it. Call it from the constructor of the kind, so that its messages reach its Handle.
   void Create(const wchar_t* className, const wchar_t* title, const Placement& at);

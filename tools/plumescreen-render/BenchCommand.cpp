@@ -1,6 +1,8 @@
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <vector>
 
@@ -68,6 +70,23 @@ double TimeWholeCopy(const Bitmap& oldPicture) {
   return Median(times);
 }
 
+// A plain memcpy of a 32-bit frame of the size, the floor any frame drawn in the display's
+// own layout is measured against.
+double TimeMemcpy32(int32_t width, int32_t height) {
+  const size_t bytes = 4 * static_cast<size_t>(width) * static_cast<size_t>(height);
+  std::vector<uint8_t> from(bytes, 0x5A), to(bytes, 0);
+  std::vector<double> times;
+  std::memcpy(to.data(), from.data(), bytes);
+  for (int i = 0; i < 99; ++i) {
+    const auto t0 = Clock::now();
+    std::memcpy(to.data(), from.data(), bytes);
+    times.push_back(Milliseconds(Clock::now() - t0));
+  }
+  // Keeps the copies from being optimised away.
+  if (to[bytes / 2] != 0x5A) std::printf("memcpy failed\n");
+  return Median(times);
+}
+
 }  // namespace
 
 int RunBenchCommand(const Options& options) {
@@ -82,11 +101,14 @@ int RunBenchCommand(const Options& options) {
   const int stepValue = std::clamp(static_cast<int>(*step), 1, 100);
 
   std::printf("copy ms_per_frame %.3f\n", TimeWholeCopy(oldPicture));
+  const double memcpy32 = TimeMemcpy32(static_cast<int32_t>(*width), static_cast<int32_t>(*height));
+  std::printf("memcpy32 ms_per_frame %.3f\n", memcpy32);
   const bool each = style.has_value() && options.Has("--each");
   const int first = style ? static_cast<int>(*style) : 0;
   const int last = style ? static_cast<int>(*style) : kStyleCount - 1;
   for (int s = first; s <= last; ++s) {
-    std::printf("style %d ms_per_frame %.3f\n", s, TimeStyle(s, oldPicture, newPicture, stepValue, each));
+    const double ms = TimeStyle(s, oldPicture, newPicture, stepValue, each);
+    std::printf("style %d ms_per_frame %.3f memcpy32_times %.2f\n", s, ms, memcpy32 > 0 ? ms / memcpy32 : 0.0);
     std::fflush(stdout);
   }
   return 0;

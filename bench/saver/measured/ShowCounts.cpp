@@ -1,6 +1,8 @@
 #include "bench/saver/measured/ShowCounts.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <cstdlib>
 #include <string>
 
@@ -11,7 +13,8 @@
 namespace plume::bench {
 namespace {
 
-// The line the show benchmarks read (bench/saver/show-counts.sh).
+// The line the show benchmarks read (bench/saver/show-counts.sh): the counts of every
+// monitor's slide show together, where a transition is one completed on every monitor.
 class CountFileWriter final : public ShowObserver {
  public:
   explicit CountFileWriter(std::string path) : path_(std::move(path)) {}
@@ -19,18 +22,36 @@ class CountFileWriter final : public ShowObserver {
   void SurfaceClosed(const Surface& surface) override { Write(surface); }
 
  private:
-  void Write(const Surface& s) const {
+  struct Counts {
+    unsigned long long frames = 0, transitions = 0;
+    long long lastMs = 0, cpuUs = 0;
+    unsigned long long panFrames = 0;
+    long long panCpuUs = 0;
+  };
+
+  void Write(const Surface& s) {
+    counts_[&s] = {static_cast<unsigned long long>(s.FramesDrawn()),
+                   static_cast<unsigned long long>(s.TransitionsCompleted()), static_cast<long long>(s.LastTransitionMs()),
+                   static_cast<long long>(s.TransitionCpuMicroseconds()),
+                   static_cast<unsigned long long>(s.PanZoomFramesDrawn()), static_cast<long long>(s.PanZoomCpuMicroseconds())};
+    Counts all;
+    all.transitions = counts_.begin()->second.transitions;
+    for (const auto& [surface, c] : counts_) {
+      all.frames += c.frames;
+      all.transitions = std::min(all.transitions, c.transitions);
+      all.lastMs = std::max(all.lastMs, c.lastMs);
+      all.cpuUs += c.cpuUs;
+      all.panFrames += c.panFrames;
+      all.panCpuUs += c.panCpuUs;
+    }
     if (FILE* f = std::fopen(path_.c_str(), "w")) {
       std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld pan_frames %llu pan_cpu_us %lld\n",
-                   static_cast<unsigned long long>(s.FramesDrawn()),
-                   static_cast<unsigned long long>(s.TransitionsCompleted()),
-                   static_cast<long long>(s.LastTransitionMs()), static_cast<long long>(s.TransitionCpuMicroseconds()),
-                   static_cast<unsigned long long>(s.PanZoomFramesDrawn()),
-                   static_cast<long long>(s.PanZoomCpuMicroseconds()));
+                   all.frames, all.transitions, all.lastMs, all.cpuUs, all.panFrames, all.panCpuUs);
       std::fclose(f);
     }
   }
   std::string path_;
+  std::map<const Surface*, Counts> counts_;
 };
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "shells/qt/dialog/FlatStyle.h"
 #include "shells/qt/dialog/LinkLabel.h"
 #include "shells/qt/dialog/OptionsPage.h"
+#include "shells/qt/dialog/PhotosPage.h"
 #include "core/dialog/ReadmeFile.h"
 #include "shells/qt/dialog/ReadmePage.h"
 #include "core/dialog/TitleArea.h"
@@ -132,15 +133,17 @@ void TDistributeConfigForm::CreatePages() {
   Pages->setGeometry(29, 95, 397, 201);
   // Made inside the page control, so their texts are measured in the form's font.
   OptionsPage = new TOptionsPage(Pages);
+  PhotosPage = new TPhotosPage(Pages);
   ExitConditionsPage = new TExitConditionsPage(Pages);
   ReadmePage = new TReadmePage(Pages);
   Pages->insertTab(static_cast<int>(TDialogPage::Options), OptionsPage, tr("Options"));
+  Pages->insertTab(static_cast<int>(TDialogPage::Photos), PhotosPage, tr("Photos"));
   Pages->insertTab(static_cast<int>(TDialogPage::ExitConditions), ExitConditionsPage, tr("Exit Conditions"));
   Pages->insertTab(static_cast<int>(TDialogPage::Readme), ReadmePage, tr("Readme"));
   // Under a style sheet a font does not pass through the page control's own inner widget,
   // so each page is given the form's font outright.
-  for (QWidget* page : {static_cast<QWidget*>(OptionsPage), static_cast<QWidget*>(ExitConditionsPage),
-                        static_cast<QWidget*>(ReadmePage)})
+  for (QWidget* page : {static_cast<QWidget*>(OptionsPage), static_cast<QWidget*>(PhotosPage),
+                        static_cast<QWidget*>(ExitConditionsPage), static_cast<QWidget*>(ReadmePage)})
     page->setFont(font());
 }
 
@@ -188,6 +191,7 @@ void TDistributeConfigForm::FormShow() {
 
   shown_ = ControlsFromSetting(SaverSetting);
   OptionsPage->ApplyControls(shown_);
+  PhotosPage->ApplyControls(shown_);
   ExitConditionsPage->ApplyControls(shown_);
 
   const TDialogFrame frame = FrameFromSetting(SaverSetting, ReadmePage->HasText());
@@ -225,6 +229,7 @@ void TDistributeConfigForm::TextWebsiteClick(const TLinkLabel* label) {
 void TDistributeConfigForm::BtnOKClick() {
   TDialogControls controls = shown_;
   OptionsPage->ReadControls(controls);
+  PhotosPage->ReadControls(controls);
   ExitConditionsPage->ReadControls(controls);
   StoreControls(controls, SaverSetting);
   // A failed write is silent: the settings stay as they were on disk and the dialog closes.

@@ -20,6 +20,7 @@ class TBackgroundPicture;
 class TExitConditionsPage;
 class TLinkLabel;
 class TOptionsPage;
+class TPhotosPage;
 class TReadmePage;
 
 class TDistributeConfigForm : public QWidget {
@@ -57,6 +58,7 @@ class TDistributeConfigForm : public QWidget {
   TLinkLabel* WebsiteLabel;
   QTabWidget* Pages;
   TOptionsPage* OptionsPage;
+  TPhotosPage* PhotosPage;
   TExitConditionsPage* ExitConditionsPage;
   TReadmePage* ReadmePage;
   QLabel* PoweredByText;

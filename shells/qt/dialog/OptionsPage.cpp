@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <array>
-#include <initializer_list>
 
 #include "shells/qt/dialog/ColorBox.h"
 #include "shells/qt/dialog/IntSpinBox.h"
@@ -53,24 +52,15 @@ TOptionsPage::TOptionsPage(QWidget* parent) : QWidget(parent) {
   NormalizeRadio = Place(new QRadioButton(tr("Normalize"), sequence), "NormalizeRadio", 8, 20);
   RandomizeRadio = Place(new QRadioButton(tr("Shuffle"), sequence), "RandomizeRadio", 8, 40);
 
-  // The size buttons, then how a picture fills the screen around it and moves on it: rows 15
-  // pixels apart, as in the resource script.
-  QGroupBox* size = Group(this, tr("Image Size"), "ImageSizeGroup", {252, 79, 121, 94});
-  OptimizationRadio = Place(new QRadioButton(tr("Optimization"), size), "OptimizationRadio", 8, 15);
-  OriginalRadio = Place(new QRadioButton(tr("Original Size"), size), "OriginalRadio", 8, 30);
-  StretchRadio = Place(new QRadioButton(tr("Stretch to Screen"), size), "StretchRadio", 8, 45);
-  BlurFillCheck = Place(new QCheckBox(tr("Blurred bars"), size), "BlurFillCheck", 8, 60);
-  PanZoomCheck = Place(new QCheckBox(tr("Pan and zoom"), size), "PanZoomCheck", 8, 75);
-  for (QAbstractButton* button : std::initializer_list<QAbstractButton*>{OptimizationRadio, OriginalRadio, StretchRadio,
-                                                                         BlurFillCheck, PanZoomCheck})
-    button->resize(button->width(), std::min(button->height(), 15));
+  QGroupBox* size = Group(this, tr("Image Size"), "ImageSizeGroup", {252, 79, 121, 80});
+  OptimizationRadio = Place(new QRadioButton(tr("Optimization"), size), "OptimizationRadio", 8, 20);
+  OriginalRadio = Place(new QRadioButton(tr("Original Size"), size), "OriginalRadio", 8, 38);
+  StretchRadio = Place(new QRadioButton(tr("Stretch to Screen"), size), "StretchRadio", 8, 56);
 
-  // Four rows of boxes below the transition group, 15 pixels apart, as in the resource script.
+  // Two rows of boxes below the transition group, 15 pixels apart, as in the resource script.
   PlayMusicCheck = Place(new QCheckBox(tr("Play background music"), this), "PlayMusicCheck", 24, 112);
   CaptionCheck = Place(new QCheckBox(tr("Show Image Caption"), this), "CaptionCheck", 24, 127);
-  UprightCheck = Place(new QCheckBox(tr("Turn photos upright"), this), "UprightCheck", 24, 142);
-  AllFoldersCheck = Place(new QCheckBox(tr("All picture formats, subfolders too"), this), "AllFoldersCheck", 24, 157);
-  for (QCheckBox* box : {PlayMusicCheck, CaptionCheck, UprightCheck, AllFoldersCheck})
+  for (QCheckBox* box : {PlayMusicCheck, CaptionCheck})
     box->resize(box->width(), std::min(box->height(), 15));
 }
 
@@ -93,10 +83,6 @@ void TOptionsPage::ApplyControls(const TDialogControls& c) {
   if (c.PlayMusicVisible) PlayMusicCheck->setChecked(c.PlayMusicChecked);
   CaptionCheck->setVisible(c.CaptionVisible);
   if (c.CaptionVisible) CaptionCheck->setChecked(c.CaptionChecked);
-  UprightCheck->setChecked(c.Upright);
-  AllFoldersCheck->setChecked(c.AllPictureFolders);
-  BlurFillCheck->setChecked(c.BlurFill);
-  PanZoomCheck->setChecked(c.PanZoom);
 }
 
 void TOptionsPage::ReadControls(TDialogControls& c) const {
@@ -110,10 +96,6 @@ void TOptionsPage::ReadControls(TDialogControls& c) const {
   c.Shuffle = RandomizeRadio->isChecked();
   c.PlayMusicChecked = PlayMusicCheck->isChecked();
   c.CaptionChecked = CaptionCheck->isChecked();
-  c.Upright = UprightCheck->isChecked();
-  c.AllPictureFolders = AllFoldersCheck->isChecked();
-  c.BlurFill = BlurFillCheck->isChecked();
-  c.PanZoom = PanZoomCheck->isChecked();
 }
 
 }  // namespace plume

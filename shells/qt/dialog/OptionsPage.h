@@ -34,10 +34,6 @@ class TOptionsPage : public QWidget {
   QRadioButton* StretchRadio;
   QCheckBox* PlayMusicCheck;
   QCheckBox* CaptionCheck;
-  QCheckBox* UprightCheck;
-  QCheckBox* AllFoldersCheck;
-  QCheckBox* BlurFillCheck;  // in the size group: the bars beside a picture
-  QCheckBox* PanZoomCheck;
 };
 
 }  // namespace plume

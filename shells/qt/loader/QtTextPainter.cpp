@@ -18,6 +18,8 @@ QFont ToQFont(const FontDescription& font) {
   QFont q;
   q.setFamily(QString::fromStdString(font.Name));
   if (font.PointSize > 0) q.setPointSize(font.PointSize);
+  // Text is drawn on images of 96 pixels per inch: a denser monitor takes larger points.
+  if (font.Dpi > 0 && font.Dpi != 96) q.setPointSizeF(q.pointSizeF() * font.Dpi / 96.0);
   q.setBold(font.Bold);
   q.setItalic(font.Italic);
   q.setUnderline(font.Underline);

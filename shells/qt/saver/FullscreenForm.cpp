@@ -7,7 +7,7 @@
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
-#include <algorithm>
+#include <cstddef>
 
 #include "shells/qt/saver/CursorDisplay.h"
 #include "shells/qt/saver/ForeignWindow.h"
@@ -77,6 +77,7 @@ TFullscreenForm::TFullscreenForm(QWidget* parent)
     setWindowState(Qt::WindowFullScreen);
     connect(qApp, &QGuiApplication::screenAdded, this, &TFullscreenForm::MonitorsChanged);
     connect(qApp, &QGuiApplication::screenRemoved, this, &TFullscreenForm::MonitorsChanged);
+    connect(qApp, &QGuiApplication::primaryScreenChanged, this, &TFullscreenForm::MonitorsChanged);
     // Every event of the process passes here before its window sees it.
     qApp->installEventFilter(this);
   }
@@ -84,36 +85,44 @@ TFullscreenForm::TFullscreenForm(QWidget* parent)
 
 namespace {
 
-// The screens the show puts a window on, the primary one first.
-std::vector<QScreen*> ShowScreens() {
+// A screen as the show's monitor rules see it.
+TMonitor MonitorOf(const QScreen* screen) {
+  if (screen == nullptr) return {};
   const QList<QScreen*> screens = QGuiApplication::screens();
-  std::vector<TMonitor> monitors;
-  for (QScreen* screen : screens) {
-    const QRect g = screen->geometry();
-    // Screens that are no siblings lie on desktops of their own (X screens).
-    const QList<QScreen*> siblings = screen->virtualSiblings();
-    const auto desktop = static_cast<int32_t>(screens.indexOf(siblings.isEmpty() ? screen : siblings.front()));
-    monitors.push_back({Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()),
-                        screen == QGuiApplication::primaryScreen(), desktop});
+  const QRect g = screen->geometry();
+  // Screens that are no siblings lie on desktops of their own (X screens).
+  const QList<QScreen*> siblings = screen->virtualSiblings();
+  const auto desktop = static_cast<int32_t>(screens.indexOf(siblings.isEmpty() ? screen : siblings.front()));
+  return {Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()),
+          screen == QGuiApplication::primaryScreen(), desktop};
+}
+
+QScreen* ScreenOf(const TMonitor& monitor) {
+  for (QScreen* screen : QGuiApplication::screens()) {
+    const TMonitor m = MonitorOf(screen);
+    if (m.Area == monitor.Area && m.Desktop == monitor.Desktop) return screen;
   }
-  std::vector<QScreen*> shown;
-  for (const TMonitor& m : ShowMonitors(monitors))
-    for (qsizetype i = 0; i < screens.size(); ++i)
-      if (monitors[static_cast<size_t>(i)].Area == m.Area && monitors[static_cast<size_t>(i)].Desktop == m.Desktop) {
-        shown.push_back(screens[i]);
-        break;
-      }
-  return shown;
+  return nullptr;
+}
+
+// The monitors the show puts a window on, the primary one first.
+std::vector<TMonitor> ShownMonitors() {
+  std::vector<TMonitor> monitors;
+  for (QScreen* screen : QGuiApplication::screens()) monitors.push_back(MonitorOf(screen));
+  return ShowMonitors(monitors);
 }
 
 }  // namespace
 
 void TFullscreenForm::CoverMonitors() {
-  const std::vector<QScreen*> screens = ShowScreens();
-  if (screens.empty()) return;
-  setScreen(screens.front());
-  setGeometry(screens.front()->geometry());
-  for (size_t i = 1; i < screens.size(); ++i) monitorWindows_.push_back(MonitorWindowOn(*screens[i]));
+  const std::vector<TMonitor> monitors = ShownMonitors();
+  if (monitors.empty()) return;
+  if (QScreen* primary = ScreenOf(monitors.front())) {
+    setScreen(primary);
+    setGeometry(primary->geometry());
+  }
+  for (size_t i = 1; i < monitors.size(); ++i)
+    if (QScreen* screen = ScreenOf(monitors[i])) monitorWindows_.push_back(MonitorWindowOn(*screen));
 }
 
 std::unique_ptr<TMonitorWindow> TFullscreenForm::MonitorWindowOn(QScreen& screen) const {
@@ -132,25 +141,26 @@ std::vector<SlideShowWindow*> TFullscreenForm::ShowWindows() {
 
 void TFullscreenForm::MonitorsChanged() {
   if (!session_.Running()) return;
-  const std::vector<QScreen*> screens = ShowScreens();
-  if (screens.empty()) return;  // none for now: the windows stay where they are
+  const std::vector<TMonitor> monitors = ShownMonitors();
+  if (monitors.empty()) return;  // none for now: the windows stay where they are
+  std::vector<TMonitor> windows{MonitorOf(screen())};
+  for (const auto& w : monitorWindows_) windows.push_back(MonitorOf(w->Screen()));
+  const TMonitorFollow follow = FollowMonitors(windows, monitors);
   // Windows whose monitor went away (or now mirrors another) go, their slide shows first.
-  std::erase_if(monitorWindows_, [&](const std::unique_ptr<TMonitorWindow>& w) {
-    if (std::find(screens.begin() + 1, screens.end(), w->Screen()) != screens.end() && w->Screen() != screen())
-      return false;
-    if (SlideShowWindow* show = w->SlideShow()) session_.RemoveWindow(*show);
-    return true;
-  });
-  if (screen() != screens.front()) {
-    setScreen(screens.front());
-    setGeometry(screens.front()->geometry());
+  for (auto drop = follow.Drop.rbegin(); drop != follow.Drop.rend(); ++drop) {
+    const auto at = monitorWindows_.begin() + static_cast<std::ptrdiff_t>(*drop - 1);
+    if (SlideShowWindow* show = (*at)->SlideShow()) session_.RemoveWindow(*show);
+    monitorWindows_.erase(at);
   }
-  for (size_t i = 1; i < screens.size(); ++i) {
-    const bool covered = screens[i] == screen() ||
-                         std::any_of(monitorWindows_.begin(), monitorWindows_.end(),
-                                     [&](const auto& w) { return w->Screen() == screens[i]; });
-    if (covered) continue;
-    auto window = MonitorWindowOn(*screens[i]);
+  QScreen* primary = ScreenOf(follow.Main);
+  if (primary != nullptr && (screen() != primary || geometry() != primary->geometry())) {
+    setScreen(primary);
+    setGeometry(primary->geometry());
+  }
+  for (const TMonitor& added : follow.Add) {
+    QScreen* on = ScreenOf(added);
+    if (on == nullptr) continue;
+    auto window = MonitorWindowOn(*on);
     window->ShowOnMonitor();
     if (SlideShowWindow* show = window->SlideShow()) session_.AddWindow(*show);
     monitorWindows_.push_back(std::move(window));

@@ -32,10 +32,11 @@ QImage SourceImage(const SurfacePiece& piece) {
 }
 
 // The window's own image when `painter` paints straight into it, as Qt's raster backing
-// stores (xcb with or without shared memory, offscreen) let it: 32-bit pixels, reached
-// from widget coordinates by a whole-pixel shift (`offset`). Null otherwise (a pixmap, a
-// print device, a scaled screen): the painter then converts.
-QImage* DirectTarget(QPainter& painter, QPoint& offset) {
+// stores (xcb with or without shared memory, offscreen, Wayland's shared memory) let it:
+// 32-bit pixels at `scale` device pixels per widget pixel, reached from the widget's
+// device pixels by a whole-pixel shift (`offset`). Null otherwise (a pixmap, a print
+// device, another scale): the painter then converts.
+QImage* DirectTarget(QPainter& painter, int scale, QPoint& offset) {
   QPaintEngine* engine = painter.paintEngine();
   if (engine == nullptr || engine->type() != QPaintEngine::Raster) return nullptr;
   QPaintDevice* device = engine->paintDevice();
@@ -43,9 +44,11 @@ QImage* DirectTarget(QPainter& painter, QPoint& offset) {
   auto* image = static_cast<QImage*>(device);
   const QImage::Format f = image->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
-  if (image->devicePixelRatio() != 1.0) return nullptr;
+  if (image->devicePixelRatio() != scale) return nullptr;
   const QTransform t = painter.deviceTransform();
-  if (t.type() > QTransform::TxTranslate || t.dx() != std::floor(t.dx()) || t.dy() != std::floor(t.dy())) return nullptr;
+  if (t.type() > QTransform::TxScale || t.m11() != scale || t.m22() != scale || t.dx() != std::floor(t.dx()) ||
+      t.dy() != std::floor(t.dy()))
+    return nullptr;
   offset = QPoint(static_cast<int>(t.dx()), static_cast<int>(t.dy()));
   return image;
 }
@@ -62,6 +65,38 @@ TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), Picture
   resize(100, 100);
 }
 
+QRegion TCustomPlumescreen::ToDevice(const QRegion& logical) const {
+  if (scale_ == 1) return logical;
+  QRegion device;
+  for (const QRect& r : logical) device += QRect(r.x() * scale_, r.y() * scale_, r.width() * scale_, r.height() * scale_);
+  return device;
+}
+
+QRect TCustomPlumescreen::ToLogical(const QRect& device) const {
+  if (scale_ == 1) return device;
+  const int left = device.x() / scale_, top = device.y() / scale_;
+  const int right = (device.x() + device.width() + scale_ - 1) / scale_;
+  const int bottom = (device.y() + device.height() + scale_ - 1) / scale_;
+  return QRect(left, top, right - left, bottom - top);
+}
+
+QRegion TCustomPlumescreen::ToLogical(const QRegion& device) const {
+  if (scale_ == 1) return device;
+  QRegion logical;
+  for (const QRect& r : device) logical += ToLogical(r);
+  return logical;
+}
+
+void TCustomPlumescreen::FollowPixelRatio() {
+  const qreal ratio = devicePixelRatioF();
+  const int scale = ratio >= 1.0 && ratio == std::floor(ratio) ? static_cast<int>(ratio) : 1;
+  if (scale == scale_) return;
+  scale_ = scale;
+  FPendingFrame = QRegion();
+  ClientResized();
+  update();
+}
+
 TCustomPlumescreen::~TCustomPlumescreen() {
   // The core's last calls (a pending frame, the end notifications) reach this widget
   // while it is whole.
@@ -71,8 +106,9 @@ TCustomPlumescreen::~TCustomPlumescreen() {
 // ---- the host of the core surface ------------------------------------------------------------
 
 void TCustomPlumescreen::InvalidateControl(const TRect& r) {
-  update(ToQRect(r));
-  FPendingRepaint += ToQRect(r);
+  const QRect logical = ToLogical(ToQRect(r));
+  update(logical);
+  FPendingRepaint += logical;
 }
 
 void TCustomPlumescreen::InvalidateFrame(const TRect& r) {
@@ -91,10 +127,10 @@ void TCustomPlumescreen::RepaintNow() {
     const QRegion frame = FPendingFrame;
     FPendingFrame = QRegion();
     if (!isVisible()) {
-      update(frame);
+      update(ToLogical(frame));
     } else if (!PresentFrame(frame)) {
-      update(frame);
-      FPendingRepaint += frame;
+      update(ToLogical(frame));
+      FPendingRepaint += ToLogical(frame);
     }
   }
   if (FPendingRepaint.isEmpty()) return;
@@ -108,9 +144,9 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   QWidget* top = window();
   QWindow* handle = top->windowHandle();
   QBackingStore* store = top->backingStore();
-  if (handle == nullptr || store == nullptr || !handle->isExposed() || top->devicePixelRatio() != 1.0) return false;
+  if (handle == nullptr || store == nullptr || !handle->isExposed() || top->devicePixelRatioF() != scale_) return false;
   // Only where nothing else shows: no child of ours, no sibling stacked above us.
-  const QRect area = region.boundingRect();
+  const QRect area = ToLogical(region.boundingRect());
   for (const QObject* o : children())
     if (const auto* w = qobject_cast<const QWidget*>(o); w != nullptr && w->isVisible() && w->geometry().intersects(area))
       return false;
@@ -132,12 +168,14 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   auto* image = static_cast<QImage*>(device);
   const QImage::Format f = image->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
-  if (image->devicePixelRatio() != 1.0) return false;
-  // The widget's visible part, in the window's coordinates.
-  const QPoint offset = mapTo(top, QPoint(0, 0));
-  const QRegion local = region & visibleRegion();
+  if (image->devicePixelRatio() != scale_) return false;
+  // The widget's visible part, in the window's coordinates: `local` and `offset` in device
+  // pixels, `shown` in the window's own.
+  const QPoint origin = mapTo(top, QPoint(0, 0));
+  const QPoint offset = origin * scale_;
+  const QRegion local = region & ToDevice(visibleRegion());
   if (local.isEmpty()) return true;
-  const QRegion shown = local.translated(offset);
+  const QRegion shown = ToLogical(local).translated(origin);
   // Where the display allows it, the rows go into the window's image without a paint
   // bracket, whose round trip to the display server would cost more than a small frame.
   // The image must then be the window's current one, as a paint would find it.
@@ -168,7 +206,9 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   return true;
 }
 
-void TCustomPlumescreen::ResizeControl(int32_t width, int32_t height) { resize(width, height); }
+void TCustomPlumescreen::ResizeControl(int32_t width, int32_t height) {
+  resize((width + scale_ - 1) / scale_, (height + scale_ - 1) / scale_);
+}
 
 void TCustomPlumescreen::ProcessMessages() { QCoreApplication::processEvents(); }
 
@@ -218,18 +258,21 @@ void TCustomPlumescreen::WritePieces(QImage& target, const QPoint& offset, const
 }
 
 void TCustomPlumescreen::Paint(QPainter& painter, const QRegion& region) {
+  const QRegion device = ToDevice(region);
   QPoint offset;
-  if (QImage* target = DirectTarget(painter, offset)) {
-    WritePieces(*target, offset, region);
+  if (QImage* target = DirectTarget(painter, scale_, offset)) {
+    WritePieces(*target, offset, device);
     return;
   }
+  // Device pixels land on the painter's as they are: a piece is drawn over its area in
+  // widget pixels, which the painter scales back.
   std::array<SurfacePiece, kMaxPieces> pieces;
-  for (const QRect& r : region) {
+  for (const QRect& r : device) {
     const int n = PiecesOf(ToTRect(r), pieces);
     for (int i = 0; i < n; ++i) {
       const SurfacePiece& p = pieces[static_cast<size_t>(i)];
-      painter.drawImage(ToQRect(p.Area).topLeft(), SourceImage(p),
-                        QRect(p.SourceX, p.SourceY, p.Area.Width(), p.Area.Height()));
+      const QRectF at(QPointF(p.Area.Left, p.Area.Top) / scale_, QSizeF(p.Area.Width(), p.Area.Height()) / scale_);
+      painter.drawImage(at, SourceImage(p), QRectF(p.SourceX, p.SourceY, p.Area.Width(), p.Area.Height()));
     }
   }
 }
@@ -238,7 +281,7 @@ void TCustomPlumescreen::PaintKeyed(QPainter& painter, const QRegion& region) {
   // Pixels of the transparent colour are left undrawn: the parent shows through. Each
   // piece is keyed into a scratch image kept between paints, then blended over the parent.
   std::array<SurfacePiece, kMaxPieces> pieces;
-  for (const QRect& r : region) {
+  for (const QRect& r : ToDevice(region)) {
     const int n = PiecesOf(ToTRect(r), pieces);
     for (int i = 0; i < n; ++i) {
       const SurfacePiece& p = pieces[static_cast<size_t>(i)];
@@ -247,7 +290,8 @@ void TCustomPlumescreen::PaintKeyed(QPainter& painter, const QRegion& region) {
         FKeyed = QImage(std::max(w, FKeyed.width()), std::max(h, FKeyed.height()), QImage::Format_ARGB32);
       CopyToArgbKeyed(FKeyed.bits(), static_cast<size_t>(FKeyed.bytesPerLine()), *p.Source, p.SourceX, p.SourceY, w,
                       h, FTransparentColor);
-      painter.drawImage(ToQRect(p.Area).topLeft(), FKeyed, QRect(0, 0, w, h));
+      const QRectF at(QPointF(p.Area.Left, p.Area.Top) / scale_, QSizeF(w, h) / scale_);
+      painter.drawImage(at, FKeyed, QRectF(0, 0, w, h));
     }
   }
 }
@@ -277,7 +321,15 @@ void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
 
 void TCustomPlumescreen::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  ClientResized();
+  const int before = scale_;
+  FollowPixelRatio();
+  if (scale_ == before) ClientResized();
+}
+
+void TCustomPlumescreen::changeEvent(QEvent* event) {
+  QWidget::changeEvent(event);
+  // A window moved to a monitor of another density.
+  if (event->type() == QEvent::ScreenChangeInternal) FollowPixelRatio();
 }
 
 // ---- input ---------------------------------------------------------------------------

@@ -75,6 +75,7 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
  protected:
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  void changeEvent(QEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -84,9 +85,11 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
-  // SurfaceHost
-  int32_t ClientWidth() const override { return width(); }
-  int32_t ClientHeight() const override { return height(); }
+  // SurfaceHost. The surface works in the device's pixels: the widget's size times its
+  // whole-number pixel ratio (a monitor at scale 2 gets twice the pixels each way).
+  int32_t ClientWidth() const override { return width() * scale_; }
+  int32_t ClientHeight() const override { return height() * scale_; }
+  int32_t PixelsPerInch() const override { return scale_ > 1 ? 96 * scale_ : 0; }
   void InvalidateControl(const TRect& r) override;
   void InvalidateFrame(const TRect& r) override;
   void RepaintNow() override;
@@ -106,9 +109,18 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   bool PresentFrame(const QRegion& region);
   void PaintKeyed(QPainter& painter, const QRegion& region);
   void FollowParent();
+  // The device pixels of a region of the widget, and the widget's region that covers a
+  // region of device pixels.
+  QRegion ToDevice(const QRegion& logical) const;
+  QRegion ToLogical(const QRegion& device) const;
+  QRect ToLogical(const QRect& device) const;
+  // Takes the window's pixel ratio when it is a whole number; any other ratio is left to
+  // the toolkit, which scales what is drawn at the widget's size.
+  void FollowPixelRatio();
 
-  QRegion FPendingRepaint;
-  QRegion FPendingFrame;  // a frame's changed rectangles, until RepaintNow
+  int scale_ = 1;  // device pixels per widget pixel
+  QRegion FPendingRepaint;  // widget pixels
+  QRegion FPendingFrame;  // a frame's changed rectangles (device pixels), until RepaintNow
   QImage FKeyed;  // transparent-colour mode: one piece, keyed, before it is drawn
 };
 

@@ -2,16 +2,18 @@
 // code and the tests that find its controls. Plain #defines: the resource compiler reads them.
 #pragma once
 
-// The dialog and its three pages, in the order of their tabs.
+// The dialog and its four pages.
 #define IDD_SETTINGS 100
 #define IDD_OPTIONS_PAGE 101
 #define IDD_EXIT_PAGE 102
 #define IDD_README_PAGE 103
+#define IDD_PHOTOS_PAGE 107
 
-// The pages' tab names, in the same order.
+// The pages' tab names.
 #define IDS_PAGE_OPTIONS 104
 #define IDS_PAGE_EXIT 105
 #define IDS_PAGE_README 106
+#define IDS_PAGE_PHOTOS 108
 
 // The background picture (PNG, decoded at run time).
 #define IDR_BACKGROUND 110
@@ -42,10 +44,14 @@
 #define IDC_STRETCH 1109
 #define IDC_PLAY_MUSIC 1110
 #define IDC_CAPTION_CHECK 1111
+
+// "Photos".
 #define IDC_UPRIGHT 1112
 #define IDC_ALL_FOLDERS 1113
-#define IDC_BLUR_FILL 1114
-#define IDC_PAN_ZOOM 1115
+#define IDC_MONITORS_LABEL 1114
+#define IDC_MONITORS 1115
+#define IDC_BLUR_FILL 1116
+#define IDC_PAN_ZOOM 1117
 
 // "Exit Conditions".
 #define IDC_MOUSE_MOVE 1200

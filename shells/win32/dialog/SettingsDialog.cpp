@@ -19,6 +19,7 @@
 #include "core/settings/SaverSetting.h"
 #include "shells/win32/dialog/DialogBackground.h"
 #include "shells/win32/dialog/DialogResources.h"
+#include "shells/win32/Dpi.h"
 
 namespace plume {
 
@@ -27,6 +28,7 @@ namespace {
 using win32::Narrow;
 using win32::Wide;
 
+// The layout's pixels are those of a monitor at 96 dots per inch; a denser one scales them.
 constexpr int kClientWidth = 442, kClientHeight = 342;
 constexpr RECT kTitleFrame = {30, 33, 30 + 396, 33 + 51};  // the frame around the title area
 // Colours in the 0x00BBGGRR layout GDI takes, as the form gives them.
@@ -36,8 +38,14 @@ constexpr COLORREF kGrey = RGB(0x80, 0x80, 0x80);
 constexpr COLORREF kBoxBorder = 9408399;
 constexpr int kAuthorTop = 48;  // the author's line; it moves to the website's when that is empty
 
-constexpr std::array<int, 3> kPageTemplates = {IDD_OPTIONS_PAGE, IDD_EXIT_PAGE, IDD_README_PAGE};
-constexpr std::array<int, 3> kPageNames = {IDS_PAGE_OPTIONS, IDS_PAGE_EXIT, IDS_PAGE_README};
+// By TDialogPage.
+constexpr std::array<int, kDialogPageCount> kPageTemplates = {IDD_OPTIONS_PAGE, IDD_PHOTOS_PAGE, IDD_EXIT_PAGE,
+                                                              IDD_README_PAGE};
+constexpr std::array<int, kDialogPageCount> kPageNames = {IDS_PAGE_OPTIONS, IDS_PAGE_PHOTOS, IDS_PAGE_EXIT,
+                                                          IDS_PAGE_README};
+// The monitors box's items, in the order of the modes' values.
+constexpr std::array<const wchar_t*, 3> kMonitorModeNames = {L"Each its own picture", L"The same picture on all",
+                                                             L"Only the primary monitor"};
 constexpr std::array<int, 3> kSizeButtons = {IDC_OPTIMIZATION, IDC_ORIGINAL, IDC_STRETCH};
 constexpr std::array<int, 3> kUpperExitBoxes = {IDC_MOUSE_MOVE, IDC_MOUSE_PRESS, IDC_KEYBOARD};
 
@@ -62,7 +70,7 @@ struct TDialog {
   HINSTANCE Instance;
   HWND Window = nullptr;
   HWND Tabs = nullptr;
-  std::array<HWND, 3> Pages{};
+  std::array<HWND, kDialogPageCount> Pages{};
   std::vector<TDialogPage> TabPages;  // the page behind each tab the control shows
   TDialogControls Shown;              // what FormShow put into the controls
   TTitleArea Title;
@@ -70,6 +78,8 @@ struct TDialog {
   TWindowDrag Drag;
   HBITMAP Background = nullptr;
   HFONT TitleFont = nullptr, LinkFont = nullptr, UnderlinedFont = nullptr;
+  UINT Dpi = 96;  // of the monitor the dialog opened on
+  int Px(int layoutPixels) const { return MulDiv(layoutPixels, static_cast<int>(Dpi), 96); }
   std::array<COLORREF, 16> CustomColors{};  // the colour chooser's row of the standard colours
 };
 
@@ -101,19 +111,78 @@ int TemplateNumber(int scaled, int base, int per) {
   return number;
 }
 
-// The resource script gives places in pixels, as the dialog is laid out; the dialog manager
-// reads them as dialog units of the dialog's font. Each child goes back to its numbers.
-void PlaceInPixels(HWND dialog) {
+// A text control's text is measured in its own font; the layout's widths were made for a
+// narrower font than some systems give a dialog. The parts beside a box's text: the box and
+// the gap after it; a group's frame corners.
+int TextWidthNeeded(HWND control, UINT dpi) {
+  wchar_t className[16] = {};
+  GetClassNameW(control, className, 16);
+  const LONG_PTR style = GetWindowLongPtrW(control, GWL_STYLE);
+  int parts = 0;
+  UINT format = DT_CALCRECT | DT_SINGLELINE;
+  if (lstrcmpiW(className, L"Static") == 0) {
+    const LONG_PTR type = style & SS_TYPEMASK;
+    if (type != SS_LEFT && type != SS_RIGHT && type != SS_CENTER && type != SS_LEFTNOWORDWRAP) return 0;
+    if (style & SS_NOPREFIX) format |= DT_NOPREFIX;
+  } else if (lstrcmpiW(className, L"Button") == 0) {
+    switch (style & BS_TYPEMASK) {
+      case BS_CHECKBOX:
+      case BS_AUTOCHECKBOX:
+      case BS_RADIOBUTTON:
+      case BS_AUTORADIOBUTTON: parts = MulDiv(13 + 6, static_cast<int>(dpi), 96); break;
+      case BS_GROUPBOX: parts = MulDiv(16, static_cast<int>(dpi), 96); break;
+      default: return 0;
+    }
+  } else {
+    return 0;
+  }
+  const int length = GetWindowTextLengthW(control);
+  if (length == 0) return 0;
+  std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+  text.resize(static_cast<std::size_t>(GetWindowTextW(control, text.data(), length + 1)));
+  HDC dc = GetDC(control);
+  if (dc == nullptr) return 0;
+  HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+  RECT r{};
+  DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &r, format);
+  SelectObject(dc, old);
+  ReleaseDC(control, dc);
+  return r.right - r.left + parts;
+}
+
+// Widens each text control whose text needs more room than its place, within its parent;
+// a right-aligned text grows to the left.
+void FitTexts(HWND parent, UINT dpi) {
+  RECT area;
+  GetClientRect(parent, &area);
+  for (HWND child = GetWindow(parent, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
+    const int needed = TextWidthNeeded(child, dpi);
+    RECT r;
+    GetWindowRect(child, &r);
+    MapWindowPoints(HWND_DESKTOP, parent, reinterpret_cast<POINT*>(&r), 2);
+    if (needed <= r.right - r.left) continue;
+    const bool rightAligned = (GetWindowLongPtrW(child, GWL_STYLE) & SS_TYPEMASK) == SS_RIGHT;
+    const int width = std::min(needed, static_cast<int>(rightAligned ? r.right : area.right - r.left));
+    SetWindowPos(child, nullptr, rightAligned ? r.right - width : r.left, r.top, width, r.bottom - r.top,
+                 SWP_NOZORDER | SWP_NOACTIVATE);
+  }
+}
+
+// The resource script gives places in pixels, as the dialog is laid out at 96 dots per
+// inch; the dialog manager reads them as dialog units of the dialog's font. Each child goes
+// back to its numbers, scaled to the monitor's density.
+void PlaceInPixels(HWND dialog, UINT dpi) {
   RECT units = {0, 0, 4, 8};
   MapDialogRect(dialog, &units);
   if (units.right < 4 || units.bottom < 8) return;  // a font that small cannot be undone exactly
+  const auto px = [dpi](int n) { return MulDiv(n, static_cast<int>(dpi), 96); };
   for (HWND child = GetWindow(dialog, GW_CHILD); child != nullptr; child = GetWindow(child, GW_HWNDNEXT)) {
     RECT r;
     GetWindowRect(child, &r);
     MapWindowPoints(HWND_DESKTOP, dialog, reinterpret_cast<POINT*>(&r), 2);
-    SetWindowPos(child, nullptr, TemplateNumber(r.left, units.right, 4), TemplateNumber(r.top, units.bottom, 8),
-                 TemplateNumber(r.right - r.left, units.right, 4), TemplateNumber(r.bottom - r.top, units.bottom, 8),
-                 SWP_NOZORDER | SWP_NOACTIVATE);
+    SetWindowPos(child, nullptr, px(TemplateNumber(r.left, units.right, 4)), px(TemplateNumber(r.top, units.bottom, 8)),
+                 px(TemplateNumber(r.right - r.left, units.right, 4)),
+                 px(TemplateNumber(r.bottom - r.top, units.bottom, 8)), SWP_NOZORDER | SWP_NOACTIVATE);
   }
 }
 
@@ -191,10 +260,11 @@ void ApplyControls(TDialog& d, const TDialogControls& c) {
   if (c.PlayMusicVisible) d.Check(P::Options, IDC_PLAY_MUSIC, c.PlayMusicChecked);
   ShowWindow(d.Item(P::Options, IDC_CAPTION_CHECK), c.CaptionVisible ? SW_SHOW : SW_HIDE);
   if (c.CaptionVisible) d.Check(P::Options, IDC_CAPTION_CHECK, c.CaptionChecked);
-  d.Check(P::Options, IDC_UPRIGHT, c.Upright);
-  d.Check(P::Options, IDC_ALL_FOLDERS, c.AllPictureFolders);
-  d.Check(P::Options, IDC_BLUR_FILL, c.BlurFill);
-  d.Check(P::Options, IDC_PAN_ZOOM, c.PanZoom);
+  d.Check(P::Photos, IDC_UPRIGHT, c.Upright);
+  d.Check(P::Photos, IDC_ALL_FOLDERS, c.AllPictureFolders);
+  SendMessageW(d.Item(P::Photos, IDC_MONITORS), CB_SETCURSEL, static_cast<WPARAM>(c.Monitors), 0);
+  d.Check(P::Photos, IDC_BLUR_FILL, c.BlurFill);
+  d.Check(P::Photos, IDC_PAN_ZOOM, c.PanZoom);
 
   d.Check(P::ExitConditions, IDC_MOUSE_MOVE, c.MouseMove);
   d.Check(P::ExitConditions, IDC_MOUSE_PRESS, c.MousePress);
@@ -215,10 +285,11 @@ TDialogControls ReadControls(const TDialog& d) {
   c.Shuffle = d.Checked(P::Options, IDC_RANDOMIZE);
   c.PlayMusicChecked = d.Checked(P::Options, IDC_PLAY_MUSIC);
   c.CaptionChecked = d.Checked(P::Options, IDC_CAPTION_CHECK);
-  c.Upright = d.Checked(P::Options, IDC_UPRIGHT);
-  c.AllPictureFolders = d.Checked(P::Options, IDC_ALL_FOLDERS);
-  c.BlurFill = d.Checked(P::Options, IDC_BLUR_FILL);
-  c.PanZoom = d.Checked(P::Options, IDC_PAN_ZOOM);
+  c.Upright = d.Checked(P::Photos, IDC_UPRIGHT);
+  c.AllPictureFolders = d.Checked(P::Photos, IDC_ALL_FOLDERS);
+  c.Monitors = MonitorModeOf(static_cast<int32_t>(SendMessageW(d.Item(P::Photos, IDC_MONITORS), CB_GETCURSEL, 0, 0)));
+  c.BlurFill = d.Checked(P::Photos, IDC_BLUR_FILL);
+  c.PanZoom = d.Checked(P::Photos, IDC_PAN_ZOOM);
   c.MouseMove = d.Checked(P::ExitConditions, IDC_MOUSE_MOVE);
   c.MousePress = d.Checked(P::ExitConditions, IDC_MOUSE_PRESS);
   c.KeyboardPress = d.Checked(P::ExitConditions, IDC_KEYBOARD);
@@ -314,7 +385,7 @@ void ApplyTitleArea(TDialog& d) {
   GetWindowRect(website, &websitePlace);
   MapWindowPoints(HWND_DESKTOP, d.Window, reinterpret_cast<POINT*>(&authorPlace), 2);
   MapWindowPoints(HWND_DESKTOP, d.Window, reinterpret_cast<POINT*>(&websitePlace), 2);
-  SetWindowPos(author, nullptr, authorPlace.left, d.Title.AuthorOnWebsiteLine ? websitePlace.top : kAuthorTop, 0, 0,
+  SetWindowPos(author, nullptr, authorPlace.left, d.Title.AuthorOnWebsiteLine ? websitePlace.top : d.Px(kAuthorTop), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -347,6 +418,8 @@ void CreatePages(TDialog& d, DLGPROC pageProc) {
     SetWindowPos(d.Pages[i], HWND_TOP, area.left, area.top, area.right - area.left, area.bottom - area.top,
                  SWP_NOACTIVATE);
   }
+  for (const wchar_t* name : kMonitorModeNames)
+    SendMessageW(d.Item(TDialogPage::Photos, IDC_MONITORS), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
   // The read-me fills its page.
   RECT page;
   GetClientRect(d.Page(TDialogPage::Readme), &page);
@@ -359,14 +432,16 @@ void InitDialog(TDialog& d, HWND window, DLGPROC pageProc) {
   // Borderless whatever the resource compiler made of the caption: the client area is the window.
   const LONG_PTR style = GetWindowLongPtrW(window, GWL_STYLE);
   SetWindowLongPtrW(window, GWL_STYLE, style & ~static_cast<LONG_PTR>(WS_CAPTION | WS_THICKFRAME | WS_BORDER | WS_DLGFRAME));
-  PlaceInPixels(window);
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - kClientWidth) / 2;
-  const int top = (GetSystemMetrics(SM_CYSCREEN) - kClientHeight) / 2;
-  SetWindowPos(window, nullptr, left, top, kClientWidth, kClientHeight, SWP_NOZORDER | SWP_FRAMECHANGED);
+  d.Dpi = WindowDpi(window);
+  PlaceInPixels(window, d.Dpi);
+  const int width = d.Px(kClientWidth), height = d.Px(kClientHeight);
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - width) / 2;
+  const int top = (GetSystemMetrics(SM_CYSCREEN) - height) / 2;
+  SetWindowPos(window, nullptr, left, top, width, height, SWP_NOZORDER | SWP_FRAMECHANGED);
 
   d.Background = LoadPictureResource(d.Instance, IDR_BACKGROUND);
-  d.TitleFont = MakeFont(L"Comic Sans MS", 19, false);
-  d.LinkFont = MakeFont(L"MS Sans Serif", 12, true);
+  d.TitleFont = MakeFont(L"Comic Sans MS", d.Px(19), false);
+  d.LinkFont = MakeFont(L"MS Sans Serif", d.Px(12), true);
   LOGFONTW dialogFont{};
   GetObjectW(reinterpret_cast<HFONT>(SendMessageW(window, WM_GETFONT, 0, 0)), sizeof(dialogFont), &dialogFont);
   dialogFont.lfUnderline = TRUE;
@@ -376,6 +451,7 @@ void InitDialog(TDialog& d, HWND window, DLGPROC pageProc) {
   SetFont(GetDlgItem(window, IDC_MAKER_SITE), d.UnderlinedFont);
   SetDlgItemTextW(window, IDC_MAKER_SITE, Wide(kMakerWebsite).c_str());
   SetDlgItemTextW(window, IDC_CAPTION, Wide(DialogCaption()).c_str());
+  FitTexts(window, d.Dpi);
 
   d.Tabs = GetDlgItem(window, IDC_PAGES);
   CreatePages(d, pageProc);
@@ -424,7 +500,7 @@ INT_PTR PaintBackground(const TDialog& d, HDC dc) {
   HPEN pen = CreatePen(PS_SOLID, 1, kTitleFrameColor);
   HGDIOBJ oldPen = SelectObject(dc, pen);
   HGDIOBJ oldBrush = SelectObject(dc, GetStockObject(NULL_BRUSH));
-  Rectangle(dc, kTitleFrame.left, kTitleFrame.top, kTitleFrame.right, kTitleFrame.bottom);
+  Rectangle(dc, d.Px(kTitleFrame.left), d.Px(kTitleFrame.top), d.Px(kTitleFrame.right), d.Px(kTitleFrame.bottom));
   SelectObject(dc, oldBrush);
   SelectObject(dc, oldPen);
   DeleteObject(pen);
@@ -449,7 +525,9 @@ INT_PTR LabelColors(const TDialog& d, HDC dc, HWND label) {
 INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(page, DWLP_USER, lParam);
-    PlaceInPixels(page);
+    const UINT dpi = WindowDpi(page);
+    PlaceInPixels(page, dpi);
+    FitTexts(page, dpi);
     // The spin buttons join their boxes once these have their places.
     for (auto [spin, edit] : {std::pair{IDC_INTERVAL_SPIN, IDC_INTERVAL}, std::pair{IDC_SPEED_SPIN, IDC_SPEED}})
       if (HWND control = GetDlgItem(page, spin))

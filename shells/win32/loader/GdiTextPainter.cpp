@@ -36,7 +36,11 @@ class FontContext {
       std::wmemcpy(face.lfFaceName, name.data(), n);
       face.lfFaceName[n] = L'\0';
     }
-    if (font.PointSize > 0) face.lfHeight = -::MulDiv(font.PointSize, GetDeviceCaps(dc_, LOGPIXELSY), 72);
+    const int systemDpi = GetDeviceCaps(dc_, LOGPIXELSY);
+    if (font.PointSize > 0)
+      face.lfHeight = -::MulDiv(font.PointSize, font.Dpi > 0 ? font.Dpi : systemDpi, 72);
+    else if (font.Dpi > 0 && systemDpi > 0)
+      face.lfHeight = ::MulDiv(face.lfHeight, font.Dpi, systemDpi);  // the message font, at the monitor's density
     face.lfWidth = 0;
     face.lfEscapement = face.lfOrientation = 0;
     face.lfWeight = font.Bold ? FW_BOLD : FW_NORMAL;

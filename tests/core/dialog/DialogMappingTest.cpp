@@ -65,6 +65,10 @@ INSTANTIATE_TEST_SUITE_P(
         ShowCase{"stretch", [](TSaverSetting& s) { s.ImageSize = 2; }, [](TDialogControls& c) { c.ImageSize = TImageSizeChoice::Stretch; }},
         ShowCase{"size 5 ticks none", [](TSaverSetting& s) { s.ImageSize = 5; }, [](TDialogControls& c) { c.ImageSize = TImageSizeChoice::None; }},
         ShowCase{"list order", [](TSaverSetting& s) { s.RandomImage = false; }, [](TDialogControls& c) { c.Shuffle = false; }},
+        ShowCase{"the same picture on every monitor", [](TSaverSetting& s) { s.Monitors = 1; },
+                 [](TDialogControls& c) { c.Monitors = TMonitorMode::SamePicture; }},
+        ShowCase{"a monitors value out of range shows the default", [](TSaverSetting& s) { s.Monitors = 9; },
+                 [](TDialogControls&) {}},
         ShowCase{"photos as stored, every folder", [](TSaverSetting& s) { s.ApplyOrientation = false; s.AllPictureFolders = true; },
                  [](TDialogControls& c) { c.Upright = false; c.AllPictureFolders = true; }},
         ShowCase{"blurred bars, pan and zoom", [](TSaverSetting& s) { s.BlurFill = true; s.PanZoom = true; },
@@ -89,14 +93,16 @@ struct Stored {
   bool PlayMusic, ForceHide;
   uint8_t Position;
   std::string ScrName;
-  bool ApplyOrientation, AllPictureFolders, BlurFill, PanZoom;
+  bool ApplyOrientation, AllPictureFolders;
+  int32_t Monitors;
+  bool BlurFill, PanZoom;
   bool operator==(const Stored&) const = default;
 };
 
 Stored Project(const TSaverSetting& s) {
   return {s.MouseMove, s.MousePress, s.KeyboardPress, s.ShowCursor, s.OnlyEscKeyExit, s.BackgroundColor,
           s.ImageInterval, s.ImageSize, s.RandomImage, s.EffectSpeed2, s.PlayMusic, s.ForceHide, s.Position, s.ScrName,
-          s.ApplyOrientation, s.AllPictureFolders, s.BlurFill, s.PanZoom};
+          s.ApplyOrientation, s.AllPictureFolders, s.Monitors, s.BlurFill, s.PanZoom};
 }
 
 void PrintTo(const Stored& s, std::ostream* os) {
@@ -104,8 +110,8 @@ void PrintTo(const Stored& s, std::ostream* os) {
       << " esc " << s.OnlyEscKeyExit << " colour " << s.BackgroundColor << " interval " << s.ImageInterval << " size "
       << int{s.ImageSize} << " random " << s.RandomImage << " speed " << s.EffectSpeed2 << " music " << s.PlayMusic
       << " forcehide " << s.ForceHide << " position " << int{s.Position} << " name " << s.ScrName << " upright "
-      << s.ApplyOrientation << " allfolders " << s.AllPictureFolders << " blurfill " << s.BlurFill << " panzoom "
-      << s.PanZoom << "}";
+      << s.ApplyOrientation << " allfolders " << s.AllPictureFolders << " monitors " << s.Monitors << " blurfill " << s.BlurFill
+      << " panzoom " << s.PanZoom << "}";
 }
 
 struct StoreCase {
@@ -157,12 +163,15 @@ INSTANTIATE_TEST_SUITE_P(
                     c.OnlyEscKeyExit = true; c.BackgroundColor = 0x0000FF; c.Interval = 60;
                     c.ImageSize = TImageSizeChoice::Original; c.Shuffle = false; c.Speed = 1;
                     c.PlayMusicChecked = false; c.CaptionChecked = false; c.Upright = false; c.AllPictureFolders = true;
-                    c.BlurFill = true; c.PanZoom = true; },
+                    c.Monitors = TMonitorMode::PrimaryOnly; c.BlurFill = true; c.PanZoom = true; },
                   [](Stored& e) {
                     e.MouseMove = true; e.MousePress = false; e.KeyboardPress = false; e.ShowCursor = true;
                     e.OnlyEscKeyExit = true; e.BackgroundColor = 0x0000FF; e.ImageInterval = 60; e.ImageSize = 1;
                     e.RandomImage = false; e.EffectSpeed2 = 1; e.PlayMusic = false; e.ForceHide = true;
-                    e.ApplyOrientation = false; e.AllPictureFolders = true; e.BlurFill = true; e.PanZoom = true; }},
+                    e.ApplyOrientation = false; e.AllPictureFolders = true; e.Monitors = 2;
+                    e.BlurFill = true; e.PanZoom = true; }},
+        StoreCase{"a monitors value out of range stored as the default it meant", [](TSaverSetting& s) { s.Monitors = 9; },
+                  [](TDialogControls&) {}, [](Stored& e) { e.Monitors = 0; }},
         StoreCase{"greyed exit boxes keep their ticks", [](TSaverSetting& s) { s.MouseMove = true; s.ShowCursor = true; },
                   [](TDialogControls&) {}, [](Stored&) {}}),
     test::CaseName<StoreCase>);
@@ -211,10 +220,10 @@ TEST(DialogFrame, TabsFirstPageAndBranding) {
   };
   using P = TDialogPage;
   const Row rows[] = {
-      {"everything", false, false, false, {{true, true, true}, P::Options, true}},
-      {"branding hidden", false, true, true, {{true, true, true}, P::Options, false}},
-      {"only the read-me", true, false, true, {{false, false, true}, P::Readme, true}},
-      {"no tab left", true, true, false, {{false, false, false}, P::Readme, false}},
+      {"everything", false, false, false, {{true, true, true, true}, P::Options, true}},
+      {"branding hidden", false, true, true, {{true, true, true, true}, P::Options, false}},
+      {"only the read-me", true, false, true, {{false, false, false, true}, P::Readme, true}},
+      {"no tab left", true, true, false, {{false, false, false, false}, P::Readme, false}},
   };
   for (const Row& r : rows) {
     TSaverSetting setting;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -134,6 +135,7 @@ TEST_F(DialogTest, EditsReachTheFile) {
   Child<QCheckBox>(*form, "KeyboardCheck")->click();
   Child<QCheckBox>(*form, "UprightCheck")->click();
   Child<QCheckBox>(*form, "AllFoldersCheck")->click();
+  Child<QComboBox>(*form, "MonitorsBox")->setCurrentIndex(2);
   Child<QCheckBox>(*form, "BlurFillCheck")->click();
   Child<QCheckBox>(*form, "PanZoomCheck")->click();
   // Typed text counts even when OK is reached without leaving the box.
@@ -143,7 +145,7 @@ TEST_F(DialogTest, EditsReachTheFile) {
   const std::vector<std::pair<const char*, const char*>> expected = {
       {"BackgroundColor", "255"}, {"ImageSize", "2"}, {"RandomImage", "0"}, {"PlayMusic", "0"},
       {"KeyboardPress", "0"},     {"EffectSpeed2", "2"},  {"ApplyOrientation", "0"}, {"AllPictureFolders", "1"},
-      {"BlurFill", "1"},          {"PanZoom", "1"}};
+      {"Monitors", "2"},          {"BlurFill", "1"},      {"PanZoom", "1"}};
   for (const auto& [key, value] : expected) EXPECT_EQ(FileValue("Set", key), value) << key;
   EXPECT_EQ(FileValue("Caption", "ForceHide"), "1");
 }
@@ -182,32 +184,28 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
   EXPECT_TRUE(Child<QCheckBox>(*form, "CaptionCheck")->isHidden());
   EXPECT_TRUE(Child<QCheckBox>(*form, "UprightCheck")->isChecked());
   EXPECT_FALSE(Child<QCheckBox>(*form, "AllFoldersCheck")->isChecked());
-  // Every box of the page shows its whole text inside the page, without overlapping the next.
-  int previousBottom = 0;
-  for (const char* name : {"PlayMusicCheck", "CaptionCheck", "UprightCheck", "AllFoldersCheck"}) {
-    auto* box = Child<QCheckBox>(*form, name);
-    EXPECT_GE(box->width(), box->sizeHint().width()) << name;
-    EXPECT_GE(box->height(), box->fontMetrics().height()) << name;
-    EXPECT_GE(box->geometry().top(), previousBottom) << name;
-    EXPECT_LE(box->geometry().bottom(), box->parentWidget()->height()) << name;
-    EXPECT_LE(box->geometry().right(), 248) << name << " stays left of the size group";
-    previousBottom = box->geometry().bottom() + 1;
-  }
-  // The same in the size group: its buttons, then the fill and motion boxes.
+  EXPECT_EQ(Child<QComboBox>(*form, "MonitorsBox")->currentIndex(), 0);
   EXPECT_FALSE(Child<QCheckBox>(*form, "BlurFillCheck")->isChecked());
   EXPECT_FALSE(Child<QCheckBox>(*form, "PanZoomCheck")->isChecked());
-  previousBottom = 0;
-  for (const char* name : {"OptimizationRadio", "OriginalRadio", "StretchRadio", "BlurFillCheck", "PanZoomCheck"}) {
-    auto* button = Child<QAbstractButton>(*form, name);
-    EXPECT_GE(button->width(), button->sizeHint().width()) << name;
-    EXPECT_GE(button->height(), button->fontMetrics().height()) << name;
-    EXPECT_GE(button->geometry().top(), previousBottom) << name;
-    EXPECT_LE(button->geometry().bottom(), button->parentWidget()->height()) << name;
-    EXPECT_LE(button->geometry().right(), button->parentWidget()->width()) << name;
-    previousBottom = button->geometry().bottom() + 1;
-  }
-  auto* group = Child<QWidget>(*form, "ImageSizeGroup");
-  EXPECT_LE(group->geometry().bottom(), group->parentWidget()->height()) << "the size group stays inside its page";
+  // Every control of a page shows its whole text inside the page, without overlapping the next.
+  const auto expectWhole = [](const std::vector<QWidget*>& controls, int right) {
+    int previousBottom = 0;
+    for (QWidget* control : controls) {
+      const QString name = control->objectName();
+      EXPECT_GE(control->width(), control->sizeHint().width()) << name.toStdString();
+      EXPECT_GE(control->height(), control->fontMetrics().height()) << name.toStdString();
+      EXPECT_GE(control->geometry().top(), previousBottom) << name.toStdString();
+      EXPECT_LE(control->geometry().bottom(), control->parentWidget()->height()) << name.toStdString();
+      EXPECT_LE(control->geometry().right(), right) << name.toStdString();
+      previousBottom = control->geometry().bottom() + 1;
+    }
+  };
+  expectWhole({Child<QCheckBox>(*form, "PlayMusicCheck"), Child<QCheckBox>(*form, "CaptionCheck")}, 248);
+  Child<QTabWidget>(*form, "Pages")->setCurrentIndex(static_cast<int>(TDialogPage::Photos));
+  expectWhole({Child<QCheckBox>(*form, "UprightCheck"), Child<QCheckBox>(*form, "AllFoldersCheck"),
+               Child<QComboBox>(*form, "MonitorsBox"), Child<QCheckBox>(*form, "BlurFillCheck"),
+               Child<QCheckBox>(*form, "PanZoomCheck")},
+              Child<QWidget>(*form, "MonitorsBox")->parentWidget()->width());
 }
 
 TEST_F(DialogTest, ColourValuesAreBlueGreenRed) {
@@ -341,13 +339,14 @@ TEST_F(DialogTest, NoUserSettingLeavesOnlyTheReadme) {
     auto* pages = Child<QTabWidget>(*form, "Pages");
     EXPECT_FALSE(pages->isTabVisible(0));
     EXPECT_FALSE(pages->isTabVisible(1));
-    EXPECT_EQ(pages->isTabVisible(2), row.readme);
-    EXPECT_EQ(pages->currentIndex(), 2);
+    EXPECT_FALSE(pages->isTabVisible(2));
+    EXPECT_EQ(pages->isTabVisible(3), row.readme);
+    EXPECT_EQ(pages->currentIndex(), 3);
   }
   SaverSetting.NoUserSetting = false;
   auto form = Show();
   auto* pages = Child<QTabWidget>(*form, "Pages");
-  EXPECT_TRUE(pages->isTabVisible(0) && pages->isTabVisible(1) && pages->isTabVisible(2));
+  EXPECT_TRUE(pages->isTabVisible(0) && pages->isTabVisible(1) && pages->isTabVisible(2) && pages->isTabVisible(3));
   EXPECT_EQ(pages->currentIndex(), 0);
 }
 

@@ -39,6 +39,31 @@ TEST(ShowMonitors, OneWindowPerDistinctMonitorPrimaryFirst) {
   for (const Case& c : cases) EXPECT_EQ(ShowMonitors(c.monitors), c.windows) << c.name;
 }
 
+TEST(FollowMonitors, WindowsFollowMonitorsAddedRemovedAndMoved) {
+  const TMonitor left = M(0, 0, 1920, 1080, true), right = M(1920, 0, 1280, 1024), above = M(0, -900, 1600, 900);
+  const TMonitor leftAsOther = M(0, 0, 1920, 1080);
+  struct Case {
+    const char* name;
+    std::vector<TMonitor> windows, monitors;
+    TMonitorFollow expected;
+  };
+  const std::vector<Case> cases = {
+      {"unchanged", {left, right}, {left, right}, {left, {}, {}}},
+      {"one added, negative origin", {left, right}, {left, right, above}, {left, {}, {above}}},
+      {"one removed during the show", {left, right, above}, {left, above}, {left, {1}, {}}},
+      {"its window already moved onto the primary", {left, right}, {left}, {left, {1}, {}}},
+      {"a window with no monitor left", {left, M(0, 0, 0, 0)}, {left}, {left, {1}, {}}},
+      {"the primary changes: the main window moves, the window there goes, one comes",
+       {left, right},
+       {M(1920, 0, 1280, 1024, true), leftAsOther},
+       {M(1920, 0, 1280, 1024, true), {1}, {leftAsOther}}},
+      {"two windows on one monitor: the first keeps it", {left, right, right}, {left, right}, {left, {2}, {}}},
+      {"a resized monitor gets a new window", {left, right}, {left, M(1920, 0, 2560, 1440)},
+       {left, {1}, {M(1920, 0, 2560, 1440)}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FollowMonitors(c.windows, c.monitors), c.expected) << c.name;
+}
+
 TEST(PictureChoice, OneSlideShowDrawsAsASingleMonitorDoes) {
   TPictureChoice choice(TMonitorMode::EachOwnPicture);
   Random rng(5);

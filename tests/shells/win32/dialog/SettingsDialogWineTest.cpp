@@ -8,11 +8,13 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "core/settings/ProfileFile.h"
 #include "shells/win32/dialog/DialogResources.h"
@@ -109,6 +111,37 @@ void ClickAt(HWND control) {
   MouseButton(MOUSEEVENTF_LEFTUP);
 }
 
+// The screen's density, as the dialog sees it (the test carries the same manifest), and a
+// length of the layout's 96-dpi pixels at it.
+int ScreenDpi() {
+  HDC screen = GetDC(nullptr);
+  const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+  ReleaseDC(nullptr, screen);
+  return dpi;
+}
+LONG Px(LONG layoutPixels) { return MulDiv(layoutPixels, ScreenDpi(), 96); }
+
+// The width `text` takes in the dialog's font at the screen's density.
+int TextWidth(const std::wstring& text) {
+  HDC screen = GetDC(nullptr);
+  LOGFONTW face{};
+  face.lfHeight = -MulDiv(8, ScreenDpi(), 72);
+  wcscpy(face.lfFaceName, L"MS Sans Serif");
+  HFONT font = CreateFontIndirectW(&face);
+  HGDIOBJ old = SelectObject(screen, font);
+  RECT r{};
+  DrawTextW(screen, text.c_str(), static_cast<int>(text.size()), &r, DT_CALCRECT | DT_SINGLELINE);
+  SelectObject(screen, old);
+  DeleteObject(font);
+  ReleaseDC(nullptr, screen);
+  return r.right - r.left;
+}
+
+BOOL CALLBACK CollectChild(HWND child, LPARAM data) {
+  reinterpret_cast<std::vector<HWND>*>(data)->push_back(child);
+  return TRUE;
+}
+
 // Where a control lies within the dialog, as (left, top, width, height).
 std::array<LONG, 4> PlaceIn(HWND dialog, HWND control) {
   RECT outer, inner;
@@ -186,17 +219,46 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   HWND dialog = Open();
   ASSERT_NE(dialog, nullptr) << "no dialog window appeared";
 
+  // The run at another density names the one it set.
+  if (const char* expected = std::getenv("PLUME_EXPECT_DPI")) {
+    ASSERT_EQ(ScreenDpi(), std::atoi(expected));
+  }
   RECT place;
   GetWindowRect(dialog, &place);
-  const int left = (GetSystemMetrics(SM_CXSCREEN) - 442) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - 342) / 2;
+  const int left = (GetSystemMetrics(SM_CXSCREEN) - Px(442)) / 2, top = (GetSystemMetrics(SM_CYSCREEN) - Px(342)) / 2;
   EXPECT_EQ(place.left, left);
   EXPECT_EQ(place.top, top);
-  EXPECT_EQ(place.right - place.left, 442);
-  EXPECT_EQ(place.bottom - place.top, 342);
+  EXPECT_EQ(place.right - place.left, Px(442));
+  EXPECT_EQ(place.bottom - place.top, Px(342));
 
   // Controls stand on the pixels the layout gives them, whatever the dialog font's units.
-  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_BTN_OK)), (std::array<LONG, 4>{265, 305, 73, 25}));
-  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_PAGES)), (std::array<LONG, 4>{29, 95, 397, 201}));
+  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_BTN_OK)), (std::array<LONG, 4>{Px(265), Px(305), Px(73), Px(25)}));
+  EXPECT_EQ(PlaceIn(dialog, Control(dialog, IDC_PAGES)), (std::array<LONG, 4>{Px(29), Px(95), Px(397), Px(201)}));
+
+  // No text of the dialog's font is cut: each label and box is as wide as its text (and a
+  // box's mark) needs at this density.
+  std::vector<HWND> children;
+  EnumChildWindows(dialog, CollectChild, reinterpret_cast<LPARAM>(&children));
+  int checked = 0;
+  for (HWND child : children) {
+    wchar_t className[16] = {};
+    GetClassNameW(child, className, 16);
+    const LONG style = GetWindowLongW(child, GWL_STYLE);
+    const int id = GetDlgCtrlID(child);
+    const bool box = lstrcmpiW(className, L"Button") == 0 &&
+                     ((style & BS_TYPEMASK) == BS_AUTOCHECKBOX || (style & BS_TYPEMASK) == BS_AUTORADIOBUTTON);
+    const bool label = lstrcmpiW(className, L"Static") == 0 && (style & SS_TYPEMASK) == SS_LEFT && id != IDC_TITLE &&
+                       id != IDC_WEBSITE && id != IDC_AUTHOR;
+    if (!box && !label) continue;
+    std::wstring text = Text(child);
+    if (text.empty()) continue;
+    if (box) std::erase(text, L'&');
+    RECT r;
+    GetWindowRect(child, &r);
+    EXPECT_GE(r.right - r.left, TextWidth(text) + (box ? Px(13) : 0)) << "cut: \"" << std::string(text.begin(), text.end()) << '"';
+    ++checked;
+  }
+  EXPECT_GE(checked, 20);
 
   EXPECT_EQ(Text(Control(dialog, IDC_TITLE)), L"Holiday Show");
   EXPECT_EQ(Text(Control(dialog, IDC_AUTHOR)), L"Ann Example");
@@ -211,38 +273,31 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_FALSE(IsWindowEnabled(mouseMove));
   SendMessageW(Control(dialog, IDC_SHOW_CURSOR), BM_CLICK, 0, 0);
   EXPECT_TRUE(IsWindowEnabled(mouseMove));
-  // The four boxes below the transition group stand one under the other inside their page;
-  // the two photo boxes are set from the file (orientation on by default, folders as before).
-  LONG previousBottom = 0;
-  for (int id : {IDC_PLAY_MUSIC, IDC_CAPTION_CHECK, IDC_UPRIGHT, IDC_ALL_FOLDERS}) {
-    HWND box = Control(dialog, id);
-    ASSERT_NE(box, nullptr) << id;
-    RECT r, page;
-    GetWindowRect(box, &r);
-    GetWindowRect(GetParent(box), &page);
-    EXPECT_GE(r.top, previousBottom) << id;
-    EXPECT_LE(r.bottom, page.bottom) << id;
-    EXPECT_EQ(r.right - r.left, 222) << id;
-    previousBottom = r.bottom;
+  // The boxes below the transition group, and the photo page's controls, stand one under
+  // the other inside their page; the photo boxes are set from the file (orientation on by
+  // default, folders as before, each monitor its own picture).
+  for (const auto& column : {std::vector<int>{IDC_PLAY_MUSIC, IDC_CAPTION_CHECK},
+                             std::vector<int>{IDC_UPRIGHT, IDC_ALL_FOLDERS, IDC_MONITORS, IDC_BLUR_FILL, IDC_PAN_ZOOM}}) {
+    LONG previousBottom = 0;
+    for (int id : column) {
+      HWND box = Control(dialog, id);
+      ASSERT_NE(box, nullptr) << id;
+      RECT r, page;
+      GetWindowRect(box, &r);
+      GetWindowRect(GetParent(box), &page);
+      EXPECT_GE(r.top, previousBottom) << id;
+      EXPECT_LE(r.bottom, page.bottom) << id;
+      EXPECT_LE(r.right, page.right) << id;
+      previousBottom = r.bottom;
+    }
   }
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_MONITORS), CB_GETCURSEL, 0, 0), 0);
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_MONITORS), CB_GETCOUNT, 0, 0), 3);
+  SendMessageW(Control(dialog, IDC_MONITORS), CB_SETCURSEL, 2, 0);
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_UPRIGHT), BM_GETCHECK, 0, 0), BST_CHECKED);
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_ALL_FOLDERS), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   SendMessageW(Control(dialog, IDC_UPRIGHT), BM_CLICK, 0, 0);
   SendMessageW(Control(dialog, IDC_ALL_FOLDERS), BM_CLICK, 0, 0);
-  // The size buttons and the fill and motion boxes below them stand one under the other
-  // inside the page, as wide as the longest of them ("Stretch to Screen") needs.
-  previousBottom = 0;
-  for (int id : {IDC_OPTIMIZATION, IDC_ORIGINAL, IDC_STRETCH, IDC_BLUR_FILL, IDC_PAN_ZOOM}) {
-    HWND box = Control(dialog, id);
-    ASSERT_NE(box, nullptr) << id;
-    RECT r, page;
-    GetWindowRect(box, &r);
-    GetWindowRect(GetParent(box), &page);
-    EXPECT_GE(r.top, previousBottom) << id;
-    EXPECT_LE(r.bottom, page.bottom) << id;
-    EXPECT_EQ(r.right - r.left, 105) << id;
-    previousBottom = r.bottom;
-  }
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_BLUR_FILL), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   SendMessageW(Control(dialog, IDC_BLUR_FILL), BM_CLICK, 0, 0);
   SendMessageW(Control(dialog, IDC_PAN_ZOOM), BM_CLICK, 0, 0);
@@ -253,9 +308,9 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(WaitForSingleObject(process_.hProcess, 500), static_cast<DWORD>(WAIT_TIMEOUT));
 
   // A right-button drag on the background moves the window with the mouse.
-  MoveMouseTo(place.left + 10, place.top + 200);
+  MoveMouseTo(place.left + 10, place.top + Px(200));
   MouseButton(MOUSEEVENTF_RIGHTDOWN);
-  MoveMouseTo(place.left + 50, place.top + 230);
+  MoveMouseTo(place.left + 50, place.top + Px(200) + 30);
   MouseButton(MOUSEEVENTF_RIGHTUP);
   RECT moved;
   GetWindowRect(dialog, &moved);
@@ -275,6 +330,7 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(file.ReadString("Caption", "ForceHide", "?"), "1");   // no caption position
   EXPECT_EQ(file.ReadString("Set", "ApplyOrientation", "?"), "0");
   EXPECT_EQ(file.ReadString("Set", "AllPictureFolders", "?"), "1");
+  EXPECT_EQ(file.ReadString("Set", "Monitors", "?"), "2");
   EXPECT_EQ(file.ReadString("Set", "BlurFill", "?"), "1");
   EXPECT_EQ(file.ReadString("Set", "PanZoom", "?"), "1");
   EXPECT_EQ(file.ReadString("Set", "Website", "?"), "http://www.example.org/beach");
