@@ -82,10 +82,10 @@ class SlideShowDriverTest : public ::testing::Test {
   }
 
   void Start(bool preview = false) {
+    // The slide timer is single-shot; the pan and zoom's frames come from a repeating one.
     driver_ = std::make_unique<TRunPlumescreen>(window_, preview, [this](std::function<void()> fn, bool singleShot) {
-      EXPECT_TRUE(singleShot);
-      auto timer = std::make_unique<FakeTimer>(std::move(fn));
-      timer_ = timer.get();
+      auto timer = std::make_unique<FakeTimer>(std::move(fn), !singleShot);
+      (singleShot ? timer_ : panTimer_) = timer.get();
       return timer;
     });
   }
@@ -98,6 +98,7 @@ class SlideShowDriverTest : public ::testing::Test {
   std::filesystem::path folder_;
   FakeWindow window_;
   FakeTimer* timer_ = nullptr;
+  FakeTimer* panTimer_ = nullptr;
   std::unique_ptr<TRunPlumescreen> driver_;
 };
 
@@ -152,6 +153,39 @@ TEST_F(SlideShowDriverTest, EveryTickArmsTheNextUnlessThePictureStaysForGood) {
     EXPECT_EQ(Shown(), c.shownAtEnd);
     driver_.reset();
   }
+}
+
+// With PanZoom on, the picture shown moves on the second timer at the transition pace until
+// the next tick, which ends it and shows the next picture; a picture kept for good stays still.
+TEST_F(SlideShowDriverTest, PanZoomMovesTheHeldPictureBetweenTicks) {
+  SaverSetting.PanZoom = true;
+  PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen)};
+  Start();
+  ASSERT_NE(panTimer_, nullptr);
+  EXPECT_EQ(panTimer_->ArmedMs(), 0) << "nothing shown yet";
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kRed);
+  EXPECT_TRUE(driver_->FSurface->PanZooming());
+  EXPECT_EQ(panTimer_->ArmedMs(), PanZoomFrameMs(driver_->FSurface->Delay()));
+  panTimer_->Fire();
+  panTimer_->Fire();
+  EXPECT_EQ(driver_->FSurface->PanZoomFramesDrawn(), 2u);
+  EXPECT_EQ(Shown(), kRed);
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kGreen);
+  EXPECT_EQ(driver_->FSurface->PanZoomFramesDrawn(), 2u) << "the tick ended the last one";
+  EXPECT_TRUE(driver_->FSurface->PanZooming()) << "and the next picture moves in turn";
+  driver_->Stop();
+  EXPECT_EQ(panTimer_->ArmedMs(), 0);
+  EXPECT_FALSE(driver_->FSurface->PanZooming());
+
+  driver_.reset();
+  SaverSetting.ImageInterval = 0;
+  Start();
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kRed);
+  EXPECT_EQ(panTimer_->ArmedMs(), 0);
+  EXPECT_FALSE(driver_->FSurface->PanZooming());
 }
 
 TEST_F(SlideShowDriverTest, SplashComesFirstAndOnlyOnce) {
