@@ -2,7 +2,7 @@
 # What a frame of the running saver costs beside what the frame engine alone costs: the
 # real saver on a private X server of the given size, one transition style, the slowest
 # speed (100 frames per transition, 30 ms apart), a one-second interval, three pictures.
-#   bench/saver/frame-cost.sh [--style N] [--size WxH] [--transitions M] [--monitors K]
+#   bench/saver/frame-cost.sh [--style N] [--size WxH] [--transitions M] [--monitors K] [--pan-zoom]
 # prints
 #   style N saver_cpu_ms_per_frame X engine_ms_per_frame Y xserver_cpu_ms_per_frame Z
 #           show_cpu_ms_per_frame S ms_per_transition T monitors K show_cpu_ms_per_round R
@@ -17,17 +17,23 @@
 # each with its own slide show), the counts are every monitor's together and a transition is
 # one on every monitor; R: the saver's processor time per such round, to set beside one
 # monitor's. The build is $PLUME_BUILD, else build/.
+# With --pan-zoom (PanZoom=1, and the interval three seconds: the picture zooms and
+# drifts between the transitions) it adds
+#           pan_zoom_cpu_ms_per_frame P pan_zoom_frames F pan_zoom_to_style Q
+# P: the saver's processor time from each pan and zoom's start to its end (the next
+# transition), divided by the F frames it drew; Q = P / X.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${PLUME_BUILD:-$root/build}
-style=118 size=1920x1080 transitions=3 monitors=1
+style=118 size=1920x1080 transitions=3 monitors=1 panzoom=0
 while [ $# -gt 0 ]; do
   case $1 in
     --style) style=$2; shift 2 ;;
     --size) size=$2; shift 2 ;;
     --transitions) transitions=$2; shift 2 ;;
     --monitors) monitors=$2; shift 2 ;;
-    *) echo "usage: $0 [--style N] [--size WxH] [--transitions M] [--monitors K]" >&2; exit 2 ;;
+    --pan-zoom) panzoom=1; shift ;;
+    *) echo "usage: $0 [--style N] [--size WxH] [--transitions M] [--monitors K] [--pan-zoom]" >&2; exit 2 ;;
   esac
 done
 width=${size%x*} height=${size#*x}
@@ -45,7 +51,12 @@ for spec in 'gradient:#1d2b64-#f8cdda' 'plasma:#134e5e-#71b280' 'radial-gradient
   i=$((i + 1))
 done
 ln -s "$runtime" "$work/Measure"
-printf '[Set]\nPlayMusic=0\nEffectSpeed2=5\nImageInterval=1\nShowSplash=0\n[Pictures]\n%s/=1\n' "$work/pics" > "$work/Measure.002"
+# With the pan and zoom the interval is the settings' default of three seconds: a hold then
+# draws about as many frames as a transition (100), so what each costs once per run weighs
+# alike on both figures.
+interval=$((panzoom == 1 ? 3 : 1))
+printf '[Set]\nPlayMusic=0\nEffectSpeed2=5\nImageInterval=%d\nShowSplash=0\nPanZoom=%d\n[Pictures]\n%s/=1\n' \
+  "$interval" "$panzoom" "$work/pics" > "$work/Measure.002"
 
 start_xvfb "$size" "$work/display" "$monitors"
 export XDG_RUNTIME_DIR=$work/run QT_QPA_PLATFORM=xcb XDG_CONFIG_HOME=$work/config
@@ -70,6 +81,12 @@ hz=$(getconf CLK_TCK)
 engine=$("$render" --bench --style "$style" --width "$width" --height "$height" --step 1 |
          awk -v s="$style" '$1 == "style" && $2 == s { print $4 }')
 awk -v st="$style" -v f="$frames" -v hz="$hz" -v s="$((saver1 - saver0))" -v x="$((xserver1 - xserver0))" \
-    -v c="$((last[7] - first[7]))" -v e="$engine" -v t="$slowest" -v m="$monitors" -v r="$transitions" 'BEGIN {
-  printf "style %d saver_cpu_ms_per_frame %.3f engine_ms_per_frame %.3f xserver_cpu_ms_per_frame %.3f show_cpu_ms_per_frame %.3f ms_per_transition %d monitors %d show_cpu_ms_per_round %.1f\n",
-         st, c / 1000 / f, e, x * 1000 / hz / f, s * 1000 / hz / f, t, m, s * 1000 / hz / r }'
+    -v c="$((last[7] - first[7]))" -v e="$engine" -v t="$slowest" -v m="$monitors" -v r="$transitions" \
+    -v pz="$panzoom" -v pf="$(( ${last[9]:-0} - ${first[9]:-0} ))" -v pc="$(( ${last[11]:-0} - ${first[11]:-0} ))" 'BEGIN {
+  printf "style %d saver_cpu_ms_per_frame %.3f engine_ms_per_frame %.3f xserver_cpu_ms_per_frame %.3f show_cpu_ms_per_frame %.3f ms_per_transition %d monitors %d show_cpu_ms_per_round %.1f",
+         st, c / 1000 / f, e, x * 1000 / hz / f, s * 1000 / hz / f, t, m, s * 1000 / hz / r
+  if (pz == 1) {
+    if (pf > 0) printf " pan_zoom_cpu_ms_per_frame %.3f pan_zoom_frames %d pan_zoom_to_style %.2f", pc / 1000 / pf, pf, (pc / pf) / (c / f)
+    else printf " pan_zoom_frames 0"
+  }
+  printf "\n" }'

@@ -1,7 +1,7 @@
 # Sourced by the saver benchmarks: a process's processor time and the counts the saver
 # writes to its frame count file ($work/frames, PLUME_FRAME_COUNT_FILE). The saver
 # rewrites them after each transition:
-#   "frames F transitions T last_transition_ms D transition_cpu_us C"
+#   "frames F transitions T last_transition_ms D transition_cpu_us C pan_frames P pan_cpu_us Q"
 # (with a Windows line end from the Windows saver). A wait gives up after a minute plus
 # 30 s for each of the run's $transitions.
 

@@ -24,6 +24,8 @@ TDialogControls ControlsFromSetting(const TSaverSetting& setting) {
   c.OnlyEscKeyExit = setting.OnlyEscKeyExit;
   c.Upright = setting.ApplyOrientation;
   c.AllPictureFolders = setting.AllPictureFolders;
+  c.BlurFill = setting.BlurFill;
+  c.PanZoom = setting.PanZoom;
   c.Monitors = MonitorModeOf(setting.Monitors);
   c.CaptionTemplate = setting.CaptionTemplate;
   c.StepKeys = setting.StepKeys;
@@ -45,6 +47,8 @@ void StoreControls(const TDialogControls& c, TSaverSetting& setting) {
   setting.ForceHide = !c.CaptionChecked;
   setting.ApplyOrientation = c.Upright;
   setting.AllPictureFolders = c.AllPictureFolders;
+  setting.BlurFill = c.BlurFill;
+  setting.PanZoom = c.PanZoom;
   setting.Monitors = static_cast<int32_t>(c.Monitors);
   setting.CaptionTemplate = c.CaptionTemplate;
   setting.StepKeys = c.StepKeys;

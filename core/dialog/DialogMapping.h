@@ -50,6 +50,8 @@ struct TDialogControls {
   bool CaptionVisible = false, CaptionChecked = false;      // CaptionCheck
   bool Upright = false;         // UprightCheck: ApplyOrientation
   bool AllPictureFolders = false;  // AllFoldersCheck: AllPictureFolders
+  bool BlurFill = false;        // BlurFillCheck: BlurFill
+  bool PanZoom = false;         // PanZoomCheck: PanZoom
   TMonitorMode Monitors = TMonitorMode::EachOwnPicture;  // MonitorsBox: Monitors
   std::string CaptionTemplate;     // CaptionTemplateEdit, beside the caption box: CaptionTemplate
   bool StepKeys = false;           // StepKeysCheck (exit page): StepKeys

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "core/engine/Blit.h"
+#include "core/loader/BlurFill.h"
 #include "core/loader/PictureFile.h"
 #include "core/loader/Resample.h"
 
@@ -50,9 +51,21 @@ void FitPicture(Bitmap& picture, const TPrepareFields& f) {
 
 void ComposeBackground(Bitmap& picture, const TPrepareFields& f, Random& gen) {
   const int32_t pw = picture.Width(), ph = picture.Height();
-  const bool random = f.RandomPosition && (pw < f.Width || ph < f.Height);
+  const bool bars = pw < f.Width || ph < f.Height;
+  const bool random = f.RandomPosition && bars;
   if (!random && f.BackMode == TBackMode::Color) return;
   if (ControlIsEmpty(f)) return;
+
+  if (f.BackMode == TBackMode::Blur) {
+    // Only the bars are blurred; a picture without any stays as it is.
+    if (!bars) return;
+    const TPoint at = BackgroundOrigin(random, f.Width, f.Height, pw, ph, gen);
+    Bitmap composed(f.Width, f.Height);
+    PaintBlurFill(composed, picture, TRect{at.X, at.Y, at.X + pw, at.Y + ph});
+    DrawBitmap(composed, at.X, at.Y, picture);
+    picture = std::move(composed);
+    return;
+  }
 
   Bitmap composed = Filled(f.Width, f.Height, f.Color);
   const bool haveBack = f.BackPicture && !f.BackPicture->IsEmpty();

@@ -15,8 +15,9 @@
 namespace plume {
 
 // What lies behind a picture that does not cover the control (the settings' background
-// choice): the colour, or BackPicture tiled or stretched.
-enum class TBackMode : uint8_t { Color = 0, Tiled = 1, Stretched = 2 };
+// choice): the colour, BackPicture tiled or stretched, or a blurred, darkened copy of the
+// picture itself enlarged to cover the control (a picture that covers it is left as it is).
+enum class TBackMode : uint8_t { Color = 0, Tiled = 1, Stretched = 2, Blur = 3 };
 
 // The surface's fields that preparation reads.
 struct TPrepareFields {

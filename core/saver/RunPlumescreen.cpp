@@ -12,6 +12,7 @@
 #include "core/log/Log.h"
 #include "platform/FileSystem.h"
 #include "platform/Random.h"
+#include "platform/Tick.h"
 #include "core/settings/ContentList.h"
 #include "core/settings/PictureFolders.h"
 #include "core/settings/SaverSetting.h"
@@ -30,6 +31,7 @@ constexpr size_t kLargestScrambledFile = 256u << 20;
 
 TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const TimerMaker& makeTimer)
     : FTimer(makeTimer([this] { TimerTick(); }, true)),
+      FPanTimer(makeTimer([this] { PanZoomTick(); }, false)),
       window_(window),
       makeTimer_(makeTimer) {
   // A driver that could not be built whole still runs as far as it got.
@@ -60,6 +62,7 @@ TRunPlumescreen::~TRunPlumescreen() {
   choice_->Forget(show_);
   FTimer->Stop();
   if (markTimer_) markTimer_->Stop();
+  FPanTimer->Stop();
   if (FSurface) FSurface->OnComplete = nullptr;
 }
 
@@ -69,6 +72,7 @@ void TRunPlumescreen::ShareChoice(TPictureChoice& choice, size_t show) {
 }
 
 void TRunPlumescreen::Stop() {
+  StopPanZoom();
   if (FSurface) FSurface->Stop();
   FTimer->Stop();
 }
@@ -101,7 +105,10 @@ void TRunPlumescreen::ApplySettings() {
   options.CaptionFont.StrikeOut = s.FontStrikeout;
   options.CaptionColor = static_cast<TColor>(s.FontColor);
 
-  if (!FPreview && !s.Back_Mode_UseColor && FileExists(s.Back_Image_Filename)) {
+  if (s.BlurFill) {
+    // The blurred picture is the background: it takes the place of the colour or picture.
+    options.BackMode = TBackMode::Blur;
+  } else if (!FPreview && !s.Back_Mode_UseColor && FileExists(s.Back_Image_Filename)) {
     try {
       if (!FSurface->FBackPicture) FSurface->FBackPicture = std::make_unique<TPicture>();
       LoadPictureFile(*FSurface->FBackPicture, s.Back_Image_Filename, FSurface->Color());
@@ -118,6 +125,8 @@ void TRunPlumescreen::ApplySettings() {
 
 void TRunPlumescreen::TimerTick() {
   FTimer->Stop();
+  // The frame on screen stays: the next transition starts from it.
+  StopPanZoom();
   NextPicture();
   ShowPicture();
 }
@@ -129,12 +138,16 @@ void TRunPlumescreen::Arm(int intervalMs) {
 
 void TRunPlumescreen::TransitionDone() {
   if (executing_) completedInExecute_ = true;
-  Arm(SlideIntervalMs(SaverSetting.ImageInterval));
+  const int interval = SlideIntervalMs(SaverSetting.ImageInterval);
+  Arm(interval);
   ShowWantedMark();
+  // A paused show holds the picture still, as it holds the timer.
+  if (SaverSetting.PanZoom && !paused_) StartPanZoom(interval);
 }
 
 void TRunPlumescreen::Interrupt() {
   FTimer->Stop();
+  StopPanZoom();
   if (FSurface && FSurface->Animating()) FSurface->Stop();
 }
 
@@ -161,10 +174,18 @@ void TRunPlumescreen::StepBack() {
 void TRunPlumescreen::TogglePause() {
   if (!FSurface) return;
   paused_ = !paused_;
-  if (paused_)
+  if (paused_) {
     FTimer->Stop();
-  else if (!FSurface->Animating())
-    Arm(SlideIntervalMs(SaverSetting.ImageInterval));
+    FPanTimer->Stop();
+    pausedAt_ = TickCount();
+  } else {
+    if (!FSurface->Animating()) Arm(SlideIntervalMs(SaverSetting.ImageInterval));
+    // The pan and zoom goes on from where the pause held it.
+    if (FSurface->PanZooming()) {
+      panStart_ += TickCount() - pausedAt_;
+      FPanTimer->Start(PanZoomFrameMs(FSurface->Delay()));
+    }
+  }
   markWanted_ = true;
   // Made at the first pause: a show whose keys never pause it has no timer for the mark.
   if (!markTimer_) markTimer_ = makeTimer_([this] { MarkTimeout(); }, true);
@@ -181,6 +202,35 @@ void TRunPlumescreen::ShowWantedMark() {
 void TRunPlumescreen::MarkTimeout() {
   markWanted_ = false;
   if (FSurface) FSurface->HideMark();
+}
+
+void TRunPlumescreen::StartPanZoom(int intervalMs) {
+  StopPanZoom();
+  // A picture that stays for good does not move.
+  if (!FSurface || intervalMs <= 0) return;
+  const auto corner = static_cast<TPanCorner>(ProgramRandom().Next(4));
+  if (!FSurface->BeginPanZoom(corner)) return;
+  panStart_ = TickCount();
+  panMs_ = intervalMs;
+  FPanTimer->Start(PanZoomFrameMs(FSurface->Delay()));
+}
+
+void TRunPlumescreen::PanZoomTick() {
+  if (!FSurface || !FSurface->PanZooming()) {
+    FPanTimer->Stop();
+    return;
+  }
+  const uint32_t t = PanZoomProgress(TickCount() - panStart_, panMs_);
+  FSurface->PanZoomFrame(t);
+  // The pause mark stays over the moving picture for its moment.
+  ShowWantedMark();
+  // At the end of the interval the view holds still until the next picture.
+  if (t >= kPanZoomOne) StopPanZoom();
+}
+
+void TRunPlumescreen::StopPanZoom() {
+  FPanTimer->Stop();
+  if (FSurface) FSurface->EndPanZoom();
 }
 
 bool TRunPlumescreen::SplashDue() {

@@ -1,7 +1,8 @@
 #pragma once
 // The slide-show driver: puts the picture surface into its window, copies the settings onto
 // it, and on each tick of its timer loads the next picture and starts a transition to it.
-// The next tick falls ImageInterval seconds after that transition has completed.
+// The next tick falls ImageInterval seconds after that transition has completed; with
+// PanZoom on, the picture slowly zooms and drifts meanwhile, on a second timer.
 // Plain C++: the window comes in through SlideShowWindow, the tick from a main-thread timer.
 #include <cstdint>
 #include <functional>
@@ -31,6 +32,8 @@ class TRunPlumescreen {
 
   PictureSurface* FSurface = nullptr;  // owned by the window; null if it could not be made
   std::unique_ptr<MainThreadTimer> FTimer;
+  // With PanZoom on: the frames of the held picture's pan and zoom, at the transition pace.
+  std::unique_ptr<MainThreadTimer> FPanTimer;
   std::string FCurrentFile;
   int32_t FCurrentIndex = -1;
   bool FPreview = false;
@@ -76,6 +79,10 @@ class TRunPlumescreen {
   void Interrupt();
   void ShowWantedMark();
   void MarkTimeout();
+  // The pan and zoom over the interval of the picture just shown, and its frames.
+  void StartPanZoom(int intervalMs);
+  void PanZoomTick();
+  void StopPanZoom();
 
   SlideShowWindow& window_;
   TPictureChoice ownChoice_{TMonitorMode::EachOwnPicture};  // when no other is shared
@@ -89,6 +96,9 @@ class TRunPlumescreen {
   size_t show_ = 0;
   bool completedInExecute_ = false;
   bool executing_ = false;
+  uint32_t panStart_ = 0;  // TickCount at the pan and zoom's start
+  uint32_t pausedAt_ = 0;  // TickCount at the last pause
+  int panMs_ = 0;          // its length
 };
 
 }  // namespace plume

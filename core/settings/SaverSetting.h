@@ -125,6 +125,9 @@ struct TSaverSetting {
   bool StepKeys = false;                   // 91 arrows step, space pauses (own windows only)
   std::string CaptionTemplate;             // 92 caption of a picture without one of its own
                                            //    (%name%, %folder%, %date%); empty: the file title
+  bool BlurFill = false;                   // 93 the bars beside a fitted picture show a blurred,
+                                           //    darkened, enlarged copy of it
+  bool PanZoom = false;                    // 94 a shown picture slowly zooms and drifts
 };
 
 // ---- globals, created at start and kept until the process ends ----

@@ -51,7 +51,7 @@ struct FieldSpec {
 };
 
 // clang-format off
-inline constexpr std::array<FieldSpec, 92> kSaverFields = {{
+inline constexpr std::array<FieldSpec, 94> kSaverFields = {{
     {"PictureList", FieldKind::List, "", 0, "", FieldRule::None, -1, -1, &TSaverSetting::PictureList},
     {"ImageSize", FieldKind::Byte, "Set", 0, "", FieldRule::LowByte, 0, 0, &TSaverSetting::ImageSize},
     {"RandomImage", FieldKind::Bool, "Set", 1, "", FieldRule::None, 1, 1, &TSaverSetting::RandomImage},
@@ -144,11 +144,13 @@ inline constexpr std::array<FieldSpec, 92> kSaverFields = {{
     {"Monitors", FieldKind::Int, "Set", 0, "", FieldRule::None, 82, 79, &TSaverSetting::Monitors},
     {"StepKeys", FieldKind::Bool, "Set", 0, "", FieldRule::None, 83, 80, &TSaverSetting::StepKeys},
     {"CaptionTemplate", FieldKind::Text, "Set", 0, "", FieldRule::None, 84, 81, &TSaverSetting::CaptionTemplate},
+    {"BlurFill", FieldKind::Bool, "Set", 0, "", FieldRule::None, 85, 82, &TSaverSetting::BlurFill},
+    {"PanZoom", FieldKind::Bool, "Set", 0, "", FieldRule::None, 86, 83, &TSaverSetting::PanZoom},
 }};
 // clang-format on
 
-inline constexpr int kReadKeyCount = 85;
-inline constexpr int kWrittenKeyCount = 82;
+inline constexpr int kReadKeyCount = 87;
+inline constexpr int kWrittenKeyCount = 84;
 
 // The value of a scalar field as the settings tool prints it and the file stores it:
 // booleans 0/1, numbers in decimal, text as stored. Empty for lists and the style set.

@@ -51,6 +51,7 @@ Surface::~Surface() { Close(); }
 
 void Surface::Close() {
   if (FState == TransitionState::Closing) return;
+  EndPanZoom();
   FState = TransitionState::Closing;
   *FAlive = false;
   // Wait for every animation thread while serving its calls to the main thread: a
@@ -137,6 +138,8 @@ void Surface::SetColor(TColor Value) {
 // ---- picture changes and placement -------------------------------------------------------
 
 void Surface::PictureChanged() {
+  // The pan and zoom draws from Picture: a new one ends it, the frame stays as it is.
+  EndPanZoom();
   if (FState == TransitionState::Closing) return;
   if (FPicture.HasGraphic() && FAutoSize) AutoSizeToPicture();
   if (OnChange) OnChange();
@@ -197,6 +200,7 @@ void Surface::RepaintChanged(const TouchedArea& damage) {
 void Surface::Clear() {
   // Not while a frame is being drawn into FScreen, nor during a transition.
   if (Animating() || FFrameDepth > 0 || FScreen.IsEmpty()) return;
+  EndPanZoom();
   FScreen = Bitmap();
   FSpareOldScreen.reset();
   FSpareNewPicture.reset();
@@ -267,6 +271,8 @@ int Surface::PiecesOf(const TRect& area, std::array<SurfacePiece, kMaxPieces>& o
 void Surface::Execute() {
   // Not inside a frame either: its bitmaps are in use until it returns.
   if (Animating() || FState == TransitionState::Closing || FFrameDepth > 0 || !FPicture.HasGraphic()) return;
+  // The snapshot is the frame the pan and zoom left on screen.
+  EndPanZoom();
   // Open and not yet stepped while it is prepared: the first frame is drawn then.
   FState = TransitionState::Manual;
   FTransitionStart = std::chrono::steady_clock::now();
@@ -489,6 +495,39 @@ void Surface::ReapThreads(bool wait) {
     t->Join();
     return true;
   });
+}
+
+// ---- the held picture's pan and zoom ----------------------------------------------------
+
+bool Surface::BeginPanZoom(TPanCorner Corner) {
+  EndPanZoom();
+  if (Animating() || FState == TransitionState::Closing || FFrameDepth > 0 || !FPicture.HasGraphic() ||
+      FScreen.Width() != FPicture.Width() || FScreen.Height() != FPicture.Height())
+    return false;
+  FPanCorner = Corner;
+  FPanScratch.SizeFor(FScreen.Width());
+  FPanZoomCpuStart = ProcessCpuMicroseconds();
+  FPanZoom = true;
+  return true;
+}
+
+void Surface::PanZoomFrame(uint32_t t) {
+  if (!FPanZoom) return;
+  const Bitmap& picture = FPicture.Graphic();
+  DrawPanZoom(FScreen, picture, PanZoomViewAt(picture.Width(), picture.Height(), FPanCorner, t), FPanScratch);
+  ++FScreenGeneration;
+  ++FPanZoomFrames;
+  // Every pixel of the frame may have moved.
+  const TRect r = MapPictureToControl(FScreen.Bounds(), Layout(), FCenter);
+  if (r.IsEmpty()) return;
+  FHost.InvalidateFrame(r);
+  if (!FPainting) FHost.RepaintNow();
+}
+
+void Surface::EndPanZoom() {
+  if (!FPanZoom) return;
+  FPanZoom = false;
+  FPanZoomCpuUs += ProcessCpuMicroseconds() - FPanZoomCpuStart;
 }
 
 void InstallShowObserver(ShowObserver* observer) { installedObserver.store(observer); }

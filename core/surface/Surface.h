@@ -19,6 +19,7 @@
 
 #include "core/engine/Bitmap.h"
 #include "core/engine/DrawFrame.h"
+#include "core/engine/PanZoom.h"
 #include "core/engine/Picture.h"
 #include "core/engine/StyleTable.h"
 #include "core/engine/SurfaceBuffer.h"
@@ -178,6 +179,22 @@ class Surface {
   int64_t TransitionCpuMicroseconds() const { return FTransitionCpuUs; }
   // (An installed ShowObserver hears of each completed transition and of the close.)
 
+  // ---- the held picture's slow pan and zoom ---------------------------------------------
+  // Between transitions, with the frame showing Picture whole: BeginPanZoom readies it (its
+  // scratch sized once per picture size), PanZoomFrame draws the view at `t` (0 ..
+  // kPanZoomOne) of the interval into the frame and puts it on screen, EndPanZoom ends it.
+  // The frame stays as last drawn, so the next transition starts from what is on screen.
+  // A transition, a new Picture, Clear and Close end it too. Returns false when the frame
+  // is not the held picture (a transition runs, or nothing is shown).
+  bool BeginPanZoom(TPanCorner Corner);
+  void PanZoomFrame(uint32_t t);
+  void EndPanZoom();
+  bool PanZooming() const { return FPanZoom; }
+  // For measuring: pan-and-zoom frames drawn, and the processor time of the whole process
+  // from each BeginPanZoom to its end.
+  uint64_t PanZoomFramesDrawn() const { return FPanZoomFrames; }
+  int64_t PanZoomCpuMicroseconds() const { return FPanZoomCpuUs; }
+
   // Ends every run and waits for the animation threads, serving their calls; afterwards the
   // surface starts nothing. A window calls it before it goes, so that no call reaches it
   // half destroyed; the destructor calls it too.
@@ -279,6 +296,12 @@ class Surface {
   int64_t FTransitionCpuStart = 0;
   int64_t FTransitionCpuUs = 0;
   uint64_t FScreenGeneration = 0;  // counts every change of FScreen
+  bool FPanZoom = false;
+  TPanCorner FPanCorner = TPanCorner::TopLeft;
+  TPanZoomScratch FPanScratch;
+  uint64_t FPanZoomFrames = 0;
+  int64_t FPanZoomCpuStart = 0;
+  int64_t FPanZoomCpuUs = 0;
 
   // The control image: colour, background picture and the frame. Outside the picture
   // rectangle it holds what is shown there; inside, painting reads FScreen itself, so the

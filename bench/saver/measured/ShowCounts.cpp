@@ -25,12 +25,15 @@ class CountFileWriter final : public ShowObserver {
   struct Counts {
     unsigned long long frames = 0, transitions = 0;
     long long lastMs = 0, cpuUs = 0;
+    unsigned long long panFrames = 0;
+    long long panCpuUs = 0;
   };
 
   void Write(const Surface& s) {
     counts_[&s] = {static_cast<unsigned long long>(s.FramesDrawn()),
                    static_cast<unsigned long long>(s.TransitionsCompleted()), static_cast<long long>(s.LastTransitionMs()),
-                   static_cast<long long>(s.TransitionCpuMicroseconds())};
+                   static_cast<long long>(s.TransitionCpuMicroseconds()),
+                   static_cast<unsigned long long>(s.PanZoomFramesDrawn()), static_cast<long long>(s.PanZoomCpuMicroseconds())};
     Counts all;
     all.transitions = counts_.begin()->second.transitions;
     for (const auto& [surface, c] : counts_) {
@@ -38,10 +41,12 @@ class CountFileWriter final : public ShowObserver {
       all.transitions = std::min(all.transitions, c.transitions);
       all.lastMs = std::max(all.lastMs, c.lastMs);
       all.cpuUs += c.cpuUs;
+      all.panFrames += c.panFrames;
+      all.panCpuUs += c.panCpuUs;
     }
     if (FILE* f = std::fopen(path_.c_str(), "w")) {
-      std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld\n", all.frames,
-                   all.transitions, all.lastMs, all.cpuUs);
+      std::fprintf(f, "frames %llu transitions %llu last_transition_ms %lld transition_cpu_us %lld pan_frames %llu pan_cpu_us %lld\n",
+                   all.frames, all.transitions, all.lastMs, all.cpuUs, all.panFrames, all.panCpuUs);
       std::fclose(f);
     }
   }

@@ -37,18 +37,28 @@ TPhotosPage::TPhotosPage(QWidget* parent) : QWidget(parent) {
   const int row = AllFoldersCheck->geometry().bottom() + 2 * kRowGap;
   MonitorsBox->move(label->geometry().right() + 8, row);
   label->move(kLeft, row + std::max(0, (MonitorsBox->height() - label->height()) / 2));
+
+  // How a picture fills the screen around it and moves on it.
+  BlurFillCheck = Place(new QCheckBox(tr("Fill the bars with the picture, blurred"), this), "BlurFillCheck", kLeft,
+                        MonitorsBox->geometry().bottom() + 2 * kRowGap);
+  PanZoomCheck = Place(new QCheckBox(tr("Slowly pan and zoom each picture"), this), "PanZoomCheck", kLeft,
+                       BlurFillCheck->geometry().bottom() + kRowGap);
 }
 
 void TPhotosPage::ApplyControls(const TDialogControls& c) {
   UprightCheck->setChecked(c.Upright);
   AllFoldersCheck->setChecked(c.AllPictureFolders);
   MonitorsBox->setCurrentIndex(static_cast<int>(c.Monitors));
+  BlurFillCheck->setChecked(c.BlurFill);
+  PanZoomCheck->setChecked(c.PanZoom);
 }
 
 void TPhotosPage::ReadControls(TDialogControls& c) const {
   c.Upright = UprightCheck->isChecked();
   c.AllPictureFolders = AllFoldersCheck->isChecked();
   c.Monitors = MonitorModeOf(MonitorsBox->currentIndex());
+  c.BlurFill = BlurFillCheck->isChecked();
+  c.PanZoom = PanZoomCheck->isChecked();
 }
 
 }  // namespace plume

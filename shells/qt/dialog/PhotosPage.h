@@ -23,6 +23,8 @@ class TPhotosPage : public QWidget {
   QCheckBox* UprightCheck;
   QCheckBox* AllFoldersCheck;
   QComboBox* MonitorsBox;
+  QCheckBox* BlurFillCheck;
+  QCheckBox* PanZoomCheck;
 };
 
 }  // namespace plume

@@ -51,6 +51,8 @@
 #define IDC_ALL_FOLDERS 1113
 #define IDC_MONITORS_LABEL 1116
 #define IDC_MONITORS 1117
+#define IDC_BLUR_FILL 1118
+#define IDC_PAN_ZOOM 1119
 
 // "Exit Conditions".
 #define IDC_MOUSE_MOVE 1200

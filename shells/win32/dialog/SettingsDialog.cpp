@@ -266,6 +266,8 @@ void ApplyControls(TDialog& d, const TDialogControls& c) {
   ShowWindow(d.Item(P::Options, IDC_CAPTION_TEMPLATE), c.CaptionVisible ? SW_SHOW : SW_HIDE);
   SetWindowTextW(d.Item(P::Options, IDC_CAPTION_TEMPLATE), Wide(c.CaptionTemplate).c_str());
   d.Check(P::ExitConditions, IDC_STEP_KEYS, c.StepKeys);
+  d.Check(P::Photos, IDC_BLUR_FILL, c.BlurFill);
+  d.Check(P::Photos, IDC_PAN_ZOOM, c.PanZoom);
 
   d.Check(P::ExitConditions, IDC_MOUSE_MOVE, c.MouseMove);
   d.Check(P::ExitConditions, IDC_MOUSE_PRESS, c.MousePress);
@@ -289,6 +291,8 @@ TDialogControls ReadControls(const TDialog& d) {
   c.Upright = d.Checked(P::Photos, IDC_UPRIGHT);
   c.AllPictureFolders = d.Checked(P::Photos, IDC_ALL_FOLDERS);
   c.Monitors = MonitorModeOf(static_cast<int32_t>(SendMessageW(d.Item(P::Photos, IDC_MONITORS), CB_GETCURSEL, 0, 0)));
+  c.BlurFill = d.Checked(P::Photos, IDC_BLUR_FILL);
+  c.PanZoom = d.Checked(P::Photos, IDC_PAN_ZOOM);
   c.MouseMove = d.Checked(P::ExitConditions, IDC_MOUSE_MOVE);
   c.MousePress = d.Checked(P::ExitConditions, IDC_MOUSE_PRESS);
   c.KeyboardPress = d.Checked(P::ExitConditions, IDC_KEYBOARD);

@@ -73,6 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TDialogControls& c) { c.Upright = false; c.AllPictureFolders = true; }},
         ShowCase{"step keys and a caption template", [](TSaverSetting& s) { s.StepKeys = true; s.CaptionTemplate = "%name% (%date%)"; },
                  [](TDialogControls& c) { c.StepKeys = true; c.CaptionTemplate = "%name% (%date%)"; }},
+        ShowCase{"blurred bars, pan and zoom", [](TSaverSetting& s) { s.BlurFill = true; s.PanZoom = true; },
+                 [](TDialogControls& c) { c.BlurFill = true; c.PanZoom = true; }},
         ShowCase{"colour with a high byte kept whole", [](TSaverSetting& s) { s.BackgroundColor = -16777201; },
                  [](TDialogControls& c) { c.BackgroundColor = -16777201; }},
         ShowCase{"exit conditions", [](TSaverSetting& s) {
@@ -97,13 +99,14 @@ struct Stored {
   int32_t Monitors;
   std::string CaptionTemplate;
   bool StepKeys;
+  bool BlurFill, PanZoom;
   bool operator==(const Stored&) const = default;
 };
 
 Stored Project(const TSaverSetting& s) {
   return {s.MouseMove, s.MousePress, s.KeyboardPress, s.ShowCursor, s.OnlyEscKeyExit, s.BackgroundColor,
           s.ImageInterval, s.ImageSize, s.RandomImage, s.EffectSpeed2, s.PlayMusic, s.ForceHide, s.Position, s.ScrName,
-          s.ApplyOrientation, s.AllPictureFolders, s.Monitors, s.CaptionTemplate, s.StepKeys};
+          s.ApplyOrientation, s.AllPictureFolders, s.Monitors, s.CaptionTemplate, s.StepKeys, s.BlurFill, s.PanZoom};
 }
 
 void PrintTo(const Stored& s, std::ostream* os) {
@@ -112,7 +115,7 @@ void PrintTo(const Stored& s, std::ostream* os) {
       << int{s.ImageSize} << " random " << s.RandomImage << " speed " << s.EffectSpeed2 << " music " << s.PlayMusic
       << " forcehide " << s.ForceHide << " position " << int{s.Position} << " name " << s.ScrName << " upright "
       << s.ApplyOrientation << " allfolders " << s.AllPictureFolders << " monitors " << s.Monitors << " template "
-      << s.CaptionTemplate << " stepkeys " << s.StepKeys << "}";
+      << s.CaptionTemplate << " stepkeys " << s.StepKeys << " blurfill " << s.BlurFill << " panzoom " << s.PanZoom << "}";
 }
 
 struct StoreCase {
@@ -164,13 +167,14 @@ INSTANTIATE_TEST_SUITE_P(
                     c.OnlyEscKeyExit = true; c.BackgroundColor = 0x0000FF; c.Interval = 60;
                     c.ImageSize = TImageSizeChoice::Original; c.Shuffle = false; c.Speed = 1;
                     c.PlayMusicChecked = false; c.CaptionChecked = false; c.Upright = false; c.AllPictureFolders = true;
-                    c.Monitors = TMonitorMode::PrimaryOnly; c.CaptionTemplate = "%folder%: %name%"; c.StepKeys = true; },
+                    c.Monitors = TMonitorMode::PrimaryOnly; c.CaptionTemplate = "%folder%: %name%"; c.StepKeys = true;
+                    c.BlurFill = true; c.PanZoom = true; },
                   [](Stored& e) {
                     e.MouseMove = true; e.MousePress = false; e.KeyboardPress = false; e.ShowCursor = true;
                     e.OnlyEscKeyExit = true; e.BackgroundColor = 0x0000FF; e.ImageInterval = 60; e.ImageSize = 1;
                     e.RandomImage = false; e.EffectSpeed2 = 1; e.PlayMusic = false; e.ForceHide = true;
                     e.ApplyOrientation = false; e.AllPictureFolders = true; e.Monitors = 2;
-                    e.CaptionTemplate = "%folder%: %name%"; e.StepKeys = true; }},
+                    e.CaptionTemplate = "%folder%: %name%"; e.StepKeys = true; e.BlurFill = true; e.PanZoom = true; }},
         StoreCase{"a monitors value out of range stored as the default it meant", [](TSaverSetting& s) { s.Monitors = 9; },
                   [](TDialogControls&) {}, [](Stored& e) { e.Monitors = 0; }},
         StoreCase{"greyed exit boxes keep their ticks", [](TSaverSetting& s) { s.MouseMove = true; s.ShowCursor = true; },

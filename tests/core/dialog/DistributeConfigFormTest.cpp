@@ -138,6 +138,8 @@ TEST_F(DialogTest, EditsReachTheFile) {
   Child<QComboBox>(*form, "MonitorsBox")->setCurrentIndex(2);
   Child<QCheckBox>(*form, "StepKeysCheck")->click();
   Child<QLineEdit>(*form, "CaptionTemplateEdit")->setText(QStringLiteral("%folder% - %name%"));
+  Child<QCheckBox>(*form, "BlurFillCheck")->click();
+  Child<QCheckBox>(*form, "PanZoomCheck")->click();
   // Typed text counts even when OK is reached without leaving the box.
   Child<QSpinBox>(*form, "SpeedEdit")->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
   Click(Child<QPushButton>(*form, "_BtnOK"));
@@ -145,7 +147,8 @@ TEST_F(DialogTest, EditsReachTheFile) {
   const std::vector<std::pair<const char*, const char*>> expected = {
       {"BackgroundColor", "255"}, {"ImageSize", "2"}, {"RandomImage", "0"}, {"PlayMusic", "0"},
       {"KeyboardPress", "0"},     {"EffectSpeed2", "2"},  {"ApplyOrientation", "0"}, {"AllPictureFolders", "1"},
-      {"Monitors", "2"},          {"StepKeys", "1"},      {"CaptionTemplate", "%folder% - %name%"}};
+      {"Monitors", "2"},          {"StepKeys", "1"},      {"CaptionTemplate", "%folder% - %name%"},
+      {"BlurFill", "1"},          {"PanZoom", "1"}};
   for (const auto& [key, value] : expected) EXPECT_EQ(FileValue("Set", key), value) << key;
   EXPECT_EQ(FileValue("Caption", "ForceHide"), "1");
 }
@@ -185,6 +188,8 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
   EXPECT_TRUE(Child<QCheckBox>(*form, "UprightCheck")->isChecked());
   EXPECT_FALSE(Child<QCheckBox>(*form, "AllFoldersCheck")->isChecked());
   EXPECT_EQ(Child<QComboBox>(*form, "MonitorsBox")->currentIndex(), 0);
+  EXPECT_FALSE(Child<QCheckBox>(*form, "BlurFillCheck")->isChecked());
+  EXPECT_FALSE(Child<QCheckBox>(*form, "PanZoomCheck")->isChecked());
   // Every control of a page shows its whole text inside the page, without overlapping the next.
   const auto expectWhole = [](const std::vector<QWidget*>& controls, int right) {
     int previousBottom = 0;
@@ -201,7 +206,8 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
   expectWhole({Child<QCheckBox>(*form, "PlayMusicCheck"), Child<QCheckBox>(*form, "CaptionCheck")}, 248);
   Child<QTabWidget>(*form, "Pages")->setCurrentIndex(static_cast<int>(TDialogPage::Photos));
   expectWhole({Child<QCheckBox>(*form, "UprightCheck"), Child<QCheckBox>(*form, "AllFoldersCheck"),
-               Child<QComboBox>(*form, "MonitorsBox")},
+               Child<QComboBox>(*form, "MonitorsBox"), Child<QCheckBox>(*form, "BlurFillCheck"),
+               Child<QCheckBox>(*form, "PanZoomCheck")},
               Child<QWidget>(*form, "MonitorsBox")->parentWidget()->width());
   // The caption template's edit sits on the caption box's row, after its whole text, left of
   // the size group, with room for a line of text.

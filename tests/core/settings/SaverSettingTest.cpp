@@ -228,7 +228,7 @@ TEST_F(SaverSettingTest, FreshFileGetsEveryWrittenKeyInOrder) {
               "Build_AddPassword", "NoUserSetting", "Back_Mode_UseColor", "Back_Image_UseTiled",
               "Back_Image_Filename", "Back_Image_Path", "MediaPlayerMp3", "TransparentMode", "TransparentModeColor",
               "ShowSplash", "SplashImage", "ApplyOrientation", "AllPictureFolders", "Monitors", "StepKeys",
-              "CaptionTemplate"});
+              "CaptionTemplate", "BlurFill", "PanZoom"});
   const auto caption = Prefixed("Caption", {"ForceHide", "Position", "X", "Y", "FontName", "FontSize", "FontColor",
                                             "FontBold", "FontItalic", "FontUnderline", "FontStrikeout"});
   expected.insert(expected.end(), caption.begin(), caption.end());

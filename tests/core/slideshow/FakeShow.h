@@ -18,7 +18,9 @@ inline constexpr int32_t kClientWidth = 64, kClientHeight = 48;
 // A single-shot timer the test fires by hand.
 class FakeTimer final : public MainThreadTimer {
  public:
-  explicit FakeTimer(std::function<void()> onTimeout) : onTimeout_(std::move(onTimeout)) {}
+  // A repeating timer stays armed after it fires.
+  explicit FakeTimer(std::function<void()> onTimeout, bool repeating = false)
+      : onTimeout_(std::move(onTimeout)), repeating_(repeating) {}
   void Start(int ms) override {
     armedMs_ = ms;
     active_ = true;
@@ -29,12 +31,13 @@ class FakeTimer final : public MainThreadTimer {
   int ArmedMs() const { return active_ ? armedMs_ : 0; }
   void Fire() {
     ASSERT_TRUE(active_) << "no tick is armed";
-    active_ = false;
+    active_ = repeating_;
     onTimeout_();
   }
 
  private:
   std::function<void()> onTimeout_;
+  bool repeating_ = false;
   int armedMs_ = 0;
   bool active_ = false;
 };

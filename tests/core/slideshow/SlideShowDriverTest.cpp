@@ -83,11 +83,15 @@ class SlideShowDriverTest : public ::testing::Test {
 
   // The first timer a driver makes is its tick; any later one (the pause mark's) is kept apart.
   void Start(bool preview = false) {
-    timer_ = markTimer_ = nullptr;
+    timer_ = markTimer_ = panTimer_ = nullptr;
+    // The slide and mark timers are single-shot; the pan and zoom's frames come from a
+    // repeating one.
     driver_ = std::make_unique<TRunPlumescreen>(window_, preview, [this](std::function<void()> fn, bool singleShot) {
-      EXPECT_TRUE(singleShot);
-      auto timer = std::make_unique<FakeTimer>(std::move(fn));
-      (timer_ ? markTimer_ : timer_) = timer.get();
+      auto timer = std::make_unique<FakeTimer>(std::move(fn), !singleShot);
+      if (!singleShot)
+        panTimer_ = timer.get();
+      else
+        (timer_ ? markTimer_ : timer_) = timer.get();
       return timer;
     });
   }
@@ -109,6 +113,7 @@ class SlideShowDriverTest : public ::testing::Test {
   FakeWindow window_;
   FakeTimer* timer_ = nullptr;
   FakeTimer* markTimer_ = nullptr;
+  FakeTimer* panTimer_ = nullptr;
   std::unique_ptr<TRunPlumescreen> driver_;
 };
 
@@ -201,6 +206,39 @@ TEST_F(SlideShowDriverTest, EveryTickArmsTheNextUnlessThePictureStaysForGood) {
     EXPECT_EQ(Shown(), c.shownAtEnd);
     driver_.reset();
   }
+}
+
+// With PanZoom on, the picture shown moves on the second timer at the transition pace until
+// the next tick, which ends it and shows the next picture; a picture kept for good stays still.
+TEST_F(SlideShowDriverTest, PanZoomMovesTheHeldPictureBetweenTicks) {
+  SaverSetting.PanZoom = true;
+  PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen)};
+  Start();
+  ASSERT_NE(panTimer_, nullptr);
+  EXPECT_EQ(panTimer_->ArmedMs(), 0) << "nothing shown yet";
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kRed);
+  EXPECT_TRUE(driver_->FSurface->PanZooming());
+  EXPECT_EQ(panTimer_->ArmedMs(), PanZoomFrameMs(driver_->FSurface->Delay()));
+  panTimer_->Fire();
+  panTimer_->Fire();
+  EXPECT_EQ(driver_->FSurface->PanZoomFramesDrawn(), 2u);
+  EXPECT_EQ(Shown(), kRed);
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kGreen);
+  EXPECT_EQ(driver_->FSurface->PanZoomFramesDrawn(), 2u) << "the tick ended the last one";
+  EXPECT_TRUE(driver_->FSurface->PanZooming()) << "and the next picture moves in turn";
+  driver_->Stop();
+  EXPECT_EQ(panTimer_->ArmedMs(), 0);
+  EXPECT_FALSE(driver_->FSurface->PanZooming());
+
+  driver_.reset();
+  SaverSetting.ImageInterval = 0;
+  Start();
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kRed);
+  EXPECT_EQ(panTimer_->ArmedMs(), 0);
+  EXPECT_FALSE(driver_->FSurface->PanZooming());
 }
 
 TEST_F(SlideShowDriverTest, SplashComesFirstAndOnlyOnce) {

@@ -185,6 +185,35 @@ TEST_F(SurfacePaintTest, SnapshotIsWhatWasOnDisplay) {
   surface->Stop();
 }
 
+// The held picture's pan and zoom draws into the frame on display, reaches the window, and
+// the next transition starts from the frame it left; a new picture ends it.
+TEST_F(SurfacePaintTest, PanZoomFramesAreShownAndTheNextTransitionStartsFromThem) {
+  host->show();
+  RunTo(A);
+  ASSERT_TRUE(surface->Screen() == A);
+  ASSERT_TRUE(surface->BeginPanZoom(TPanCorner::BottomLeft));
+  surface->PanZoomFrame(kPanZoomOne / 3);
+  Bitmap expected(40, 30);
+  TPanZoomScratch scratch;
+  DrawPanZoom(expected, A, PanZoomViewAt(40, 30, TPanCorner::BottomLeft, kPanZoomOne / 3), scratch);
+  EXPECT_FALSE(expected == A);
+  EXPECT_TRUE(surface->Screen() == expected);
+  const QImage shown = surface->grab().toImage();
+  for (int y : {0, 14, 29})
+    for (int x : {0, 21, 39}) EXPECT_EQ(At(shown, x, y), expected.PixelColor(x, y)) << x << "," << y;
+  EXPECT_EQ(surface->PanZoomFramesDrawn(), 1u);
+
+  surface->SetManual(true);
+  Show(B);
+  EXPECT_FALSE(surface->PanZooming()) << "a new picture ends it";
+  surface->PanZoomFrame(kPanZoomOne);
+  EXPECT_TRUE(surface->Screen() == expected) << "no frame after its end";
+  surface->Execute();
+  EXPECT_TRUE(*surface->OldScreen() == expected);
+  EXPECT_FALSE(surface->BeginPanZoom(TPanCorner::TopLeft)) << "not while a transition runs";
+  surface->Stop();
+}
+
 TEST_F(SurfacePaintTest, OnScreenImageFollowsEveryFrameThroughPartialRepaints) {
   host->show();
   ASSERT_TRUE(testing_support::PumpUntil(

@@ -3,8 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <QWindow>
+#include <unistd.h>
+
 #include <cstdlib>
 
+#include <filesystem>
+#include <string>
+
+#include "core/engine/BmpFile.h"
+#include "core/loader/Prepare.h"
 #include "tests/core/saver/e2e/TestBed.h"
 #include "tests/shells/qt/widget/HeldFrame.h"
 // Last: Xlib's macros would clash with Qt's names.
@@ -39,6 +46,34 @@ class XcbScreenTest : public testing_support::SurfaceTest, public ::testing::Wit
   static inline e2e::XServer* server = nullptr;
 };
 
+// The surface's pixels as the server shows them (0x00RRGGBB), once they equal `expected`,
+// or as last read after a bounded wait.
+std::vector<QRgb> ShownOnServer(Display* display, QPoint at, int w, int h, const std::vector<QRgb>& expected) {
+  std::vector<QRgb> shown;
+  testing_support::PumpUntil(
+      [&] {
+        XImage* image = XGetImage(display, DefaultRootWindow(display), at.x(), at.y(), w, h, AllPlanes, ZPixmap);
+        if (image == nullptr) return false;
+        shown.clear();
+        for (int y = 0; y < h; ++y)
+          for (int x = 0; x < w; ++x) shown.push_back(XGetPixel(image, x, y) & 0xFFFFFFu);
+        XDestroyImage(image);
+        return shown == expected;
+      },
+      3000);
+  return shown;
+}
+
+std::vector<QRgb> PixelsOf(const Bitmap& b) {
+  std::vector<QRgb> pixels;
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x) {
+      const TColor c = b.PixelColor(x, y);
+      pixels.push_back(qRgb(RedOf(c), GreenOf(c), BlueOf(c)) & 0xFFFFFFu);
+    }
+  return pixels;
+}
+
 TEST_P(XcbScreenTest, ServerShowsTheEnginesFrame) {
   host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   host->setGeometry(0, 0, 200, 150);
@@ -47,25 +82,62 @@ TEST_P(XcbScreenTest, ServerShowsTheEnginesFrame) {
       [&] { return host->windowHandle() != nullptr && host->windowHandle()->isExposed(); }));
   const std::vector<QRgb> expected = testing_support::HoldFrame(*host, *surface, rng, GetParam());
   const QPoint at = surface->mapToGlobal(QPoint(0, 0));
-  std::vector<QRgb> shown;
   // The server draws what Qt sent once it has handled it; pump until it matches (bounded).
-  testing_support::PumpUntil(
-      [&] {
-        XImage* image = XGetImage(server->Display(), DefaultRootWindow(server->Display()), at.x(), at.y(),
-                                  testing_support::kHeldWidth, testing_support::kHeldHeight, AllPlanes, ZPixmap);
-        if (image == nullptr) return false;
-        shown.clear();
-        for (int y = 0; y < testing_support::kHeldHeight; ++y)
-          for (int x = 0; x < testing_support::kHeldWidth; ++x) shown.push_back(XGetPixel(image, x, y) & 0xFFFFFFu);
-        XDestroyImage(image);
-        return shown == expected;
-      },
-      3000);
+  const std::vector<QRgb> shown =
+      ShownOnServer(server->Display(), at, testing_support::kHeldWidth, testing_support::kHeldHeight, expected);
   ASSERT_EQ(shown.size(), expected.size());
   for (size_t i = 0; i < shown.size(); ++i)
     ASSERT_EQ(shown[i], expected[i]) << GetParam().Name << " pixel " << i % testing_support::kHeldWidth << ","
                                      << i / testing_support::kHeldWidth;
   surface->Stop();
+}
+
+// A portrait prepared with the blurred fill of its bars, held on screen after its transition:
+// the server shows exactly the preparation's output; then a frame of the pan and zoom over it.
+using XcbHeldPictureTest = XcbScreenTest;
+
+TEST_F(XcbHeldPictureTest, ServerShowsTheBlurredFillAndThePanZoom) {
+  constexpr int32_t kWidth = 160, kHeight = 90;
+  host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  host->setGeometry(0, 0, 200, 150);
+  host->show();
+  ASSERT_TRUE(testing_support::PumpUntil(
+      [&] { return host->windowHandle() != nullptr && host->windowHandle()->isExposed(); }));
+  const std::string path =
+      (std::filesystem::temp_directory_path() / ("xcb-blur-fill-" + std::to_string(::getpid()) + ".bmp")).string();
+  std::string error;
+  ASSERT_TRUE(WriteBmpFile(path, MakeSamplePicture(40, 90, 1), error)) << error;
+
+  surface->resize(kWidth, kHeight);
+  surface->SetCenter(true);
+  surface->FBackMode = TBackMode::Blur;
+  surface->LoadFromFile(path);
+  TPrepareFields fields;
+  fields.Width = kWidth;
+  fields.Height = kHeight;
+  fields.Color = surface->Color();
+  fields.BackMode = TBackMode::Blur;
+  TPrepareState state;
+  Random gen(1);
+  const Bitmap prepared = LoadAndPrepare(path, fields, state, gen);
+  std::filesystem::remove(path);
+  ASSERT_EQ(prepared.Width(), kWidth);
+  ASSERT_TRUE(surface->Picture().Graphic() == prepared);
+
+  surface->SetStyle(5);
+  surface->Execute();  // on this thread, to its end
+  const QPoint at = surface->mapToGlobal(QPoint(0, 0));
+  EXPECT_TRUE(ShownOnServer(server->Display(), at, kWidth, kHeight, PixelsOf(prepared)) == PixelsOf(prepared))
+      << "the held frame is the preparation's output";
+
+  ASSERT_TRUE(surface->BeginPanZoom(TPanCorner::TopRight));
+  surface->PanZoomFrame(kPanZoomOne * 3 / 4);
+  Bitmap moved(kWidth, kHeight);
+  TPanZoomScratch scratch;
+  DrawPanZoom(moved, prepared, PanZoomViewAt(kWidth, kHeight, TPanCorner::TopRight, kPanZoomOne * 3 / 4), scratch);
+  EXPECT_TRUE(ShownOnServer(server->Display(), at, kWidth, kHeight, PixelsOf(moved)) == PixelsOf(moved))
+      << "the pan and zoom frame";
+  surface->EndPanZoom();
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, XcbScreenTest, ::testing::ValuesIn(testing_support::ScreenCases()),

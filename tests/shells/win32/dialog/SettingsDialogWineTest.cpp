@@ -277,7 +277,7 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   // the other inside their page; the photo boxes are set from the file (orientation on by
   // default, folders as before, each monitor its own picture).
   for (const auto& column : {std::vector<int>{IDC_PLAY_MUSIC, IDC_CAPTION_CHECK},
-                             std::vector<int>{IDC_UPRIGHT, IDC_ALL_FOLDERS, IDC_MONITORS}}) {
+                             std::vector<int>{IDC_UPRIGHT, IDC_ALL_FOLDERS, IDC_MONITORS, IDC_BLUR_FILL, IDC_PAN_ZOOM}}) {
     LONG previousBottom = 0;
     for (int id : column) {
       HWND box = Control(dialog, id);
@@ -340,6 +340,9 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_ALL_FOLDERS), BM_GETCHECK, 0, 0), BST_UNCHECKED);
   SendMessageW(Control(dialog, IDC_UPRIGHT), BM_CLICK, 0, 0);
   SendMessageW(Control(dialog, IDC_ALL_FOLDERS), BM_CLICK, 0, 0);
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_BLUR_FILL), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  SendMessageW(Control(dialog, IDC_BLUR_FILL), BM_CLICK, 0, 0);
+  SendMessageW(Control(dialog, IDC_PAN_ZOOM), BM_CLICK, 0, 0);
   // A typed interval is read from the box.
   SendMessageW(Control(dialog, IDC_INTERVAL), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"60"));
   // Enter and Escape press neither button.
@@ -372,6 +375,8 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(file.ReadString("Set", "Monitors", "?"), "2");
   EXPECT_EQ(file.ReadString("Set", "StepKeys", "?"), "1");
   EXPECT_EQ(file.ReadString("Set", "CaptionTemplate", "?"), "%folder%: %name%");
+  EXPECT_EQ(file.ReadString("Set", "BlurFill", "?"), "1");
+  EXPECT_EQ(file.ReadString("Set", "PanZoom", "?"), "1");
   EXPECT_EQ(file.ReadString("Set", "Website", "?"), "http://www.example.org/beach");
 }
 
