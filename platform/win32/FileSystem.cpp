@@ -22,22 +22,6 @@ bool DirectoryExists(const std::string& path) {
   return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
 }
 
-std::vector<std::string> ListFiles(const std::string& directory) {
-  std::vector<std::string> names;
-  std::string pattern = directory;
-  if (!pattern.empty() && pattern.back() != '/' && pattern.back() != '\\') pattern += '/';
-  pattern += '*';
-  WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileW(win32::Wide(pattern).c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return names;
-  do {
-    if (found.dwFileAttributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) continue;
-    names.push_back(win32::Narrow(found.cFileName));
-  } while (FindNextFileW(search, &found));
-  FindClose(search);
-  return names;
-}
-
 std::vector<DirectoryEntry> ListDirectory(const std::string& directory) {
   std::vector<DirectoryEntry> entries;
   std::string pattern = directory;
