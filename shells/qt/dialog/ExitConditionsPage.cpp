@@ -5,16 +5,14 @@
 
 #include <array>
 
+#include "shells/qt/dialog/Place.h"
+
 namespace plume {
 
 namespace {
 
 QCheckBox* Check(QWidget* parent, const QString& text, const char* name, int left, int top) {
-  auto* box = new QCheckBox(text, parent);
-  box->setObjectName(QString::fromLatin1(name));
-  box->adjustSize();
-  box->move(left, top);
-  return box;
+  return Place(new QCheckBox(text, parent), name, left, top);
 }
 
 }  // namespace

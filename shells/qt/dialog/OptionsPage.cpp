@@ -11,18 +11,11 @@
 
 #include "shells/qt/dialog/ColorBox.h"
 #include "shells/qt/dialog/IntSpinBox.h"
+#include "shells/qt/dialog/Place.h"
 
 namespace plume {
 
 namespace {
-
-template <typename T>
-T* Place(T* widget, const char* name, int left, int top) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->adjustSize();
-  widget->move(left, top);
-  return widget;
-}
 
 QGroupBox* Group(QWidget* parent, const QString& title, const char* name, QRect place) {
   auto* group = new QGroupBox(title, parent);

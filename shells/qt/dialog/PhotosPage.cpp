@@ -6,17 +6,11 @@
 
 #include <algorithm>
 
+#include "shells/qt/dialog/Place.h"
+
 namespace plume {
 
 namespace {
-
-template <typename T>
-T* Place(T* widget, const char* name, int left, int top) {
-  widget->setObjectName(QString::fromLatin1(name));
-  widget->adjustSize();
-  widget->move(left, top);
-  return widget;
-}
 
 constexpr int kLeft = 24;
 constexpr int kRowGap = 6;
