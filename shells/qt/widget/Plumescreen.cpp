@@ -126,11 +126,10 @@ void TCustomPlumescreen::RepaintNow() {
     // painting there; otherwise Qt paints them with the rest.
     const QRegion frame = FPendingFrame;
     FPendingFrame = QRegion();
-    if (!isVisible()) {
-      update(ToLogical(frame));
-    } else if (!PresentFrame(frame)) {
-      update(ToLogical(frame));
-      FPendingRepaint += ToLogical(frame);
+    if (!isVisible() || !PresentFrame(frame)) {
+      const QRegion logical = ToLogical(frame);
+      update(logical);
+      if (isVisible()) FPendingRepaint += logical;
     }
   }
   if (FPendingRepaint.isEmpty()) return;

@@ -111,9 +111,10 @@ int TemplateNumber(int scaled, int base, int per) {
   return number;
 }
 
-// A text control's text is measured in its own font; the layout's widths were made for a
-// narrower font than some systems give a dialog. The parts beside a box's text: the box and
-// the gap after it; a group's frame corners.
+// How wide a text control must be to show its whole text, measured in its own font (the
+// layout's widths were made for a narrower font than some systems give a dialog), with the
+// parts beside a box's text: the box (13), its edges (2 x 2) and the gap (4) at 96 dpi; a
+// group's frame corners. 0 for a control that shows no text of its own.
 int TextWidthNeeded(HWND control, UINT dpi) {
   wchar_t className[16] = {};
   GetClassNameW(control, className, 16);
@@ -129,7 +130,7 @@ int TextWidthNeeded(HWND control, UINT dpi) {
       case BS_CHECKBOX:
       case BS_AUTOCHECKBOX:
       case BS_RADIOBUTTON:
-      case BS_AUTORADIOBUTTON: parts = MulDiv(13 + 6, static_cast<int>(dpi), 96); break;
+      case BS_AUTORADIOBUTTON: parts = MulDiv(13 + 2 * 2 + 4, static_cast<int>(dpi), 96); break;
       case BS_GROUPBOX: parts = MulDiv(16, static_cast<int>(dpi), 96); break;
       default: return 0;
     }
@@ -409,21 +410,6 @@ void FormShow(TDialog& d) {
   SetTabs(d, frame);
 }
 
-// How wide a check box must be to show its whole text in its font: the box, its gap and the
-// measured text.
-int CheckBoxWidth(HWND box) {
-  std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(box)) + 1, L'\0');
-  text.resize(static_cast<std::size_t>(GetWindowTextW(box, text.data(), static_cast<int>(text.size()))));
-  SIZE size{};
-  if (HDC dc = GetDC(box)) {
-    const HGDIOBJ old = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(box, WM_GETFONT, 0, 0)));
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
-    SelectObject(dc, old);
-    ReleaseDC(box, dc);
-  }
-  return GetSystemMetrics(SM_CXMENUCHECK) + 2 * GetSystemMetrics(SM_CXEDGE) + size.cx + 4;
-}
-
 // The caption template's edit follows the caption box's measured text on its row and ends
 // left of the size group; empty, the file title is the caption, which its cue names.
 constexpr int kCaptionTemplateRight = 246;
@@ -434,7 +420,7 @@ void PlaceCaptionTemplate(const TDialog& d) {
   RECT r;
   GetWindowRect(caption, &r);
   MapWindowPoints(HWND_DESKTOP, page, reinterpret_cast<POINT*>(&r), 2);
-  const int width = CheckBoxWidth(caption);
+  const int width = TextWidthNeeded(caption, d.Dpi);
   SetWindowPos(caption, nullptr, 0, 0, width, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   const int left = r.left + width + d.Px(7);
   SetWindowPos(edit, nullptr, left, r.top, std::max(d.Px(kCaptionTemplateRight) - left, d.Px(40)), r.bottom - r.top,
@@ -564,7 +550,8 @@ INT_PTR LabelColors(const TDialog& d, HDC dc, HWND label) {
 INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(page, DWLP_USER, lParam);
-    const UINT dpi = WindowDpi(page);
+    // The dialog's density, taken when it was made, before its pages.
+    const UINT dpi = reinterpret_cast<const TDialog*>(lParam)->Dpi;
     PlaceInPixels(page, dpi);
     FitTexts(page, dpi);
     // The spin buttons join their boxes once these have their places.
