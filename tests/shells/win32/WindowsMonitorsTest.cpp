@@ -7,18 +7,9 @@
 namespace plume::e2e {
 namespace {
 
-// A Unix path as Wine's drive Z: shows it.
-std::string WindowsPath(const std::string& unixPath) {
-  std::string p = "Z:" + unixPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
-std::string WineProgram() { return access("/usr/lib/wine/wine64", X_OK) == 0 ? "/usr/lib/wine/wine64" : "wine64"; }
-std::string WineServerProgram() {
-  return access("/usr/lib/wine/wineserver64", X_OK) == 0 ? "/usr/lib/wine/wineserver64" : "wineserver";
-}
+using wine::WindowsPath;
+using wine::WineProgram;
+using wine::WineServerProgram;
 
 class WindowsTwoMonitors : public TwoOutputTest {
  protected:

@@ -39,14 +39,6 @@ bool Near(Rgb a, Rgb b) {
   return true;
 }
 
-// A Unix path as Wine's drive Z: shows it.
-std::string WindowsPath(const std::string& unixPath) {
-  std::string p = "Z:" + unixPath;
-  for (char& c : p)
-    if (c == '/') c = '\\';
-  return p;
-}
-
 // What `file` says of a program.
 std::string FileType(const std::string& path) {
   std::string out;
@@ -61,29 +53,6 @@ std::string FileType(const std::string& path) {
 // A picture whose every pixel differs from its neighbours and from black: (x, y) holds this.
 Rgb PatternPixel(int x, int y) {
   return static_cast<Rgb>(0x400000 | ((x * 5) & 0x3F) << 18 | ((y * 7) & 0xFF) << 8 | ((x + 3 * y) & 0xFF));
-}
-
-// Writes the pattern as a 24-bit BMP (rows bottom-up, each padded to 4 bytes).
-void WritePatternBmp(const std::string& path, int w, int h) {
-  const int stride = (w * 3 + 3) & ~3;
-  std::string out = "BM";
-  const auto le = [&out](uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-  };
-  le(54 + static_cast<uint32_t>(stride * h), 4), le(0, 4), le(54, 4);
-  le(40, 4), le(static_cast<uint32_t>(w), 4), le(static_cast<uint32_t>(h), 4), le(1, 2), le(24, 2);
-  le(0, 4), le(static_cast<uint32_t>(stride * h), 4), le(2835, 4), le(2835, 4), le(0, 4), le(0, 4);
-  for (int y = h - 1; y >= 0; --y) {
-    std::string row(static_cast<size_t>(stride), '\0');
-    for (int x = 0; x < w; ++x) {
-      const Rgb c = PatternPixel(x, y);
-      row[static_cast<size_t>(3 * x)] = static_cast<char>(c & 0xFF);
-      row[static_cast<size_t>(3 * x + 1)] = static_cast<char>((c >> 8) & 0xFF);
-      row[static_cast<size_t>(3 * x + 2)] = static_cast<char>((c >> 16) & 0xFF);
-    }
-    out += row;
-  }
-  std::ofstream(path, std::ios::binary) << out;
 }
 
 class WindowsShell : public ::testing::Test {
@@ -188,7 +157,7 @@ TEST_F(WindowsShell, PicturePixelsReachTheScreenUnchanged) {
   // An odd width pads every source row: a wrong row length, a flipped or shifted copy of
   // the engine's rows shows here.
   constexpr int w = 203, h = 151;
-  WritePatternBmp(dir_ + "/pics/pattern.bmp", w, h);
+  e2e::WriteBmp(dir_ + "/pics/pattern.bmp", w, h, PatternPixel);
   WriteSettings();
   auto saver = Start();
   std::optional<XServer::Box> box;

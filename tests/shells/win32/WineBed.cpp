@@ -19,8 +19,6 @@ namespace plume::wine {
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
-namespace {
-
 std::string WineProgram() {
   if (access("/usr/lib/wine/wine64", X_OK) == 0) return "/usr/lib/wine/wine64";
   return "wine64";
@@ -30,6 +28,15 @@ std::string WineServerProgram() {
   if (access("/usr/lib/wine/wineserver64", X_OK) == 0) return "/usr/lib/wine/wineserver64";
   return "wineserver";
 }
+
+std::string WindowsPath(const std::string& unixPath) {
+  std::string p = "Z:" + unixPath;
+  for (char& c : p)
+    if (c == '/') c = '\\';
+  return p;
+}
+
+namespace {
 
 // Starts `argv` with `env` as its whole environment; standard output goes to `outFile`
 // (or nowhere), standard error nowhere unless PLUME_E2E_VERBOSE is set.

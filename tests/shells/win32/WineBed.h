@@ -19,6 +19,11 @@ std::string Win64BuildDir();
 std::string SaverScr();
 // Whether wine64 and wineserver are present.
 bool WinePresent();
+// The 64-bit Wine loader and its server.
+std::string WineProgram();
+std::string WineServerProgram();
+// A Unix path as Wine's drive Z: shows it.
+std::string WindowsPath(const std::string& unixPath);
 
 class WineSession {
  public:

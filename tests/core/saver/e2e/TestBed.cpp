@@ -93,7 +93,7 @@ void PutLe(std::string& out, uint32_t v, int bytes) {
 
 }  // namespace
 
-void WriteSolidBmp(const std::string& path, int w, int h, Rgb colour, bool complement) {
+void WriteBmp(const std::string& path, int w, int h, const std::function<Rgb(int, int)>& pixel, bool complement) {
   const int stride = (w * 3 + 3) & ~3;
   const uint32_t pixelBytes = static_cast<uint32_t>(stride * h);
   std::string out = "BM";
@@ -111,39 +111,28 @@ void WriteSolidBmp(const std::string& path, int w, int h, Rgb colour, bool compl
   PutLe(out, 2835, 4);
   PutLe(out, 0, 4);
   PutLe(out, 0, 4);
-  std::string row(static_cast<size_t>(stride), '\0');
-  for (int x = 0; x < w; ++x) {
-    row[static_cast<size_t>(x * 3 + 0)] = static_cast<char>(colour & 0xFF);          // blue
-    row[static_cast<size_t>(x * 3 + 1)] = static_cast<char>((colour >> 8) & 0xFF);   // green
-    row[static_cast<size_t>(x * 3 + 2)] = static_cast<char>((colour >> 16) & 0xFF);  // red
+  // Rows bottom-up, each padded to 4 bytes.
+  for (int y = h - 1; y >= 0; --y) {
+    std::string row(static_cast<size_t>(stride), '\0');
+    for (int x = 0; x < w; ++x) {
+      const Rgb colour = pixel(x, y);
+      row[static_cast<size_t>(x * 3 + 0)] = static_cast<char>(colour & 0xFF);          // blue
+      row[static_cast<size_t>(x * 3 + 1)] = static_cast<char>((colour >> 8) & 0xFF);   // green
+      row[static_cast<size_t>(x * 3 + 2)] = static_cast<char>((colour >> 16) & 0xFF);  // red
+    }
+    out += row;
   }
-  for (int y = 0; y < h; ++y) out += row;
   if (complement)
     for (char& c : out) c = static_cast<char>(~static_cast<unsigned char>(c));
   std::ofstream(path, std::ios::binary) << out;
 }
 
+void WriteSolidBmp(const std::string& path, int w, int h, Rgb colour, bool complement) {
+  WriteBmp(path, w, h, [colour](int, int) { return colour; }, complement);
+}
+
 void WriteChecksBmp(const std::string& path, int w, int h) {
-  const int stride = (w * 3 + 3) & ~3;
-  std::string out = "BM";
-  PutLe(out, 54 + static_cast<uint32_t>(stride * h), 4);
-  PutLe(out, 0, 4);
-  PutLe(out, 54, 4);
-  PutLe(out, 40, 4);
-  PutLe(out, static_cast<uint32_t>(w), 4);
-  PutLe(out, static_cast<uint32_t>(h), 4);
-  PutLe(out, 1, 2);
-  PutLe(out, 24, 2);
-  PutLe(out, 0, 4);
-  PutLe(out, static_cast<uint32_t>(stride * h), 4);
-  for (int i = 0; i < 4; ++i) PutLe(out, i < 2 ? 2835 : 0, 4);
-  for (int y = h - 1; y >= 0; --y) {
-    std::string row(static_cast<size_t>(stride), '\0');
-    for (int x = 0; x < w; ++x)
-      if ((x + y) % 2 == 0) row.replace(static_cast<size_t>(3 * x), 3, 3, '\xFF');
-    out += row;
-  }
-  std::ofstream(path, std::ios::binary) << out;
+  WriteBmp(path, w, h, [](int x, int y) { return (x + y) % 2 == 0 ? Rgb{0xFFFFFF} : Rgb{0x000000}; });
 }
 
 bool WaitUntil(const std::function<bool()>& done, milliseconds limit) {
@@ -318,14 +307,15 @@ SaverProcess::~SaverProcess() {
   if (!status_) Terminate(pid_);
 }
 
-bool SaverProcess::Running() {
-  if (status_) return false;
+std::optional<int> EndedStatus(pid_t pid) {
   int status = 0;
-  if (waitpid(pid_, &status, WNOHANG) == pid_) {
-    status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return false;
-  }
-  return true;
+  if (waitpid(pid, &status, WNOHANG) != pid) return std::nullopt;
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+bool SaverProcess::Running() {
+  if (!status_) status_ = EndedStatus(pid_);
+  return !status_;
 }
 
 std::optional<int> SaverProcess::WaitExit(milliseconds limit) {

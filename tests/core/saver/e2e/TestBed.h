@@ -24,6 +24,10 @@ using Rgb = uint32_t;
 
 // Writes a 24-bit BMP of one colour, `w` x `h`; with `complement` every byte is inverted,
 // as pictures stored byte-complemented are.
+// A 24-bit BMP whose pixel (x, y) (top row first) is `pixel(x, y)`; with `complement`,
+// every byte of the file is inverted.
+void WriteBmp(const std::string& path, int w, int h, const std::function<Rgb(int, int)>& pixel,
+              bool complement = false);
 void WriteSolidBmp(const std::string& path, int w, int h, Rgb colour, bool complement = false);
 // 1-pixel black and white checks (white where x + y is even), as a 24-bit BMP: any
 // resampling turns them grey.
@@ -104,6 +108,10 @@ class SaverFolder {
 
 // The pids of running processes whose first argument is `program`.
 std::set<pid_t> ProcessesOf(const std::string& program);
+
+// The status of child `pid` once it has ended (reaped by this call): its exit code, or 128
+// plus the signal that ended it; nullopt while it runs.
+std::optional<int> EndedStatus(pid_t pid);
 
 class SaverProcess {
  public:

@@ -133,13 +133,8 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   bool Running() {
-    if (status_) return false;
-    int status = 0;
-    if (waitpid(pid_, &status, WNOHANG) == pid_) {
-      status_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      return false;
-    }
-    return true;
+    if (!status_) status_ = EndedStatus(pid_);
+    return !status_;
   }
   std::optional<int> WaitExit(milliseconds limit) {
     WaitUntil([this] { return !Running(); }, limit);

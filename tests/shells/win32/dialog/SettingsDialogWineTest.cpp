@@ -301,23 +301,12 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
     HWND edit = Control(dialog, IDC_CAPTION_TEMPLATE);
     ASSERT_NE(edit, nullptr);
     const std::wstring text = Text(box);
-    // Measured in the page's font (8 points of "MS Sans Serif"), made here: a font handle of
-    // the dialog's process means nothing in this one.
-    SIZE extent{};
-    HDC dc = GetDC(nullptr);
-    HFONT font = CreateFontW(-MulDiv(8, GetDeviceCaps(dc, LOGPIXELSY), 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                             DEFAULT_CHARSET, 0, 0, 0, 0, L"MS Sans Serif");
-    const HGDIOBJ old = SelectObject(dc, font);
-    GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &extent);
-    SelectObject(dc, old);
-    DeleteObject(font);
-    ReleaseDC(nullptr, dc);
     EXPECT_EQ(text, L"Show Image Caption");
     RECT b, e, page;
     GetWindowRect(box, &b);
     GetWindowRect(edit, &e);
     GetWindowRect(GetParent(edit), &page);
-    EXPECT_GE(b.right - b.left, extent.cx + GetSystemMetrics(SM_CXMENUCHECK)) << "the caption box's text is cut";
+    EXPECT_GE(b.right - b.left, TextWidth(text) + GetSystemMetrics(SM_CXMENUCHECK)) << "the caption box's text is cut";
     EXPECT_GT(e.left, b.right);
     EXPECT_EQ(e.top, b.top);
     EXPECT_LE(e.right - page.left, Px(248));
