@@ -1,7 +1,8 @@
 #pragma once
-// A 24-bit bitmap stored blue, green, red, row by row, top row first.
-// Rows are padded to a multiple of four bytes, as device-independent bitmaps are,
-// so a row can be handed to platform code without copying.
+// A 32-bit bitmap stored blue, green, red and a fourth byte, row by row, top row first:
+// the pixel format X11 true-colour visuals, wl_shm XRGB8888 and 32-bit DIBs all read, so
+// frames reach the screen as plain row copies. The fourth byte is kept at 0xFF (opaque)
+// by everything that writes pixels, so the rows also read as opaque ARGB.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -12,6 +13,9 @@
 namespace plume {
 
 using TColor = uint32_t;  // 0x00BBGGRR
+
+constexpr int32_t kPixelBytes = 4;
+constexpr uint8_t kOpaque = 0xFF;  // the fourth byte of every pixel
 
 constexpr uint8_t RedOf(TColor c) { return static_cast<uint8_t>(c & 0xFF); }
 constexpr uint8_t GreenOf(TColor c) { return static_cast<uint8_t>((c >> 8) & 0xFF); }
@@ -40,8 +44,8 @@ class Bitmap {
 
   uint8_t* Row(int32_t y) { return data_.data() + static_cast<size_t>(y) * stride_; }
   const uint8_t* Row(int32_t y) const { return data_.data() + static_cast<size_t>(y) * stride_; }
-  uint8_t* Pixel(int32_t x, int32_t y) { return Row(y) + 3 * static_cast<size_t>(x); }
-  const uint8_t* Pixel(int32_t x, int32_t y) const { return Row(y) + 3 * static_cast<size_t>(x); }
+  uint8_t* Pixel(int32_t x, int32_t y) { return Row(y) + kPixelBytes * static_cast<size_t>(x); }
+  const uint8_t* Pixel(int32_t x, int32_t y) const { return Row(y) + kPixelBytes * static_cast<size_t>(x); }
 
   TColor PixelColor(int32_t x, int32_t y) const {
     const uint8_t* p = Pixel(x, y);
@@ -52,9 +56,10 @@ class Bitmap {
     p[0] = BlueOf(c);
     p[1] = GreenOf(c);
     p[2] = RedOf(c);
+    p[3] = kOpaque;
   }
 
-  // Resizes without keeping the content (the pixels are black). Sizes below 0 count as 0.
+  // Resizes without keeping the content (the pixels are opaque black). Sizes below 0 count as 0.
   void Resize(int32_t width, int32_t height);
   // Resizes keeping the old image at the top-left corner; added area is filled with `fill`.
   void ResizeKeeping(int32_t width, int32_t height, TColor fill);
@@ -71,5 +76,11 @@ class Bitmap {
   size_t stride_ = 0;
   std::vector<uint8_t, PixelAllocator<uint8_t>> data_;
 };
+
+// Rows of packed 3-byte pixels, as 24-bit files and some decoders hold them, to and from the
+// bitmap's pixels: `n` pixels each. The Rgb form reads red, green, blue byte order.
+void PixelsFromBgr(uint8_t* pixels, const uint8_t* bgr, int32_t n);
+void PixelsFromRgb(uint8_t* pixels, const uint8_t* rgb, int32_t n);
+void PixelsToBgr(uint8_t* bgr, const uint8_t* pixels, int32_t n);
 
 }  // namespace plume

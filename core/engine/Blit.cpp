@@ -109,10 +109,10 @@ class StretchJob {
     my_ = MapAxis(dy, sy, dy.reversed != sy.reversed, dst.Height(), src.Height(), rows_);
     if (my_.begin >= my_.end) return false;
     const int32_t n = mx_.end - mx_.begin;
-    rowBytes_ = 3 * static_cast<size_t>(n);
+    rowBytes_ = kPixelBytes * static_cast<size_t>(n);
     if (!mx_.identity) {
       // Column table as byte offsets into a source row.
-      for (int32_t i = 0; i < n; ++i) cols_[static_cast<size_t>(i)] *= 3;
+      for (int32_t i = 0; i < n; ++i) cols_[static_cast<size_t>(i)] *= kPixelBytes;
       gather_.Plan(cols_.data(), n);
     }
     prevSrcRow_ = -1;
@@ -211,7 +211,7 @@ TRect DrawBitmap(Bitmap& dst, int32_t x, int32_t y, const Bitmap& src) {
 void CopySameRect(Bitmap& dst, const Bitmap& src, const TRect& r) {
   const TRect c = Intersect(Intersect(r, dst.Bounds()), src.Bounds());
   if (c.IsEmpty()) return;
-  const size_t bytes = 3 * static_cast<size_t>(c.Width());
+  const size_t bytes = kPixelBytes * static_cast<size_t>(c.Width());
   for (int32_t y = c.Top; y < c.Bottom; ++y) {
     if (y + kRowsAhead < c.Bottom) {
       PrefetchRow(src.Pixel(c.Left, y + kRowsAhead));

@@ -1,5 +1,5 @@
 #pragma once
-// Rectangle copies between 24-bit bitmaps. Rectangles may reach outside either bitmap:
+// Rectangle copies between bitmaps. Rectangles may reach outside either bitmap:
 // what falls outside the source or the destination is not drawn. Every copy returns the
 // part of the destination it wrote, so the caller can restore exactly that area later.
 #include "core/engine/Bitmap.h"

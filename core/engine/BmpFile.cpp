@@ -68,10 +68,9 @@ bool ReadBmp(const uint8_t* data, size_t size, Bitmap& out, std::string& error) 
     return false;
   }
   Bitmap b(width, static_cast<int32_t>(height));
-  const size_t rowBytes = static_cast<size_t>(width) * 3;
   for (int32_t y = 0; y < b.Height(); ++y) {
     const int32_t fileRow = topDown ? y : b.Height() - 1 - y;
-    std::memcpy(b.Row(y), data + pixelOffset + static_cast<size_t>(fileRow) * stride, rowBytes);
+    PixelsFromBgr(b.Row(y), data + pixelOffset + static_cast<size_t>(fileRow) * stride, width);
   }
   out = std::move(b);
   return true;
@@ -107,7 +106,7 @@ bool WriteBmpFile(const std::string& path, const Bitmap& bitmap, std::string& er
     error = "nothing to write";
     return false;
   }
-  const size_t stride = bitmap.Stride();
+  const size_t stride = (static_cast<size_t>(bitmap.Width()) * 3 + 3) & ~static_cast<size_t>(3);
   const size_t imageSize = stride * static_cast<size_t>(bitmap.Height());
   uint8_t header[kFileHeaderSize + kInfoHeaderSize] = {};
   header[0] = 'B';
@@ -125,9 +124,12 @@ bool WriteBmpFile(const std::string& path, const Bitmap& bitmap, std::string& er
   Put32(info + 28, 2835);
   File f(OpenFile(path, "wb"));
   bool ok = f && std::fwrite(header, sizeof header, 1, f.get()) == 1;
-  // Rows are already padded to four bytes, as the file wants them; bottom row first.
-  for (int32_t y = bitmap.Height() - 1; ok && y >= 0; --y)
-    ok = std::fwrite(bitmap.Row(y), stride, 1, f.get()) == 1;
+  // 24-bit rows padded to four bytes, bottom row first.
+  std::vector<uint8_t> row(stride, 0);
+  for (int32_t y = bitmap.Height() - 1; ok && y >= 0; --y) {
+    PixelsToBgr(row.data(), bitmap.Row(y), bitmap.Width());
+    ok = std::fwrite(row.data(), stride, 1, f.get()) == 1;
+  }
   if (ok) ok = std::fflush(f.get()) == 0;
   if (!ok) error = "cannot write " + path;
   return ok;

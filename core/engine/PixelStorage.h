@@ -5,6 +5,7 @@
 // aligned to 2 MiB and offered to the kernel for huge pages (a hint it may ignore).
 #include <cstddef>
 #include <new>
+#include <utility>
 
 namespace plume {
 
@@ -19,6 +20,15 @@ struct PixelAllocator {
   PixelAllocator(const PixelAllocator<U>&) noexcept {}
   T* allocate(size_t n) { return static_cast<T*>(AllocatePixels(n * sizeof(T))); }
   void deallocate(T* p, size_t n) noexcept { FreePixels(p, n * sizeof(T)); }
+  // Growing leaves the new pixels uninitialised: the bitmap writes each of them once.
+  template <typename U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* p, Args&&... args) {
+    ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+  }
   template <typename U>
   bool operator==(const PixelAllocator<U>&) const noexcept { return true; }
 };

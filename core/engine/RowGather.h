@@ -24,7 +24,7 @@ class RowGather {
   // pixel in a source row; it must stay valid while rows are run.
   void Plan(const int32_t* offsets, int32_t n);
 
-  // Writes the 3n bytes at `dst` from the source row at `src`, and nothing beyond them,
+  // Writes the 4n bytes at `dst` from the source row at `src`, and nothing beyond them,
   // reading nothing beyond the `readable` bytes that start at `src`.
   void Run(uint8_t* dst, const uint8_t* src, size_t readable) const;
 
@@ -35,7 +35,6 @@ class RowGather {
   int32_t n_ = 0;
   int32_t groupCount_ = 0;
   size_t windowReach_ = 0;  // bytes from a row's start that the windows read
-  size_t pixelReach_ = 0;   // the same for 4-byte reads of single pixels
   Mode mode_ = Mode::PerPixel;
   std::vector<GatherGroup> groups_;
 };

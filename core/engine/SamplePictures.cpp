@@ -7,7 +7,7 @@ Bitmap MakeSamplePicture(int32_t width, int32_t height, int variant) {
   const int32_t cx = width / 2, cy = height / 2;
   for (int32_t y = 0; y < height; ++y) {
     uint8_t* p = b.Row(y);
-    for (int32_t x = 0; x < width; ++x, p += 3) {
+    for (int32_t x = 0; x < width; ++x, p += kPixelBytes) {
       const uint32_t gx = width > 1 ? static_cast<uint32_t>(x) * 255u / static_cast<uint32_t>(width - 1) : 0;
       const uint32_t gy = height > 1 ? static_cast<uint32_t>(y) * 255u / static_cast<uint32_t>(height - 1) : 0;
       if (variant == 0) {

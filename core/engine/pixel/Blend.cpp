@@ -32,6 +32,12 @@ inline uint8_t BlendOne(uint8_t dest, uint8_t src, uint16_t keepWeight, uint16_t
   return static_cast<uint8_t>(oldPart + newPart);
 }
 
+// Blended runs start on a pixel, so byte i is a fourth byte when i % 4 is 3: it stays opaque
+// (two 255s blend to 254 by truncation).
+inline uint8_t KeepOpaque(uint8_t blended, size_t i) {
+  return static_cast<uint8_t>(blended | ((i & (kPixelBytes - 1)) == kPixelBytes - 1 ? kOpaque : 0));
+}
+
 // The fixed-size inner loop vectorises even at -O2 (whose cost model only takes loops that
 // need no scalar remainder). Built twice, the wider vectors chosen at run time where the
 // processor has them.
@@ -42,9 +48,9 @@ PLUME_CPU_BODY void BlendBytesBody(uint8_t* __restrict dest, const uint8_t* __re
   for (; i + kChunk <= n; i += kChunk) {
     uint8_t* __restrict d = dest + i;
     const uint8_t* __restrict s = src + i;
-    for (size_t j = 0; j < kChunk; ++j) d[j] = BlendOne(d[j], s[j], keepWeight, takeWeight);
+    for (size_t j = 0; j < kChunk; ++j) d[j] = KeepOpaque(BlendOne(d[j], s[j], keepWeight, takeWeight), j);
   }
-  for (; i < n; ++i) dest[i] = BlendOne(dest[i], src[i], keepWeight, takeWeight);
+  for (; i < n; ++i) dest[i] = KeepOpaque(BlendOne(dest[i], src[i], keepWeight, takeWeight), i);
 }
 
 PLUME_CPU_WIDE void BlendBytesWide(uint8_t* __restrict dest, const uint8_t* __restrict src, size_t n,
@@ -73,9 +79,9 @@ PLUME_CPU_BODY void BlendBytesIntoBody(uint8_t* __restrict dest, const uint8_t* 
     uint8_t* __restrict d = dest + i;
     const uint8_t* __restrict o = old + i;
     const uint8_t* __restrict s = neu + i;
-    for (size_t j = 0; j < kChunk; ++j) d[j] = BlendOne(o[j], s[j], keepWeight, takeWeight);
+    for (size_t j = 0; j < kChunk; ++j) d[j] = KeepOpaque(BlendOne(o[j], s[j], keepWeight, takeWeight), j);
   }
-  for (; i < n; ++i) dest[i] = BlendOne(old[i], neu[i], keepWeight, takeWeight);
+  for (; i < n; ++i) dest[i] = KeepOpaque(BlendOne(old[i], neu[i], keepWeight, takeWeight), i);
 }
 
 PLUME_CPU_WIDE void BlendBytesIntoWide(uint8_t* __restrict dest, const uint8_t* __restrict old,
@@ -123,18 +129,18 @@ void BlendBitmaps(Bitmap& dest, const Bitmap& src, uint8_t percent) {
   if (w <= 0 || h <= 0) return;
   if (percent == 0) return;  // every byte stays
   if (percent >= 100) {      // every byte becomes the source's (255 * 100 div 100 = 255)
-    for (int32_t y = 0; y < h; ++y) std::memcpy(dest.Row(y), src.Row(y), 3 * static_cast<size_t>(w));
+    for (int32_t y = 0; y < h; ++y) std::memcpy(dest.Row(y), src.Row(y), kPixelBytes * static_cast<size_t>(w));
     return;
   }
   const uint16_t keepWeight = WeightOf(static_cast<uint16_t>(100 - percent));
   const uint16_t takeWeight = WeightOf(percent);
   if (dest.Width() == src.Width()) {
-    // Same layout: the rows and their padding form one run of bytes (padding blends to 0).
+    // Same layout: the rows form one run of bytes.
     BlendBytes(dest.Row(0), src.Row(0), dest.Stride() * static_cast<size_t>(h), keepWeight, takeWeight);
     return;
   }
   for (int32_t y = 0; y < h; ++y)
-    BlendBytes(dest.Row(y), src.Row(y), 3 * static_cast<size_t>(w), keepWeight, takeWeight);
+    BlendBytes(dest.Row(y), src.Row(y), kPixelBytes * static_cast<size_t>(w), keepWeight, takeWeight);
 }
 
 }  // namespace plume

@@ -1,5 +1,6 @@
 #pragma once
-// The cross-fade: every colour byte becomes a weighted sum of the old and the new byte.
+// The cross-fade: every colour byte becomes a weighted sum of the old and the new byte;
+// the fourth byte stays opaque.
 #include <cstdint>
 
 #include "core/engine/Bitmap.h"
@@ -12,7 +13,7 @@ constexpr uint8_t BlendByte(uint8_t dest, uint8_t src, uint8_t percent) {
   return static_cast<uint8_t>(dest * (100 - percent) / 100 + src * percent / 100);
 }
 
-// Dest := BlendByte(Dest, Src, Percent) for every byte of every pixel. Works on the
+// Dest := BlendByte(Dest, Src, Percent) for every colour byte of every pixel. Works on the
 // common part when the sizes differ; percents above 100 count as 100.
 void BlendBitmaps(Bitmap& dest, const Bitmap& src, uint8_t percent);
 

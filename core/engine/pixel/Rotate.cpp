@@ -42,35 +42,13 @@ constexpr int32_t kPrefetchRows = 8;
 struct RowRun {
   int32_t first = 0, last = 0;
   int64_t fx = 0, fy = 0;
-  bool wideReads = false;  // 4-byte source reads are safe for this row
 };
 
 int64_t ToFixed(long double value) { return static_cast<int64_t>(std::llrint(value * static_cast<long double>(kOne))); }
 
-// Moves the kChunk pixels at byte offsets `offsets` from `base` to `out`: four 4-byte reads
-// make 12 bytes by one shuffle, and four such groups make three 16-byte stores.
-using Bytes16 = uint8_t __attribute__((vector_size(16)));
-using Words4 = uint32_t __attribute__((vector_size(16)));
-inline Bytes16 PackFour(const uint8_t* base, const int32_t* offsets) {
-  Words4 words;
-  for (int32_t k = 0; k < 4; ++k) {
-    uint32_t word;
-    std::memcpy(&word, base + offsets[k], 4);
-    words[k] = word;
-  }
-  const auto bytes = __builtin_bit_cast(Bytes16, words);
-  return __builtin_shufflevector(bytes, bytes, 0, 1, 2, 4, 5, 6, 8, 9, 10, 12, 13, 14, 15, 15, 15, 15);
-}
+// Moves the kChunk pixels at byte offsets `offsets` from `base` to `out`, a word each.
 inline void CopyChunk(uint8_t* out, const uint8_t* base, const int32_t* offsets) {
-  static_assert(kChunk == 16);
-  const Bytes16 g0 = PackFour(base, offsets), g1 = PackFour(base, offsets + 4);
-  const Bytes16 g2 = PackFour(base, offsets + 8), g3 = PackFour(base, offsets + 12);
-  const Bytes16 v0 = __builtin_shufflevector(g0, g1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19);
-  const Bytes16 v1 = __builtin_shufflevector(g1, g2, 4, 5, 6, 7, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21, 22, 23);
-  const Bytes16 v2 = __builtin_shufflevector(g2, g3, 8, 9, 10, 11, 16, 17, 18, 19, 20, 21, 22, 23, 24, 25, 26, 27);
-  std::memcpy(out, &v0, 16);
-  std::memcpy(out + 16, &v1, 16);
-  std::memcpy(out + 32, &v2, 16);
+  for (int32_t k = 0; k < kChunk; ++k) std::memcpy(out + kPixelBytes * k, base + offsets[k], kPixelBytes);
 }
 
 // For a fixed-point value already raised by a half: whether the original lies within
@@ -117,8 +95,6 @@ PLUME_CPU_BODY TRect RotateBitmapBody(Bitmap& dest, const Bitmap& src, int32_t c
   const auto stepX24 = static_cast<int32_t>(stepX >> 8), stepY24 = static_cast<int32_t>(stepY >> 8);
   const size_t stride = src.Stride();
   const uint8_t* const srcBase = src.Row(0);
-  const bool storageEndsAtCorner =
-      w == src.Width() && h == src.Height() && stride == 3 * static_cast<size_t>(src.Width());
   TRect written;
 
   // Pass 1, per row: the run of pixels whose source lies inside the picture, with the
@@ -162,15 +138,8 @@ PLUME_CPU_BODY TRect RotateBitmapBody(Bitmap& dest, const Bitmap& src, int32_t c
     while (last > first && !inside(last - 1)) --last;
     if (first >= last) continue;
 
-    // 4-byte moves read one byte past a source pixel: unsafe only for the bitmap's very last
-    // pixel, when nothing follows it in storage. Both source coordinates are monotone along
-    // the run, so it can reach that corner only if its ends reach the last row and column.
-    int64_t sxFirst, sxLast, syFirst, syLast;
-    sourceAt(first, sxFirst, syFirst);
-    sourceAt(last - 1, sxLast, syLast);
-    const bool reachesCorner = std::max(sxFirst, sxLast) == w - 1 && std::max(syFirst, syLast) == h - 1;
     RowRun& run = runs[static_cast<size_t>(y)];
-    run = {first, last, fx0 + (first - lo) * stepX, fy0 + (first - lo) * stepY, !(storageEndsAtCorner && reachesCorner)};
+    run = {first, last, fx0 + (first - lo) * stepX, fy0 + (first - lo) * stepY};
     written = Union(written, TRect{first, y, last, y + 1});
   }
 
@@ -180,7 +149,7 @@ PLUME_CPU_BODY TRect RotateBitmapBody(Bitmap& dest, const Bitmap& src, int32_t c
   // Each row's run replaces the previous one in `shown` right after that was read.
   if (fillAround) {
     auto fillSpan = [&](int32_t y, int32_t from, int32_t to) {
-      if (from < to) std::memcpy(dest.Pixel(from, y), fill->Pixel(from, y), 3 * static_cast<size_t>(to - from));
+      if (from < to) std::memcpy(dest.Pixel(from, y), fill->Pixel(from, y), kPixelBytes * static_cast<size_t>(to - from));
     };
     if (shown != nullptr) shown->Start(w, h);
     for (int32_t y = 0; y < h; ++y) {
@@ -204,7 +173,7 @@ PLUME_CPU_BODY TRect RotateBitmapBody(Bitmap& dest, const Bitmap& src, int32_t c
   // row above it touched, along a slant no hardware prefetcher follows, so they are asked
   // for this far ahead.
   const int64_t rowsAhead = static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(cosA))) * istride -
-                            static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(sinA))) * 3;
+                            static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(sinA))) * kPixelBytes;
   for (int32_t xb = written.Left; xb < written.Right; xb += kBlock) {
     for (int32_t y = written.Top; y < written.Bottom; ++y) {
       const RowRun& run = runs[static_cast<size_t>(y)];
@@ -217,16 +186,16 @@ PLUME_CPU_BODY TRect RotateBitmapBody(Bitmap& dest, const Bitmap& src, int32_t c
         for (int32_t x = a; x < b; ++x, fx += stepX, fy += stepY) {
           int64_t sx, sy;
           sourceOf(x, y, fx, fy, sx, sy);
-          std::memcpy(outRow + 3 * static_cast<size_t>(x), srcBase + static_cast<size_t>(sy) * stride + 3 * static_cast<size_t>(sx), 3);
+          std::memcpy(outRow + kPixelBytes * static_cast<size_t>(x),
+                      srcBase + static_cast<size_t>(sy) * stride + kPixelBytes * static_cast<size_t>(sx), kPixelBytes);
         }
       };
       // Whole chunks: offsets from the chunk's first pixel in 8.24 fixed point (one int64
       // anchor per chunk keeps the drift negligible), in a loop with no branches so it
       // vectorises; a chunk with any coordinate near a half is done pixel by pixel instead.
-      // A chunk writes exactly its own pixels; its 4-byte reads may take one byte past a
-      // source pixel, which wideReads allows.
+      // A chunk writes exactly its own pixels.
       int32_t x = from;
-      if (stepped && run.wideReads) {
+      if (stepped) {
         int32_t offsets[kChunk];
         for (; x + kChunk <= to; x += kChunk) {
           const int64_t fx = run.fx + (x - run.first) * stepX, fy = run.fy + (x - run.first) * stepY;
@@ -237,14 +206,14 @@ PLUME_CPU_BODY TRect RotateBitmapBody(Bitmap& dest, const Bitmap& src, int32_t c
             const int32_t vx = rx + j * stepX24, vy = ry + j * stepY24;
             near |= static_cast<int32_t>(((vx + kTieMargin24) & kFrac24) < 2 * kTieMargin24) |
                     static_cast<int32_t>(((vy + kTieMargin24) & kFrac24) < 2 * kTieMargin24);
-            offsets[j] = (vy >> 24) * istride + (vx >> 24) * 3;
+            offsets[j] = (vy >> 24) * istride + (vx >> 24) * kPixelBytes;
           }
           if (near != 0) {
             copyRun(x, x + kChunk);
             continue;
           }
-          const uint8_t* const base = srcBase + static_cast<size_t>(fy >> 32) * stride + 3 * static_cast<size_t>(fx >> 32);
-          uint8_t* const out = outRow + 3 * static_cast<size_t>(x);
+          const uint8_t* const base = srcBase + static_cast<size_t>(fy >> 32) * stride + kPixelBytes * static_cast<size_t>(fx >> 32);
+          uint8_t* const out = outRow + kPixelBytes * static_cast<size_t>(x);
           // One line a chunk is enough to keep the fetches ahead; more only costs time.
           // The address may lie outside the picture; a prefetch never faults, and the sum is
           // formed as an integer so no pointer leaves its bitmap.

@@ -59,8 +59,8 @@ TRect PaintThrough(Bitmap& dst, const Bitmap& src, const Region& rgn) {
       for (; k < spans.size() && count < kChunk; ++k) {
         const int32_t l = std::max(spans[k].Left, clip.Left), r = std::min(spans[k].Right, clip.Right);
         if (l >= r) continue;
-        offsets[count] = 3 * static_cast<size_t>(l);
-        lengths[count] = 3 * static_cast<size_t>(r - l);
+        offsets[count] = kPixelBytes * static_cast<size_t>(l);
+        lengths[count] = kPixelBytes * static_cast<size_t>(r - l);
         ++count;
       }
       for (int32_t y = top; y < bottom; ++y) {
