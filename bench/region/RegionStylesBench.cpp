@@ -102,7 +102,7 @@ void BM_WholePictureCopy(benchmark::State& state) {
   std::vector<double> frameMs;
   for (auto _ : state) {
     const double t0 = ThreadMs();
-    for (int32_t y = 0; y < h; ++y) std::memcpy(screen.Row(y), pictures.pic.Row(y), 3 * static_cast<size_t>(w));
+    for (int32_t y = 0; y < h; ++y) std::memcpy(screen.Row(y), pictures.pic.Row(y), kPixelBytes * static_cast<size_t>(w));
     benchmark::DoNotOptimize(screen.Row(0));
     frameMs.push_back(ThreadMs() - t0);
   }

@@ -150,9 +150,9 @@ Bitmap PhotoLike(int32_t w, int32_t h, uint32_t seed) {
       grain = grain * 1664525u + 1013904223u;
       const int n = static_cast<int>(grain >> 29) - 4;
       auto level = [n](int64_t v) { return static_cast<uint8_t>(std::clamp<int64_t>(v + n, 0, 255)); };
-      row[3 * x + 0] = level((int64_t{x} * 255 / std::max(w, 1) + seed * 40) % 256);
-      row[3 * x + 1] = level((int64_t{y} * 255 / std::max(h, 1) + seed * 70) % 256);
-      row[3 * x + 2] = level(((int64_t{x} + y) * 255 / std::max(w + h, 1) + seed * 20) % 256);
+      row[kPixelBytes * x + 0] = level((int64_t{x} * 255 / std::max(w, 1) + seed * 40) % 256);
+      row[kPixelBytes * x + 1] = level((int64_t{y} * 255 / std::max(h, 1) + seed * 70) % 256);
+      row[kPixelBytes * x + 2] = level(((int64_t{x} + y) * 255 / std::max(w + h, 1) + seed * 20) % 256);
     }
   }
   return b;

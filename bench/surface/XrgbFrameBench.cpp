@@ -1,6 +1,5 @@
-// What putting a whole frame into a window's 32-bit image costs: the row conversion from
-// the engine's 24-bit frame, at 1920x1080 and 3840x2160. "Warm" converts the same frame
-// again and again; "Cold" first pushes both images out of the caches, as the 30 ms between
+// What putting a whole frame into a window's 32-bit image costs: a copy of the engine's
+// 32-bit rows, at 1920x1080 and 3840x2160. "Warm" copies the same frame again and again; "Cold" first pushes both images out of the caches, as the 30 ms between
 // two frames of a show does, which is what a frame of the running saver pays.
 #include <benchmark/benchmark.h>
 

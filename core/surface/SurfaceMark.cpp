@@ -16,17 +16,18 @@ bool Surface::ShowMark(Mark mark) {
 
   FMarkCovered.Resize(side, side);
   for (int32_t y = 0; y < side; ++y)
-    std::copy_n(FScreen.Pixel(area.Left, area.Top + y), 3 * static_cast<size_t>(side), FMarkCovered.Row(y));
+    std::copy_n(FScreen.Pixel(area.Left, area.Top + y), kPixelBytes * static_cast<size_t>(side), FMarkCovered.Row(y));
   // A darkened square keeps the white glyph readable over any picture.
   for (int32_t y = 0; y < side; ++y) {
     uint8_t* p = FScreen.Pixel(area.Left, area.Top + y);
-    for (int32_t i = 0; i < 3 * side; ++i) p[i] = static_cast<uint8_t>(p[i] / 3);
+    for (int32_t x = 0; x < side; ++x, p += kPixelBytes)
+      for (int32_t c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] / 3);
   }
   const int32_t top = side / 5, bottom = side - side / 5;  // the glyph's rows
   for (int32_t y = top; y < bottom; ++y) {
     uint8_t* row = FScreen.Pixel(area.Left, area.Top + y);
     const auto white = [row](int32_t from, int32_t to) {
-      for (int32_t x = from; x < to; ++x) row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = 255;
+      for (int32_t x = from; x < to; ++x) std::fill_n(row + kPixelBytes * x, 3, uint8_t{255});
     };
     if (mark == Mark::Pause) {
       white(side * 6 / 25, side * 11 / 25);
@@ -55,7 +56,8 @@ void Surface::HideMark() {
       area.Bottom > FScreen.Height())
     return;
   for (int32_t y = 0; y < FMarkCovered.Height(); ++y)
-    std::copy_n(FMarkCovered.Row(y), 3 * static_cast<size_t>(FMarkCovered.Width()), FScreen.Pixel(area.Left, area.Top + y));
+    std::copy_n(FMarkCovered.Row(y), kPixelBytes * static_cast<size_t>(FMarkCovered.Width()),
+                FScreen.Pixel(area.Left, area.Top + y));
   ++FScreenGeneration;
   InvalidatePicture(area);
 }

@@ -188,9 +188,8 @@ void SurfaceWindow::PresentArea(HDC dc, const TRect& area) {
 }
 
 void SurfaceWindow::PresentPiece(HDC dc, const SurfacePiece& p) {
-  // The piece's rows go into the window's image in the display's own 32-bit layout, and
-  // from there to the window as they are; 24-bit rows would be converted pixel by pixel on
-  // their way.
+  // The piece's rows are copied into the window's image, which is in the display's own
+  // 32-bit layout as they are, and from there go to the window as they are.
   const int32_t w = p.Area.Width(), h = p.Area.Height();
   if (FollowFrameSize(ClientWidth(), ClientHeight())) {
     const TRect d = Intersect(p.Area, TRect{0, 0, frameWidth_, frameHeight_});
@@ -201,12 +200,12 @@ void SurfaceWindow::PresentPiece(HDC dc, const SurfacePiece& p) {
     BitBlt(dc, d.Left, d.Top, d.Width(), d.Height(), frameDc_, d.Left, d.Top, SRCCOPY);
     return;
   }
-  // Without an image of its own, the engine's rows are handed over where they are: they are
-  // already 4-byte aligned BGR triples, as a top-down 24-bit DIB as wide as the stride holds.
+  // Without an image of its own, the engine's rows are handed over where they are, as a
+  // top-down 32-bit DIB.
   const Bitmap& b = *p.Source;
   BITMAPINFOHEADER& hdr = rowsInfo_.bmiHeader;
-  hdr.biBitCount = 24;
-  hdr.biWidth = static_cast<LONG>(b.Stride() / 3);
+  hdr.biBitCount = 32;
+  hdr.biWidth = static_cast<LONG>(b.Stride() / kPixelBytes);
   hdr.biHeight = -h;
   SetDIBitsToDevice(dc, p.Area.Left, p.Area.Top, static_cast<DWORD>(w), static_cast<DWORD>(h), p.SourceX, 0, 0,
                     static_cast<UINT>(h), b.Row(p.SourceY), &rowsInfo_, DIB_RGB_COLORS);

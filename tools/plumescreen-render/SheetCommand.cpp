@@ -20,7 +20,7 @@ constexpr int kStylesPerRow = 4;
 
 QImage ToImage(const Bitmap& b) {
   return QImage(b.Row(0), b.Width(), b.Height(), static_cast<qsizetype>(b.Stride()),
-                QImage::Format_BGR888)
+                QImage::Format_RGB32)
       .copy();
 }
 

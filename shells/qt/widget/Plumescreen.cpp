@@ -28,7 +28,7 @@ TRect ToTRect(const QRect& r) { return TRect{r.left(), r.top(), r.left() + r.wid
 // The piece's source pixels as an image over the bitmap's rows (no copy).
 QImage SourceImage(const SurfacePiece& piece) {
   const Bitmap& b = *piece.Source;
-  return QImage(b.Row(0), b.Width(), b.Height(), static_cast<qsizetype>(b.Stride()), QImage::Format_BGR888);
+  return QImage(b.Row(0), b.Width(), b.Height(), static_cast<qsizetype>(b.Stride()), QImage::Format_RGB32);
 }
 
 // The window's own image when `painter` paints straight into it, as Qt's raster backing
@@ -235,7 +235,7 @@ bool TCustomPlumescreen::eventFilter(QObject* watched, QEvent* event) {
 // ---- painting ------------------------------------------------------------------------
 
 void TCustomPlumescreen::WritePieces(QImage& target, const QPoint& offset, const QRegion& region) {
-  // Each piece's rows are converted once, straight into the window's image. The image is
+  // Each piece's rows are copied once, straight into the window's image. The image is
   // written in place, never detached from its storage (which may be memory shared with
   // the X server).
   std::array<SurfacePiece, kMaxPieces> pieces;
