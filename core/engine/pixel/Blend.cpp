@@ -33,24 +33,29 @@ inline uint8_t BlendOne(uint8_t dest, uint8_t src, uint16_t keepWeight, uint16_t
 }
 
 // Blended runs start on a pixel, so byte i is a fourth byte when i % 4 is 3: it stays opaque
-// (two 255s blend to 254 by truncation).
-inline uint8_t KeepOpaque(uint8_t blended, size_t i) {
-  return static_cast<uint8_t>(blended | ((i & (kPixelBytes - 1)) == kPixelBytes - 1 ? kOpaque : 0));
-}
+// (two 255s blend to 254 by truncation). A chunk's bytes take their mask byte from a table,
+// which the vectoriser turns into one OR per vector.
+constexpr size_t kChunk = 64;
+struct OpaqueMask {
+  uint8_t Bytes[kChunk];
+  constexpr OpaqueMask() : Bytes{} {
+    for (size_t i = 0; i < kChunk; ++i) Bytes[i] = i % kPixelBytes == kPixelBytes - 1 ? kOpaque : 0;
+  }
+};
+constexpr OpaqueMask kOpaqueMask;
 
 // The fixed-size inner loop vectorises even at -O2 (whose cost model only takes loops that
 // need no scalar remainder). Built twice, the wider vectors chosen at run time where the
 // processor has them.
 PLUME_CPU_BODY void BlendBytesBody(uint8_t* __restrict dest, const uint8_t* __restrict src, size_t n,
                                    uint16_t keepWeight, uint16_t takeWeight) {
-  constexpr size_t kChunk = 64;
   size_t i = 0;
   for (; i + kChunk <= n; i += kChunk) {
     uint8_t* __restrict d = dest + i;
     const uint8_t* __restrict s = src + i;
-    for (size_t j = 0; j < kChunk; ++j) d[j] = KeepOpaque(BlendOne(d[j], s[j], keepWeight, takeWeight), j);
+    for (size_t j = 0; j < kChunk; ++j) d[j] = static_cast<uint8_t>(BlendOne(d[j], s[j], keepWeight, takeWeight) | kOpaqueMask.Bytes[j]);
   }
-  for (; i < n; ++i) dest[i] = KeepOpaque(BlendOne(dest[i], src[i], keepWeight, takeWeight), i);
+  for (; i < n; ++i) dest[i] = static_cast<uint8_t>(BlendOne(dest[i], src[i], keepWeight, takeWeight) | kOpaqueMask.Bytes[i % kChunk]);
 }
 
 PLUME_CPU_WIDE void BlendBytesWide(uint8_t* __restrict dest, const uint8_t* __restrict src, size_t n,
@@ -73,15 +78,14 @@ void BlendBytes(uint8_t* dest, const uint8_t* src, size_t n, uint16_t keepWeight
 PLUME_CPU_BODY void BlendBytesIntoBody(uint8_t* __restrict dest, const uint8_t* __restrict old,
                                        const uint8_t* __restrict neu, size_t n, uint16_t keepWeight,
                                        uint16_t takeWeight) {
-  constexpr size_t kChunk = 64;
   size_t i = 0;
   for (; i + kChunk <= n; i += kChunk) {
     uint8_t* __restrict d = dest + i;
     const uint8_t* __restrict o = old + i;
     const uint8_t* __restrict s = neu + i;
-    for (size_t j = 0; j < kChunk; ++j) d[j] = KeepOpaque(BlendOne(o[j], s[j], keepWeight, takeWeight), j);
+    for (size_t j = 0; j < kChunk; ++j) d[j] = static_cast<uint8_t>(BlendOne(o[j], s[j], keepWeight, takeWeight) | kOpaqueMask.Bytes[j]);
   }
-  for (; i < n; ++i) dest[i] = KeepOpaque(BlendOne(old[i], neu[i], keepWeight, takeWeight), i);
+  for (; i < n; ++i) dest[i] = static_cast<uint8_t>(BlendOne(old[i], neu[i], keepWeight, takeWeight) | kOpaqueMask.Bytes[i % kChunk]);
 }
 
 PLUME_CPU_WIDE void BlendBytesIntoWide(uint8_t* __restrict dest, const uint8_t* __restrict old,
