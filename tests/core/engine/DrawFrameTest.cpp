@@ -158,9 +158,17 @@ TEST(DrawFrameTest, BitmapsOfDifferentSizesAreRefused) {
 
 // ---- restoring only what the previous frame wrote ---------------------------------------
 
+// Windows show the frame's words as they are, so every pixel's fourth byte must stay opaque.
+bool AllOpaque(const Bitmap& b) {
+  for (int32_t y = 0; y < b.Height(); ++y)
+    for (int32_t x = 0; x < b.Width(); ++x)
+      if (b.Pixel(x, y)[3] != kOpaque) return false;
+  return true;
+}
+
 // A composer that restores only the area its previous frame touched must give exactly
 // the frames of a fresh restore, in any order of progress values: this catches a style
-// that writes without reporting it.
+// that writes without reporting it. Every frame stays opaque.
 TEST(DrawFrameTest, IncrementalRestoreMatchesAFreshFrameForEveryStyle) {
   Pictures pics(96, 72);
   const int sequence[] = {3, 50, 97, 20, 0, 64, 100, 37, 99, 1};
@@ -173,6 +181,7 @@ TEST(DrawFrameTest, IncrementalRestoreMatchesAFreshFrameForEveryStyle) {
       Bitmap fresh = pics.New;  // deliberately wrong start: a fresh frame restores it all
       const FrameOutcome b = DrawFrame(fresh, pics.Old, pics.New, style, p, 4, freshRng);
       ASSERT_TRUE(screen == fresh) << "style " << style << " at " << p;
+      ASSERT_TRUE(AllOpaque(screen)) << "style " << style << " at " << p;
       ASSERT_EQ(a.D, b.D) << "style " << style << " at " << p;
       ASSERT_EQ(a.Progress, b.Progress);
     }

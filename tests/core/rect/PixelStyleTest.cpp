@@ -16,7 +16,7 @@ using testing::CoordinatePicture;
 using testing::Filled;
 
 // Every old byte against every new byte at every percent: the fast blend must equal the
-// truncating formula bit for bit.
+// truncating formula bit for bit, and leave the fourth byte opaque.
 TEST(BlendBitmaps, EqualsTheTruncatingFormulaForEveryByteAndPercent) {
   // 256 x 256 pixels: pixel (x, y) holds old byte x and new byte y in all three channels.
   Bitmap old(256, 256), pic(256, 256);
@@ -33,6 +33,7 @@ TEST(BlendBitmaps, EqualsTheTruncatingFormulaForEveryByteAndPercent) {
         const int want = x * (100 - percent) / 100 + y * percent / 100;
         ASSERT_EQ(dest.Pixel(x, y)[0], want) << "old " << x << " new " << y << " at " << percent;
         ASSERT_EQ(dest.Pixel(x, y)[2], want);
+        ASSERT_EQ(dest.Pixel(x, y)[3], kOpaque) << "the fourth byte at " << percent;
       }
   }
 }
