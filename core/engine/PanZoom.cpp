@@ -12,7 +12,6 @@
 namespace plume {
 namespace {
 
-constexpr int32_t kPixelBytes = 3;
 // The gathers' chunk: 16 pixels.
 constexpr int32_t kRunChunkPixels = 16;
 constexpr size_t kRunChunk = kPixelBytes * kRunChunkPixels;
