@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "core/loader/Orientation.h"
 #include "core/loader/PhoneFormats.h"
@@ -66,9 +65,9 @@ TDecoded DecodeAvif(ByteSpan bytes, bool flatten, TColor fill, const ShrinkTarge
 
   RgbRows rows;
   avifRGBImageSetDefaults(&rows.rgb, image);
-  // Three bytes a pixel unless there is transparency to lay over the colour.
+  // The bitmap's own byte order; the fourth byte is alpha, laid over the colour or dropped.
   const bool blend = flatten && image->alphaPlane;
-  rows.rgb.format = blend ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
+  rows.rgb.format = AVIF_RGB_FORMAT_BGRA;
   rows.rgb.depth = 8;
   avifRGBImageAllocatePixels(&rows.rgb);
   if (!rows.rgb.pixels) throw std::bad_alloc();
@@ -81,15 +80,10 @@ TDecoded DecodeAvif(ByteSpan bytes, bool flatten, TColor fill, const ShrinkTarge
   std::optional<TSize> target;
   if (shrink) target = StoredShrinkTarget(
       [&shrink](int32_t a, int32_t b) { return ShrinkTargetOf(shrink, a, b); }, w, h, orientation);
-  BgrRowSink sink(w, h, target);
-  std::vector<uint8_t> bgr(blend ? 3 * static_cast<size_t>(w) : 0);
+  PixelRowSink sink(w, h, target);
   for (int32_t y = 0; y < h; ++y) {
-    const uint8_t* row = rows.rgb.pixels + static_cast<size_t>(y) * rows.rgb.rowBytes;
-    if (blend) {
-      BgraRowToBgr(row, w, true, fill, bgr.data());
-      row = bgr.data();
-    }
-    sink.Push(row);
+    BgraRowToPixels(rows.rgb.pixels + static_cast<size_t>(y) * rows.rgb.rowBytes, w, blend, fill, sink.NextRow());
+    sink.Commit();
   }
   TDecoded out = sink.Take();
   OrientPicture(out.Graphic, orientation);

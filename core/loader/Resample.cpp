@@ -91,18 +91,18 @@ void FinishRowTaps(const uint32_t* acc, const AxisTaps& taps, uint8_t* out, int3
   // is unrolled.
   const int count = Taps > 0 ? Taps : taps.taps;
   const int32_t* w = taps.weight.data();
-  for (int32_t x = 0; x < width; ++x, w += count) {
-    const uint32_t* p = acc + 3 * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
-    uint32_t b = 32768, g = 32768, r = 32768;
-    for (int k = 0; k < count; ++k, p += 3) {
+  for (int32_t x = 0; x < width; ++x, w += count, out += kPixelBytes) {
+    const uint32_t* p = acc + kPixelBytes * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
+    // All four lanes of a pixel at once (one vector); the fourth is then set opaque.
+    uint32_t sum[kPixelBytes] = {32768, 32768, 32768, 32768};
+    for (int k = 0; k < count; ++k, p += kPixelBytes) {
       const auto wk = static_cast<uint32_t>(w[k]);
-      b += p[0] * wk;
-      g += p[1] * wk;
-      r += p[2] * wk;
+      for (int c = 0; c < kPixelBytes; ++c) sum[c] += p[c] * wk;
     }
-    out[3 * x] = static_cast<uint8_t>(b >> 16);
-    out[3 * x + 1] = static_cast<uint8_t>(g >> 16);
-    out[3 * x + 2] = static_cast<uint8_t>(r >> 16);
+    out[0] = static_cast<uint8_t>(sum[0] >> 16);
+    out[1] = static_cast<uint8_t>(sum[1] >> 16);
+    out[2] = static_cast<uint8_t>(sum[2] >> 16);
+    out[3] = kOpaque;
   }
 }
 
@@ -141,7 +141,7 @@ void StreamResampler::Start(int32_t srcWidth, int32_t srcHeight, int32_t width, 
     open = std::max(open, z - y);
   }
   ring_ = open;
-  acc_.assign(static_cast<size_t>(ring_) * 3 * static_cast<size_t>(srcWidth), 0u);
+  acc_.assign(static_cast<size_t>(ring_) * kPixelBytes * static_cast<size_t>(srcWidth), 0u);
   result_.Resize(width, height);
 }
 
@@ -149,7 +149,7 @@ void StreamResampler::PushRow(const uint8_t* row) {
   const AxisTaps& down = plan_->Down;
   const int32_t height = result_.Height();
   const int32_t sy = srcRows_++;
-  const size_t samples = 3 * static_cast<size_t>(srcWidth_);
+  const size_t samples = kPixelBytes * static_cast<size_t>(srcWidth_);
   // Output rows whose window starts at or before this source row are open now.
   while (nextOpen_ < height && down.first[static_cast<size_t>(nextOpen_)] <= sy) {
     uint32_t* acc = &acc_[static_cast<size_t>(nextOpen_ % ring_) * samples];

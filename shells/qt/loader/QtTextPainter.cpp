@@ -35,7 +35,7 @@ class QtTextPainter final : public TextPainter {
  public:
   TextMetrics Measure(std::string_view text, const FontDescription& font) override {
     // Measured on an image, as drawn: metrics depend on the paint device's resolution.
-    QImage probe(1, 1, QImage::Format_BGR888);
+    QImage probe(1, 1, QImage::Format_RGB32);
     const QFontMetrics metrics(ToQFont(font), &probe);
     return {metrics.horizontalAdvance(ToQString(text)), metrics.height(), metrics.ascent()};
   }
@@ -43,7 +43,7 @@ class QtTextPainter final : public TextPainter {
   void Draw(Bitmap& canvas, TPoint at, std::string_view text, const FontDescription& font, TColor color) override {
     if (canvas.IsEmpty()) return;
     QImage image(canvas.Row(0), canvas.Width(), canvas.Height(), static_cast<qsizetype>(canvas.Stride()),
-                 QImage::Format_BGR888);
+                 QImage::Format_RGB32);
     QPainter painter(&image);
     painter.setFont(ToQFont(font));
     painter.setPen(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
