@@ -4,6 +4,8 @@
 #include <array>
 #include <cstring>
 
+#include "core/engine/CpuClones.h"
+
 namespace plume {
 namespace {
 
@@ -92,8 +94,8 @@ inline uint8_t Darkened(uint16_t a, uint16_t b, uint32_t w) {
   return static_cast<uint8_t>((v * kBlurKeep256) >> 16);
 }
 
-void BlurSpan(uint8_t* __restrict out, const uint16_t* __restrict a, const uint16_t* __restrict b, uint32_t w,
-              size_t from, size_t to) {
+PLUME_CPU_BODY void BlurSpanBody(uint8_t* __restrict out, const uint16_t* __restrict a, const uint16_t* __restrict b,
+                                 uint32_t w, size_t from, size_t to) {
   constexpr size_t kChunk = 32;
   // Every fourth byte of a chunk is a pixel's fourth byte: darkening can never reach 0xFF,
   // so or-ing it in sets it whatever the darkened value was.
@@ -106,6 +108,20 @@ void BlurSpan(uint8_t* __restrict out, const uint16_t* __restrict a, const uint1
   for (; i + kChunk <= to; i += kChunk)
     for (size_t j = 0; j < kChunk; ++j) out[i + j] = Darkened(a[i + j], b[i + j], w) | kFourth[j];
   for (; i < to; ++i) out[i] = Darkened(a[i], b[i], w) | kFourth[i % kPx];
+}
+
+PLUME_CPU_WIDE void BlurSpanWide(uint8_t* __restrict out, const uint16_t* __restrict a, const uint16_t* __restrict b,
+                                 uint32_t w, size_t from, size_t to) {
+  BlurSpanBody(out, a, b, w, from, to);
+}
+
+PLUME_CPU_PLAIN void BlurSpanPlain(uint8_t* __restrict out, const uint16_t* __restrict a, const uint16_t* __restrict b,
+                                   uint32_t w, size_t from, size_t to) {
+  BlurSpanBody(out, a, b, w, from, to);
+}
+
+void BlurSpan(uint8_t* out, const uint16_t* a, const uint16_t* b, uint32_t w, size_t from, size_t to) {
+  CpuHasWideVectors() ? BlurSpanWide(out, a, b, w, from, to) : BlurSpanPlain(out, a, b, w, from, to);
 }
 
 }  // namespace
