@@ -29,7 +29,7 @@ class StreamResampler {
  private:
   struct Plan;
   std::unique_ptr<Plan> plan_;
-  std::vector<uint32_t> acc_;
+  std::vector<uint16_t> acc_;  // 256 times the sum of weighted samples: at most 65280
   Bitmap result_;
   int32_t srcWidth_ = 0;
   int32_t srcRows_ = 0;
