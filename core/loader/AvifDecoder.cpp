@@ -65,9 +65,10 @@ TDecoded DecodeAvif(ByteSpan bytes, bool flatten, TColor fill, const ShrinkTarge
 
   RgbRows rows;
   avifRGBImageSetDefaults(&rows.rgb, image);
-  // The bitmap's own byte order; the fourth byte is alpha, laid over the colour or dropped.
+  // Three bytes a pixel unless there is transparency to lay over the colour: the converted
+  // copy is a whole picture beside the result, a third smaller so.
   const bool blend = flatten && image->alphaPlane;
-  rows.rgb.format = AVIF_RGB_FORMAT_BGRA;
+  rows.rgb.format = blend ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
   rows.rgb.depth = 8;
   avifRGBImageAllocatePixels(&rows.rgb);
   if (!rows.rgb.pixels) throw std::bad_alloc();
@@ -82,7 +83,11 @@ TDecoded DecodeAvif(ByteSpan bytes, bool flatten, TColor fill, const ShrinkTarge
       [&shrink](int32_t a, int32_t b) { return ShrinkTargetOf(shrink, a, b); }, w, h, orientation);
   PixelRowSink sink(w, h, target);
   for (int32_t y = 0; y < h; ++y) {
-    BgraRowToPixels(rows.rgb.pixels + static_cast<size_t>(y) * rows.rgb.rowBytes, w, blend, fill, sink.NextRow());
+    const uint8_t* row = rows.rgb.pixels + static_cast<size_t>(y) * rows.rgb.rowBytes;
+    if (blend)
+      BgraRowToPixels(row, w, true, fill, sink.NextRow());
+    else
+      PixelsFromBgr(sink.NextRow(), row, w);
     sink.Commit();
   }
   TDecoded out = sink.Take();
