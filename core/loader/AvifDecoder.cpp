@@ -4,7 +4,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "core/loader/Orientation.h"
 #include "core/loader/PhoneFormats.h"
@@ -66,7 +65,8 @@ TDecoded DecodeAvif(ByteSpan bytes, bool flatten, TColor fill, const ShrinkTarge
 
   RgbRows rows;
   avifRGBImageSetDefaults(&rows.rgb, image);
-  // Three bytes a pixel unless there is transparency to lay over the colour.
+  // Three bytes a pixel unless there is transparency to lay over the colour: the converted
+  // copy is a whole picture beside the result, a third smaller so.
   const bool blend = flatten && image->alphaPlane;
   rows.rgb.format = blend ? AVIF_RGB_FORMAT_BGRA : AVIF_RGB_FORMAT_BGR;
   rows.rgb.depth = 8;
@@ -81,15 +81,14 @@ TDecoded DecodeAvif(ByteSpan bytes, bool flatten, TColor fill, const ShrinkTarge
   std::optional<TSize> target;
   if (shrink) target = StoredShrinkTarget(
       [&shrink](int32_t a, int32_t b) { return ShrinkTargetOf(shrink, a, b); }, w, h, orientation);
-  BgrRowSink sink(w, h, target);
-  std::vector<uint8_t> bgr(blend ? 3 * static_cast<size_t>(w) : 0);
+  PixelRowSink sink(w, h, target);
   for (int32_t y = 0; y < h; ++y) {
     const uint8_t* row = rows.rgb.pixels + static_cast<size_t>(y) * rows.rgb.rowBytes;
-    if (blend) {
-      BgraRowToBgr(row, w, true, fill, bgr.data());
-      row = bgr.data();
-    }
-    sink.Push(row);
+    if (blend)
+      BgraRowToPixels(row, w, true, fill, sink.NextRow());
+    else
+      PixelsFromBgr(sink.NextRow(), row, w);
+    sink.Commit();
   }
   TDecoded out = sink.Take();
   OrientPicture(out.Graphic, orientation);

@@ -1,7 +1,10 @@
 #include "core/loader/BlurFill.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+
+#include "core/engine/CpuClones.h"
 
 namespace plume {
 namespace {
@@ -17,33 +20,39 @@ TSpan CellSpan(int32_t cell, int32_t cells, int32_t origin, int32_t length) {
   return {origin + lo, origin + std::max(hi, lo + 1)};
 }
 
-// Adds the pixels of `row` in each cell's column span to that cell's sums.
+constexpr size_t kPx = kPixelBytes;
+
+// Adds the pixels of `row` in each cell's column span to that cell's sums, all four bytes:
+// the opaque fourth byte averages to itself.
 void AccumulateRow(uint32_t* sums, const uint8_t* row, const TSpan* columns, int32_t cells) {
   for (int32_t c = 0; c < cells; ++c) {
-    uint32_t b = 0, g = 0, r = 0;
-    for (const uint8_t* p = row + 3 * static_cast<size_t>(columns[c].Lo); p < row + 3 * static_cast<size_t>(columns[c].Hi);
-         p += 3) {
+    uint32_t b = 0, g = 0, r = 0, o = 0;
+    for (const uint8_t* p = row + kPx * static_cast<size_t>(columns[c].Lo); p < row + kPx * static_cast<size_t>(columns[c].Hi);
+         p += kPx) {
       b += p[0];
       g += p[1];
       r += p[2];
+      o += p[3];
     }
-    sums[3 * c] += b;
-    sums[3 * c + 1] += g;
-    sums[3 * c + 2] += r;
+    uint32_t* cell = sums + kPx * static_cast<size_t>(c);
+    cell[0] += b;
+    cell[1] += g;
+    cell[2] += r;
+    cell[3] += o;
   }
 }
 
 // One box pass along a line of `count` pixels `step` bytes apart, the ends repeated
 // beyond the line; `line` is scratch for `count` pixels.
 void BoxLine(uint8_t* first, int32_t count, size_t step, int32_t radius, uint8_t* line) {
-  for (int32_t i = 0; i < count; ++i) std::memcpy(line + 3 * i, first + step * static_cast<size_t>(i), 3);
+  for (int32_t i = 0; i < count; ++i) std::memcpy(line + kPx * static_cast<size_t>(i), first + step * static_cast<size_t>(i), kPx);
   const int32_t taps = 2 * radius + 1;
-  for (int ch = 0; ch < 3; ++ch) {
-    auto at = [&](int32_t i) -> uint32_t { return line[3 * std::clamp(i, 0, count - 1) + ch]; };
+  for (size_t ch = 0; ch < 3; ++ch) {  // the fourth byte stays opaque
+    auto at = [&](int32_t i) -> uint32_t { return line[kPx * static_cast<size_t>(std::clamp(i, 0, count - 1)) + ch]; };
     uint32_t sum = 0;
     for (int32_t i = -radius; i <= radius; ++i) sum += at(i);
     for (int32_t i = 0; i < count; ++i) {
-      first[step * static_cast<size_t>(i) + static_cast<size_t>(ch)] = static_cast<uint8_t>((sum + taps / 2) / taps);
+      first[step * static_cast<size_t>(i) + ch] = static_cast<uint8_t>((sum + taps / 2) / taps);
       sum += at(i + radius + 1);
       sum -= at(i - radius);
     }
@@ -67,30 +76,52 @@ TTap TapFor(int32_t pos, int32_t length, int32_t cells) {
 }
 
 // Row kernel: a grid row enlarged across to the canvas width, each pixel between its two
-// cells, values times 256.
+// cells, values times 256 (the fourth byte's too, though the output ignores it).
 void EnlargeAcross(uint16_t* out, const uint8_t* cells, const TTap* taps, int32_t width) {
-  for (int32_t x = 0; x < width; ++x, out += 3) {
+  for (int32_t x = 0; x < width; ++x, out += kPx) {
     const TTap t = taps[x];
-    const uint8_t* a = cells + 3 * t.A;
-    const uint8_t* b = cells + 3 * t.B;
-    for (int ch = 0; ch < 3; ++ch) out[ch] = static_cast<uint16_t>(a[ch] * (256 - t.W) + b[ch] * t.W);
+    const uint8_t* a = cells + kPx * static_cast<size_t>(t.A);
+    const uint8_t* b = cells + kPx * static_cast<size_t>(t.B);
+    for (size_t ch = 0; ch < kPx; ++ch) out[ch] = static_cast<uint16_t>(a[ch] * (256 - t.W) + b[ch] * t.W);
   }
 }
 
-// Row kernel: bytes [from, to) of an output row between two enlarged grid rows, `b` weighing
-// w (0..256), darkened. In fixed-size chunks, which vectorise at -O2, then one by one.
+// Row kernel: bytes [from, to) of an output row (whole pixels) between two enlarged grid
+// rows, `b` weighing w (0..256), darkened, the fourth byte set opaque. In fixed-size
+// chunks, which vectorise at -O2, then one by one.
 inline uint8_t Darkened(uint16_t a, uint16_t b, uint32_t w) {
   const uint32_t v = (a * (256 - w) + b * w) >> 8;  // the value times 256
   return static_cast<uint8_t>((v * kBlurKeep256) >> 16);
 }
 
-void BlurSpan(uint8_t* __restrict out, const uint16_t* __restrict a, const uint16_t* __restrict b, uint32_t w,
-              size_t from, size_t to) {
+PLUME_CPU_BODY void BlurSpanBody(uint8_t* __restrict out, const uint16_t* __restrict a, const uint16_t* __restrict b,
+                                 uint32_t w, size_t from, size_t to) {
   constexpr size_t kChunk = 32;
+  // Every fourth byte of a chunk is a pixel's fourth byte: darkening can never reach 0xFF,
+  // so or-ing it in sets it whatever the darkened value was.
+  static constexpr auto kFourth = [] {
+    std::array<uint8_t, kChunk> m{};
+    for (size_t j = kPx - 1; j < kChunk; j += kPx) m[j] = kOpaque;
+    return m;
+  }();
   size_t i = from;
   for (; i + kChunk <= to; i += kChunk)
-    for (size_t j = 0; j < kChunk; ++j) out[i + j] = Darkened(a[i + j], b[i + j], w);
-  for (; i < to; ++i) out[i] = Darkened(a[i], b[i], w);
+    for (size_t j = 0; j < kChunk; ++j) out[i + j] = Darkened(a[i + j], b[i + j], w) | kFourth[j];
+  for (; i < to; ++i) out[i] = Darkened(a[i], b[i], w) | kFourth[i % kPx];
+}
+
+PLUME_CPU_WIDE void BlurSpanWide(uint8_t* __restrict out, const uint16_t* __restrict a, const uint16_t* __restrict b,
+                                 uint32_t w, size_t from, size_t to) {
+  BlurSpanBody(out, a, b, w, from, to);
+}
+
+PLUME_CPU_PLAIN void BlurSpanPlain(uint8_t* __restrict out, const uint16_t* __restrict a, const uint16_t* __restrict b,
+                                   uint32_t w, size_t from, size_t to) {
+  BlurSpanBody(out, a, b, w, from, to);
+}
+
+void BlurSpan(uint8_t* out, const uint16_t* a, const uint16_t* b, uint32_t w, size_t from, size_t to) {
+  CpuHasWideVectors() ? BlurSpanWide(out, a, b, w, from, to) : BlurSpanPlain(out, a, b, w, from, to);
 }
 
 }  // namespace
@@ -114,32 +145,31 @@ TBlurGrid BlurGridOf(const Bitmap& picture, int32_t width, int32_t height) {
   if (source.IsEmpty()) return grid;
   grid.Width = std::max(1, (width + kBlurGridDivisor - 1) / kBlurGridDivisor);
   grid.Height = std::max(1, (height + kBlurGridDivisor - 1) / kBlurGridDivisor);
-  grid.Pixels.resize(3 * static_cast<size_t>(grid.Width) * static_cast<size_t>(grid.Height));
+  grid.Pixels.resize(kPx * static_cast<size_t>(grid.Width) * static_cast<size_t>(grid.Height));
 
   // Each cell the average of the source area it covers.
   std::vector<TSpan> columns(static_cast<size_t>(grid.Width));
   for (int32_t c = 0; c < grid.Width; ++c) columns[static_cast<size_t>(c)] = CellSpan(c, grid.Width, source.Left, source.Width());
-  std::vector<uint32_t> sums(3 * static_cast<size_t>(grid.Width));
+  std::vector<uint32_t> sums(kPx * static_cast<size_t>(grid.Width));
   for (int32_t r = 0; r < grid.Height; ++r) {
     const TSpan rows = CellSpan(r, grid.Height, source.Top, source.Height());
     std::fill(sums.begin(), sums.end(), 0u);
     for (int32_t y = rows.Lo; y < rows.Hi; ++y) AccumulateRow(sums.data(), picture.Row(y), columns.data(), grid.Width);
-    uint8_t* out = grid.Pixels.data() + 3 * static_cast<size_t>(r) * static_cast<size_t>(grid.Width);
-    for (int32_t c = 0; c < grid.Width; ++c) {
-      const uint32_t n = static_cast<uint32_t>(rows.Hi - rows.Lo) *
-                         static_cast<uint32_t>(columns[static_cast<size_t>(c)].Hi - columns[static_cast<size_t>(c)].Lo);
-      for (int ch = 0; ch < 3; ++ch) out[3 * c + ch] = static_cast<uint8_t>((sums[3 * static_cast<size_t>(c) + static_cast<size_t>(ch)] + n / 2) / n);
+    uint8_t* out = grid.Pixels.data() + kPx * static_cast<size_t>(r) * static_cast<size_t>(grid.Width);
+    for (size_t c = 0; c < static_cast<size_t>(grid.Width); ++c) {
+      const uint32_t n = static_cast<uint32_t>(rows.Hi - rows.Lo) * static_cast<uint32_t>(columns[c].Hi - columns[c].Lo);
+      for (size_t ch = 0; ch < kPx; ++ch) out[kPx * c + ch] = static_cast<uint8_t>((sums[kPx * c + ch] + n / 2) / n);
     }
   }
 
   // A few box passes each way approach a Gaussian.
-  const size_t rowBytes = 3 * static_cast<size_t>(grid.Width);
-  std::vector<uint8_t> line(3 * static_cast<size_t>(std::max(grid.Width, grid.Height)));
+  const size_t rowBytes = kPx * static_cast<size_t>(grid.Width);
+  std::vector<uint8_t> line(kPx * static_cast<size_t>(std::max(grid.Width, grid.Height)));
   for (int pass = 0; pass < kBlurBoxPasses; ++pass) {
     for (int32_t r = 0; r < grid.Height; ++r)
-      BoxLine(grid.Pixels.data() + rowBytes * static_cast<size_t>(r), grid.Width, 3, kBlurBoxRadius, line.data());
+      BoxLine(grid.Pixels.data() + rowBytes * static_cast<size_t>(r), grid.Width, kPx, kBlurBoxRadius, line.data());
     for (int32_t c = 0; c < grid.Width; ++c)
-      BoxLine(grid.Pixels.data() + 3 * static_cast<size_t>(c), grid.Height, rowBytes, kBlurBoxRadius, line.data());
+      BoxLine(grid.Pixels.data() + kPx * static_cast<size_t>(c), grid.Height, rowBytes, kBlurBoxRadius, line.data());
   }
   return grid;
 }
@@ -151,11 +181,11 @@ void PaintBlurGrid(Bitmap& canvas, const TBlurGrid& grid, const TRect& keep) {
   // Every grid row enlarged across once; each output row then blends two of them.
   std::vector<TTap> taps(static_cast<size_t>(w));
   for (int32_t x = 0; x < w; ++x) taps[static_cast<size_t>(x)] = TapFor(x, w, grid.Width);
-  const size_t across = 3 * static_cast<size_t>(w);
+  const size_t across = kPx * static_cast<size_t>(w);
   std::vector<uint16_t> enlarged(across * static_cast<size_t>(grid.Height));
   for (int32_t r = 0; r < grid.Height; ++r)
     EnlargeAcross(enlarged.data() + across * static_cast<size_t>(r),
-                  grid.Pixels.data() + 3 * static_cast<size_t>(grid.Width) * static_cast<size_t>(r), taps.data(), w);
+                  grid.Pixels.data() + kPx * static_cast<size_t>(grid.Width) * static_cast<size_t>(r), taps.data(), w);
   for (int32_t y = 0; y < h; ++y) {
     const bool pictureRow = !inside.IsEmpty() && y >= inside.Top && y < inside.Bottom;
     if (pictureRow && inside.Left == 0 && inside.Right == w) continue;
@@ -164,8 +194,8 @@ void PaintBlurGrid(Bitmap& canvas, const TBlurGrid& grid, const TRect& keep) {
     const uint16_t* b = enlarged.data() + across * static_cast<size_t>(t.B);
     uint8_t* out = canvas.Row(y);
     if (pictureRow) {
-      BlurSpan(out, a, b, t.W, 0, 3 * static_cast<size_t>(inside.Left));
-      BlurSpan(out, a, b, t.W, 3 * static_cast<size_t>(inside.Right), across);
+      BlurSpan(out, a, b, t.W, 0, kPx * static_cast<size_t>(inside.Left));
+      BlurSpan(out, a, b, t.W, kPx * static_cast<size_t>(inside.Right), across);
     } else {
       BlurSpan(out, a, b, t.W, 0, across);
     }

@@ -4,8 +4,8 @@
 // box-blurred there, then enlarged again bilinearly and darkened. Made once per picture
 // while it is prepared; the coarse grid keeps it cheap whatever the picture's size.
 //
-// The pixel work is in small row kernels over 3-byte pixels (blue, green, red), so a
-// change of the frame format touches only them.
+// The pixel work is in small row kernels over the bitmap's 4-byte pixels (blue, green,
+// red, opaque), so a change of the frame format touches only them.
 #include <cstdint>
 #include <vector>
 
@@ -22,7 +22,7 @@ constexpr int32_t kBlurBoxRadius = 2;
 // What is left of the brightness: the fill stays behind the picture.
 constexpr uint32_t kBlurKeep256 = 140;  // about 55 %
 
-// The coarse, blurred grid: `width` x `height` pixels, 3 bytes each, rows packed.
+// The coarse, blurred grid: `width` x `height` pixels laid out as the bitmap's, rows packed.
 struct TBlurGrid {
   int32_t Width = 0, Height = 0;
   std::vector<uint8_t> Pixels;

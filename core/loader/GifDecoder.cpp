@@ -131,11 +131,14 @@ TDecoded DecodeGif(ByteSpan bytes) {
   const ColorMapObject* map = desc.ColorMap ? desc.ColorMap : gif->SColorMap;
   if (!map || map->ColorCount <= 0) throw PictureLoadError("GIF without colour table");
 
-  auto colourOf = [&](int index) -> TColor {
-    if (index < 0 || index >= map->ColorCount) index = 0;
-    const GifColorType& c = map->Colors[index];
-    return RGB(c.Red, c.Green, c.Blue);
-  };
+  // Every index a pixel can hold, as the bitmap's 32-bit pixel: a row is then one word
+  // store per pixel. Indices past the table show its first colour.
+  uint32_t palette[256];
+  for (int index = 0; index < 256; ++index) {
+    const GifColorType& c = map->Colors[index < map->ColorCount ? index : 0];
+    const uint8_t pixel[kPixelBytes] = {c.Blue, c.Green, c.Red, kOpaque};
+    std::memcpy(&palette[index], pixel, sizeof palette[index]);
+  }
   TDecoded result;
   result.Graphic.Resize(canvas.Width, canvas.Height);
   // Parts of the screen the first frame leaves uncovered, and its transparent pixels,
@@ -152,11 +155,13 @@ TDecoded DecodeGif(ByteSpan bytes) {
     if (DGifGetLine(gif, line.data(), desc.Width) == GIF_ERROR) throw PictureLoadError("GIF data truncated or corrupt");
     const int32_t cy = desc.Top + y;
     if (cy < 0 || cy >= canvas.Height) continue;
+    uint8_t* row = result.Graphic.Row(cy);
     for (int32_t x = 0; x < desc.Width; ++x) {
       const int32_t cx = desc.Left + x;
       if (cx >= canvas.Width) break;
-      if (line[static_cast<size_t>(x)] == transparent) continue;
-      result.Graphic.SetPixelColor(cx, cy, colourOf(line[static_cast<size_t>(x)]));
+      const GifPixelType index = line[static_cast<size_t>(x)];
+      if (index == transparent) continue;
+      std::memcpy(row + kPixelBytes * static_cast<size_t>(cx), &palette[index], sizeof palette[index]);
     }
   }
   return result;

@@ -5,7 +5,6 @@
 #include <memory>
 #include <new>
 #include <string>
-#include <vector>
 
 #include "core/loader/PhoneFormats.h"
 #include "core/loader/PictureError.h"
@@ -79,9 +78,9 @@ uint8_t Clamp8(int32_t v16) {
   return static_cast<uint8_t>(v < 0 ? 0 : v > 255 ? 255 : v);
 }
 
-// The picture's own 8-bit planes to BGR rows, one row at a time into `sink`: no full-size RGB
-// copy ever exists beside the planes. False when the planes are not 8-bit YCbCr or grey.
-bool PlanesToRows(const heif_image* image, int w, int h, BgrRowSink& sink) {
+// The picture's own 8-bit planes to bitmap rows, one row at a time into `sink`: no full-size
+// RGB copy ever exists beside the planes. False when the planes are not 8-bit YCbCr or grey.
+bool PlanesToRows(const heif_image* image, int w, int h, PixelRowSink& sink) {
   const heif_colorspace space = heif_image_get_colorspace(image);
   const heif_chroma chroma = heif_image_get_chroma_format(image);
   const bool grey = space == heif_colorspace_monochrome;
@@ -113,14 +112,14 @@ bool PlanesToRows(const heif_image* image, int w, int h, BgrRowSink& sink) {
   }
 
   const YcbcrMatrix m = MatrixOf(image);
-  std::vector<uint8_t> bgr(3 * static_cast<size_t>(w));
   for (int y = 0; y < h; ++y) {
     const uint8_t* yr = yPlane + static_cast<size_t>(y) * static_cast<size_t>(yStride);
     const uint8_t* cbr = grey ? nullptr : cbPlane + static_cast<size_t>(y >> shiftY) * static_cast<size_t>(cbStride);
     const uint8_t* crr = grey ? nullptr : crPlane + static_cast<size_t>(y >> shiftY) * static_cast<size_t>(crStride);
-    uint8_t* out = bgr.data();
-    for (int x = 0; x < w; ++x, out += 3) {
+    uint8_t* out = sink.NextRow();
+    for (int x = 0; x < w; ++x, out += kPixelBytes) {
       const int32_t luma = (yr[x] - m.YOffset) * m.YScale;
+      out[3] = kOpaque;
       if (grey) {
         out[0] = out[1] = out[2] = Clamp8(luma);
         continue;
@@ -130,7 +129,7 @@ bool PlanesToRows(const heif_image* image, int w, int h, BgrRowSink& sink) {
       out[1] = Clamp8(luma - m.Cb2G * cb - m.Cr2G * cr);
       out[2] = Clamp8(luma + m.Cr2R * cr);
     }
-    sink.Push(bgr.data());
+    sink.Commit();
   }
   return true;
 }
@@ -175,7 +174,7 @@ TDecoded DecodeHeif(ByteSpan bytes, bool flatten, TColor fill, const ShrinkTarge
     const int w = heif_image_get_width(image.get(), heif_channel_Y);
     const int h = heif_image_get_height(image.get(), heif_channel_Y);
     if (w == width && h == height) {
-      BgrRowSink sink(w, h, ShrinkTargetOf(shrink, w, h));
+      PixelRowSink sink(w, h, ShrinkTargetOf(shrink, w, h));
       if (PlanesToRows(image.get(), w, h, sink)) return sink.Take();
     }
     image.reset();
@@ -189,26 +188,23 @@ TDecoded DecodeHeif(ByteSpan bytes, bool flatten, TColor fill, const ShrinkTarge
   const uint8_t* pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
   if (!pixels || stride <= 0) throw PictureLoadError("HEIF picture data unreadable");
 
-  BgrRowSink sink(w, h, ShrinkTargetOf(shrink, w, h));
-  std::vector<uint8_t> bgra(4 * static_cast<size_t>(w)), bgr(3 * static_cast<size_t>(w));
+  PixelRowSink sink(w, h, ShrinkTargetOf(shrink, w, h));
   for (int y = 0; y < h; ++y) {
     const uint8_t* src = pixels + static_cast<size_t>(y) * static_cast<size_t>(stride);
+    uint8_t* out = sink.NextRow();
     if (alpha) {
+      // Red and blue swapped in place, then laid over the colour in place.
       for (int x = 0; x < w; ++x) {
-        bgra[4 * x] = src[4 * x + 2];
-        bgra[4 * x + 1] = src[4 * x + 1];
-        bgra[4 * x + 2] = src[4 * x];
-        bgra[4 * x + 3] = src[4 * x + 3];
+        out[4 * x] = src[4 * x + 2];
+        out[4 * x + 1] = src[4 * x + 1];
+        out[4 * x + 2] = src[4 * x];
+        out[4 * x + 3] = src[4 * x + 3];
       }
-      BgraRowToBgr(bgra.data(), w, true, fill, bgr.data());
+      BgraRowToPixels(out, w, true, fill, out);
     } else {
-      for (int x = 0; x < w; ++x) {
-        bgr[3 * x] = src[3 * x + 2];
-        bgr[3 * x + 1] = src[3 * x + 1];
-        bgr[3 * x + 2] = src[3 * x];
-      }
+      PixelsFromRgb(out, src, w);
     }
-    sink.Push(bgr.data());
+    sink.Commit();
   }
   image.reset();
   return sink.Take();

@@ -55,12 +55,13 @@ void OnProgress(j_common_ptr cinfo) {
 }
 
 // Adobe writes CMYK inverted; the library hands it through as it is stored.
-void CmykRowToBgr(const JSAMPLE* cmyk, uint8_t* bgr, JDIMENSION width) {
-  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, bgr += 3) {
+void CmykRowToPixels(const JSAMPLE* cmyk, uint8_t* pixels, JDIMENSION width) {
+  for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, pixels += kPixelBytes) {
     const unsigned k = cmyk[3];
-    bgr[0] = static_cast<uint8_t>(cmyk[2] * k / 255);
-    bgr[1] = static_cast<uint8_t>(cmyk[1] * k / 255);
-    bgr[2] = static_cast<uint8_t>(cmyk[0] * k / 255);
+    pixels[0] = static_cast<uint8_t>(cmyk[2] * k / 255);
+    pixels[1] = static_cast<uint8_t>(cmyk[1] * k / 255);
+    pixels[2] = static_cast<uint8_t>(cmyk[0] * k / 255);
+    pixels[3] = kOpaque;
   }
 }
 
@@ -119,7 +120,8 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, Stre
     }
   }
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
-  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGR;
+  // BGRX is the bitmap's own layout: the library writes 0xFF into the fourth byte.
+  cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
   cinfo.dct_method = JDCT_ISLOW;
   // When shrinking anyway, merged chroma upsampling costs less and the difference is
   // averaged away by the resample.
@@ -132,7 +134,7 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, Stre
     if (scaled) {
       stream.Start(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height), target.Width,
                    target.Height);
-      pipe.Begin(3 * static_cast<size_t>(cinfo.output_width), kStrip, 4);
+      pipe.Begin(kPixelBytes * static_cast<size_t>(cinfo.output_width), kStrip, 4);
     } else {
       out.Resize(static_cast<int32_t>(cinfo.output_width), static_cast<int32_t>(cinfo.output_height));
     }
@@ -153,13 +155,13 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, Stre
       JDIMENSION got = 0;
       if (cmyk) {
         got = jpeg_read_scanlines(&cinfo, cmykRow, 1);
-        CmykRowToBgr(cmykRow[0], strip[0], cinfo.output_width);
+        CmykRowToPixels(cmykRow[0], strip[0], cinfo.output_width);
       } else {
         got = jpeg_read_scanlines(&cinfo, strip, kStrip);
       }
       pipe.Submit(static_cast<int>(got));
     } else if (cmyk) {
-      if (jpeg_read_scanlines(&cinfo, cmykRow, 1) == 1) CmykRowToBgr(cmykRow[0], out.Row(y), cinfo.output_width);
+      if (jpeg_read_scanlines(&cinfo, cmykRow, 1) == 1) CmykRowToPixels(cmykRow[0], out.Row(y), cinfo.output_width);
     } else {
       JSAMPROW rows[kStrip];
       const auto n = std::min<JDIMENSION>(kStrip, cinfo.output_height - cinfo.output_scanline);

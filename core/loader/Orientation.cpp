@@ -9,21 +9,29 @@
 namespace plume {
 namespace {
 
+// A pixel is one 32-bit word, so turning and mirroring move words.
+uint32_t LoadPixel(const uint8_t* p) {
+  uint32_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+void StorePixel(uint8_t* p, uint32_t v) { std::memcpy(p, &v, sizeof v); }
+
 void MirrorRows(Bitmap& b) {
   for (int32_t y = 0; y < b.Height(); ++y) {
     uint8_t* row = b.Row(y);
     for (int32_t l = 0, r = b.Width() - 1; l < r; ++l, --r) {
-      uint8_t* a = row + 3 * static_cast<size_t>(l);
-      uint8_t* c = row + 3 * static_cast<size_t>(r);
-      std::swap(a[0], c[0]);
-      std::swap(a[1], c[1]);
-      std::swap(a[2], c[2]);
+      uint8_t* a = row + kPixelBytes * static_cast<size_t>(l);
+      uint8_t* c = row + kPixelBytes * static_cast<size_t>(r);
+      const uint32_t t = LoadPixel(a);
+      StorePixel(a, LoadPixel(c));
+      StorePixel(c, t);
     }
   }
 }
 
 void FlipRows(Bitmap& b) {
-  const size_t bytes = 3 * static_cast<size_t>(b.Width());
+  const size_t bytes = kPixelBytes * static_cast<size_t>(b.Width());
   for (int32_t t = 0, u = b.Height() - 1; t < u; ++t, --u) std::swap_ranges(b.Row(t), b.Row(t) + bytes, b.Row(u));
 }
 
@@ -40,12 +48,9 @@ Bitmap Transposed(const Bitmap& in, bool mirrorX, bool mirrorY) {
       for (int32_t y = y0; y < y1; ++y) {
         const uint8_t* src = in.Pixel(x0, y);
         const int32_t outX = mirrorX ? h - 1 - y : y;
-        for (int32_t x = x0; x < x1; ++x, src += 3) {
+        for (int32_t x = x0; x < x1; ++x, src += kPixelBytes) {
           const int32_t outY = mirrorY ? w - 1 - x : x;
-          uint8_t* dst = out.Pixel(outX, outY);
-          dst[0] = src[0];
-          dst[1] = src[1];
-          dst[2] = src[2];
+          StorePixel(out.Pixel(outX, outY), LoadPixel(src));
         }
       }
     }

@@ -22,8 +22,8 @@ bool ControlIsEmpty(const TPrepareFields& f) { return f.Width <= 0 || f.Height <
 
 void TileFill(Bitmap& dst, const Bitmap& tile) {
   if (dst.IsEmpty() || tile.IsEmpty()) return;
-  const size_t tileRow = 3 * static_cast<size_t>(tile.Width());
-  const size_t dstRow = 3 * static_cast<size_t>(dst.Width());
+  const size_t tileRow = kPixelBytes * static_cast<size_t>(tile.Width());
+  const size_t dstRow = kPixelBytes * static_cast<size_t>(dst.Width());
   for (int32_t y = 0; y < dst.Height(); ++y) {
     const uint8_t* src = tile.Row(y % tile.Height());
     uint8_t* out = dst.Row(y);

@@ -1,9 +1,12 @@
 #include "core/loader/Resample.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <vector>
+
+#include "core/engine/CpuClones.h"
 
 namespace plume {
 namespace {
@@ -83,27 +86,73 @@ AxisTaps MakeTaps(int32_t srcLen, int32_t dstLen) {
   return taps;
 }
 
+// A pixel's four lanes, as the vectoriser would not group them by itself.
+using Lanes16 = uint16_t __attribute__((vector_size(8)));
+using Lanes32 = uint32_t __attribute__((vector_size(16)));
+
 // One vertically accumulated row (samples scaled by 256) resampled horizontally into
 // output pixels.
 template <int Taps>
-void FinishRowTaps(const uint32_t* acc, const AxisTaps& taps, uint8_t* out, int32_t width) {
+PLUME_CPU_BODY void FinishRowBody(const uint16_t* __restrict acc, const AxisTaps& taps, uint8_t* __restrict out,
+                                  int32_t width) {
   // Taps 0: the count is known only at run time; otherwise it is fixed, and the inner loop
   // is unrolled.
   const int count = Taps > 0 ? Taps : taps.taps;
   const int32_t* w = taps.weight.data();
-  for (int32_t x = 0; x < width; ++x, w += count) {
-    const uint32_t* p = acc + 3 * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
-    uint32_t b = 32768, g = 32768, r = 32768;
-    for (int k = 0; k < count; ++k, p += 3) {
-      const auto wk = static_cast<uint32_t>(w[k]);
-      b += p[0] * wk;
-      g += p[1] * wk;
-      r += p[2] * wk;
+  for (int32_t x = 0; x < width; ++x, w += count, out += kPixelBytes) {
+    const uint16_t* p = acc + kPixelBytes * static_cast<size_t>(taps.first[static_cast<size_t>(x)]);
+    Lanes32 sum = {32768, 32768, 32768, 32768};
+    for (int k = 0; k < count; ++k, p += kPixelBytes) {
+      Lanes16 v;
+      std::memcpy(&v, p, sizeof v);
+      sum += __builtin_convertvector(v, Lanes32) * static_cast<uint32_t>(w[k]);
     }
-    out[3 * x] = static_cast<uint8_t>(b >> 16);
-    out[3 * x + 1] = static_cast<uint8_t>(g >> 16);
-    out[3 * x + 2] = static_cast<uint8_t>(r >> 16);
+    sum >>= 16;
+    // The fourth lane is set opaque rather than taken from the sum; the word's low byte is
+    // the pixel's first.
+    static_assert(std::endian::native == std::endian::little);
+    const uint32_t pixel = sum[0] | (sum[1] << 8) | (sum[2] << 16) | (uint32_t{kOpaque} << 24);
+    std::memcpy(out, &pixel, sizeof pixel);
   }
+}
+
+template <int Taps>
+PLUME_CPU_WIDE void FinishRowWide(const uint16_t* __restrict acc, const AxisTaps& taps, uint8_t* __restrict out,
+                                  int32_t width) {
+  FinishRowBody<Taps>(acc, taps, out, width);
+}
+
+template <int Taps>
+PLUME_CPU_PLAIN void FinishRowPlain(const uint16_t* __restrict acc, const AxisTaps& taps, uint8_t* __restrict out,
+                                    int32_t width) {
+  FinishRowBody<Taps>(acc, taps, out, width);
+}
+
+using FinishRowFn = void (*)(const uint16_t*, const AxisTaps&, uint8_t*, int32_t);
+
+template <int Taps>
+FinishRowFn FinishRowFor() {
+  return CpuHasWideVectors() ? FinishRowWide<Taps> : FinishRowPlain<Taps>;
+}
+
+// Row kernel: `w` times each byte of `row` added to `acc`. A column's weights sum to kOne,
+// so a finished sum is at most 255 * 256: sixteen bits hold it exactly, twice the lanes
+// of thirty-two.
+PLUME_CPU_BODY void AccumulateBody(uint16_t* __restrict acc, const uint8_t* __restrict row, uint32_t w, size_t n) {
+  const auto w16 = static_cast<uint16_t>(w);
+  for (size_t i = 0; i < n; ++i) acc[i] = static_cast<uint16_t>(acc[i] + w16 * row[i]);
+}
+
+PLUME_CPU_WIDE void AccumulateWide(uint16_t* __restrict acc, const uint8_t* __restrict row, uint32_t w, size_t n) {
+  AccumulateBody(acc, row, w, n);
+}
+
+PLUME_CPU_PLAIN void AccumulatePlain(uint16_t* __restrict acc, const uint8_t* __restrict row, uint32_t w, size_t n) {
+  AccumulateBody(acc, row, w, n);
+}
+
+void Accumulate(uint16_t* acc, const uint8_t* row, uint32_t w, size_t n) {
+  CpuHasWideVectors() ? AccumulateWide(acc, row, w, n) : AccumulatePlain(acc, row, w, n);
 }
 
 }  // namespace
@@ -111,7 +160,7 @@ void FinishRowTaps(const uint32_t* acc, const AxisTaps& taps, uint8_t* out, int3
 struct StreamResampler::Plan {
   AxisTaps Across;
   AxisTaps Down;
-  void (*FinishRow)(const uint32_t*, const AxisTaps&, uint8_t*, int32_t) = FinishRowTaps<0>;
+  FinishRowFn FinishRow = nullptr;
 };
 
 StreamResampler::StreamResampler() = default;
@@ -122,11 +171,11 @@ void StreamResampler::Start(int32_t srcWidth, int32_t srcHeight, int32_t width, 
   plan_->Across = MakeTaps(srcWidth, width);
   plan_->Down = MakeTaps(srcHeight, height);
   switch (plan_->Across.taps) {
-    case 1: plan_->FinishRow = FinishRowTaps<1>; break;
-    case 2: plan_->FinishRow = FinishRowTaps<2>; break;
-    case 3: plan_->FinishRow = FinishRowTaps<3>; break;
-    case 4: plan_->FinishRow = FinishRowTaps<4>; break;
-    default: plan_->FinishRow = FinishRowTaps<0>; break;
+    case 1: plan_->FinishRow = FinishRowFor<1>(); break;
+    case 2: plan_->FinishRow = FinishRowFor<2>(); break;
+    case 3: plan_->FinishRow = FinishRowFor<3>(); break;
+    case 4: plan_->FinishRow = FinishRowFor<4>(); break;
+    default: plan_->FinishRow = FinishRowFor<0>(); break;
   }
   srcWidth_ = srcWidth;
   srcRows_ = 0;
@@ -141,7 +190,7 @@ void StreamResampler::Start(int32_t srcWidth, int32_t srcHeight, int32_t width, 
     open = std::max(open, z - y);
   }
   ring_ = open;
-  acc_.assign(static_cast<size_t>(ring_) * 3 * static_cast<size_t>(srcWidth), 0u);
+  acc_.assign(static_cast<size_t>(ring_) * kPixelBytes * static_cast<size_t>(srcWidth), uint16_t{0});
   result_.Resize(width, height);
 }
 
@@ -149,11 +198,11 @@ void StreamResampler::PushRow(const uint8_t* row) {
   const AxisTaps& down = plan_->Down;
   const int32_t height = result_.Height();
   const int32_t sy = srcRows_++;
-  const size_t samples = 3 * static_cast<size_t>(srcWidth_);
+  const size_t samples = kPixelBytes * static_cast<size_t>(srcWidth_);
   // Output rows whose window starts at or before this source row are open now.
   while (nextOpen_ < height && down.first[static_cast<size_t>(nextOpen_)] <= sy) {
-    uint32_t* acc = &acc_[static_cast<size_t>(nextOpen_ % ring_) * samples];
-    std::fill(acc, acc + samples, 0u);
+    uint16_t* acc = &acc_[static_cast<size_t>(nextOpen_ % ring_) * samples];
+    std::fill(acc, acc + samples, uint16_t{0});
     ++nextOpen_;
   }
   for (int32_t y = nextDone_; y < nextOpen_; ++y) {
@@ -161,8 +210,7 @@ void StreamResampler::PushRow(const uint8_t* row) {
     if (k < 0 || k >= down.taps) continue;
     const auto w = static_cast<uint32_t>(down.weight[static_cast<size_t>(y) * static_cast<size_t>(down.taps) + static_cast<size_t>(k)]);
     if (w == 0) continue;
-    uint32_t* acc = &acc_[static_cast<size_t>(y % ring_) * samples];
-    for (size_t i = 0; i < samples; ++i) acc[i] += w * row[i];
+    Accumulate(&acc_[static_cast<size_t>(y % ring_) * samples], row, w, samples);
   }
   // Rows whose whole window has arrived are finished.
   while (nextDone_ < nextOpen_ && down.first[static_cast<size_t>(nextDone_)] + down.taps - 1 <= sy) {

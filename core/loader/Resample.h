@@ -1,5 +1,5 @@
 #pragma once
-// Good-quality resampling of a whole 24-bit bitmap to an exact size: each output pixel
+// Good-quality resampling of a whole bitmap to an exact size: each output pixel
 // averages the source area it covers when shrinking, and interpolates linearly between
 // its nearest source pixels when enlarging. Separable, fixed-point, Qt-free.
 #include <memory>
@@ -21,7 +21,7 @@ class StreamResampler {
   ~StreamResampler();
   // Sizes must be positive. Allocates the result and a few accumulator rows.
   void Start(int32_t srcWidth, int32_t srcHeight, int32_t width, int32_t height);
-  // `row` holds 3 * srcWidth bytes, BGR; rows come top to bottom, srcHeight of them.
+  // `row` holds srcWidth of the bitmap's pixels; rows come top to bottom, srcHeight of them.
   void PushRow(const uint8_t* row);
   bool Done() const;
   Bitmap TakeResult();
@@ -29,7 +29,7 @@ class StreamResampler {
  private:
   struct Plan;
   std::unique_ptr<Plan> plan_;
-  std::vector<uint32_t> acc_;
+  std::vector<uint16_t> acc_;  // 256 times the sum of weighted samples: at most 65280
   Bitmap result_;
   int32_t srcWidth_ = 0;
   int32_t srcRows_ = 0;

@@ -25,40 +25,50 @@ std::optional<TSize> ShrinkTargetOf(const ShrinkTarget& shrink, int32_t width, i
   return target;
 }
 
-void BgraRowToBgr(const uint8_t* bgra, int32_t width, bool flatten, TColor fill, uint8_t* bgr) {
+void BgraRowToPixels(const uint8_t* bgra, int32_t width, bool flatten, TColor fill, uint8_t* pixels) {
   const unsigned fillB = BlueOf(fill), fillG = GreenOf(fill), fillR = RedOf(fill);
-  for (int32_t x = 0; x < width; ++x, bgra += 4, bgr += 3) {
+  for (int32_t x = 0; x < width; ++x, bgra += 4, pixels += kPixelBytes) {
     const unsigned a = flatten ? bgra[3] : 255u;
     if (a == 255) {
-      bgr[0] = bgra[0];
-      bgr[1] = bgra[1];
-      bgr[2] = bgra[2];
+      pixels[0] = bgra[0];
+      pixels[1] = bgra[1];
+      pixels[2] = bgra[2];
     } else {
       const unsigned na = 255 - a;
-      bgr[0] = static_cast<uint8_t>((bgra[0] * a + fillB * na + 127) / 255);
-      bgr[1] = static_cast<uint8_t>((bgra[1] * a + fillG * na + 127) / 255);
-      bgr[2] = static_cast<uint8_t>((bgra[2] * a + fillR * na + 127) / 255);
+      pixels[0] = static_cast<uint8_t>((bgra[0] * a + fillB * na + 127) / 255);
+      pixels[1] = static_cast<uint8_t>((bgra[1] * a + fillG * na + 127) / 255);
+      pixels[2] = static_cast<uint8_t>((bgra[2] * a + fillR * na + 127) / 255);
     }
+    pixels[3] = kOpaque;
   }
 }
 
-BgrRowSink::BgrRowSink(int32_t width, int32_t height, std::optional<TSize> target) : target_(target) {
+PixelRowSink::PixelRowSink(int32_t width, int32_t height, std::optional<TSize> target) : target_(target) {
   resampling_ = target && (target->Width != width || target->Height != height);
   if (resampling_)
     stream_.Start(width, height, target->Width, target->Height);
   else
     result_.Resize(width, height);
+  if (resampling_) row_.resize(kPixelBytes * static_cast<size_t>(width));
 }
 
-void BgrRowSink::Push(const uint8_t* row) {
-  if (resampling_) {
-    stream_.PushRow(row);
-  } else if (next_ < result_.Height()) {
-    std::copy_n(row, 3 * static_cast<size_t>(result_.Width()), result_.Row(next_++));
+uint8_t* PixelRowSink::NextRow() {
+  if (resampling_ || next_ >= result_.Height()) {
+    // Rows past the picture's height are written and dropped.
+    if (row_.empty()) row_.resize(kPixelBytes * static_cast<size_t>(result_.Width()));
+    return row_.data();
   }
+  return result_.Row(next_);
 }
 
-TDecoded BgrRowSink::Take() {
+void PixelRowSink::Commit() {
+  if (resampling_)
+    stream_.PushRow(row_.data());
+  else if (next_ < result_.Height())
+    ++next_;
+}
+
+TDecoded PixelRowSink::Take() {
   TDecoded out;
   out.Graphic = resampling_ ? stream_.TakeResult() : std::move(result_);
   out.Fitted = target_.has_value();

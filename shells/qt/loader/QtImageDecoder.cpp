@@ -7,8 +7,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstring>
 #include <mutex>
-#include <vector>
 
 #include "core/loader/PictureError.h"
 #include "core/loader/PictureLimits.h"
@@ -29,23 +29,40 @@ void SetQtAllocationBackstop() {
 // Rows converted at a time: a small 32-bit strip instead of a second full-size picture.
 constexpr int kStripRows = 16;
 
-// Hands `image` to `take` one 24-bit BGR row at a time, top to bottom. With `flatten`,
-// each pixel is laid over `fill` by its alpha; otherwise alpha is dropped.
-template <typename Take>
-void ForEachBgrRow(const QImage& image, bool flatten, TColor fill, Take&& take) {
-  // ARGB32 holds each pixel as one native 32-bit word: B, G, R, A in memory here.
+// RGB32 promises 0xFF in the fourth byte; a reader's picture is not trusted to keep it.
+void OpaqueCopy(uint8_t* out, const uint8_t* in, int width) {
+  for (int x = 0; x < width; ++x, in += kPixelBytes, out += kPixelBytes) {
+    uint32_t word;
+    std::memcpy(&word, in, sizeof word);
+    word |= 0xFF000000u;
+    std::memcpy(out, &word, sizeof word);
+  }
+}
+
+// Writes `image`'s rows, top to bottom, into the rows `rowAt` gives (with `done` after
+// each), as bitmap pixels. With `flatten`, each pixel is laid over `fill` by its alpha;
+// otherwise alpha is dropped.
+template <typename RowAt, typename Done>
+void ConvertRows(const QImage& image, bool flatten, TColor fill, RowAt&& rowAt, Done&& done) {
+  // RGB32 and ARGB32 hold each pixel as one native 32-bit word: B, G, R, then 0xFF or
+  // alpha in memory here; RGB32 is the bitmap's own layout.
   static_assert(std::endian::native == std::endian::little);
+  const bool alpha = image.hasAlphaChannel();
   const int width = image.width();
-  std::vector<uint8_t> row(3 * static_cast<size_t>(width));
   for (int top = 0; top < image.height(); top += kStripRows) {
     const int rows = std::min(kStripRows, image.height() - top);
-    // A view of the strip's rows in the picture's own format, converted on its own.
+    // A view of the strip's rows in the picture's own format, converted on its own (a
+    // picture already in RGB32 is only shared, not converted).
     QImage view(image.constScanLine(top), width, rows, image.bytesPerLine(), image.format());
     view.setColorTable(image.colorTable());
-    const QImage strip = view.convertToFormat(QImage::Format_ARGB32);
+    const QImage strip = view.convertToFormat(alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32);
     for (int y = 0; y < rows; ++y) {
-      BgraRowToBgr(strip.constScanLine(y), width, flatten, fill, row.data());
-      take(top + y, row.data());
+      uint8_t* out = rowAt(top + y);
+      if (alpha)
+        BgraRowToPixels(strip.constScanLine(y), width, flatten, fill, out);
+      else
+        OpaqueCopy(out, strip.constScanLine(y), width);
+      done();
     }
   }
 }
@@ -54,8 +71,7 @@ void ForEachBgrRow(const QImage& image, bool flatten, TColor fill, Take&& take) 
 
 Bitmap BitmapFromImage(const QImage& image) {
   Bitmap out(image.width(), image.height());
-  const size_t rowBytes = 3 * static_cast<size_t>(image.width());
-  ForEachBgrRow(image, false, 0, [&](int y, const uint8_t* row) { std::copy_n(row, rowBytes, out.Row(y)); });
+  ConvertRows(image, false, 0, [&](int y) { return out.Row(y); }, [] {});
   return out;
 }
 
@@ -99,8 +115,8 @@ TDecoded DecodeWithQt(ByteSpan bytes, const std::string& format, bool flatten, T
 
   // Only one full-size picture at a time: Qt's, converted row by row into the result,
   // shrunk on the way when the picture is to be shrunk anyway.
-  BgrRowSink sink(image.width(), image.height(), target);
-  ForEachBgrRow(image, flatten, fill, [&](int, const uint8_t* row) { sink.Push(row); });
+  PixelRowSink sink(image.width(), image.height(), target);
+  ConvertRows(image, flatten, fill, [&](int) { return sink.NextRow(); }, [&] { sink.Commit(); });
   image = QImage();
   return sink.Take();
 }

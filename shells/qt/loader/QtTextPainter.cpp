@@ -8,6 +8,9 @@
 #include <QPainter>
 #include <QString>
 
+#include <algorithm>
+#include <vector>
+
 #include "core/loader/TextPainter.h"
 #include "shells/qt/loader/QtLoaderShell.h"
 #include "shells/qt/loader/QtFont.h"
@@ -35,20 +38,35 @@ class QtTextPainter final : public TextPainter {
  public:
   TextMetrics Measure(std::string_view text, const FontDescription& font) override {
     // Measured on an image, as drawn: metrics depend on the paint device's resolution.
-    QImage probe(1, 1, QImage::Format_BGR888);
+    const QImage probe(1, 1, QImage::Format_BGR888);
     const QFontMetrics metrics(ToQFont(font), &probe);
     return {metrics.horizontalAdvance(ToQString(text)), metrics.height(), metrics.ascent()};
   }
 
   void Draw(Bitmap& canvas, TPoint at, std::string_view text, const FontDescription& font, TColor color) override {
     if (canvas.IsEmpty()) return;
-    QImage image(canvas.Row(0), canvas.Width(), canvas.Height(), static_cast<qsizetype>(canvas.Stride()),
-                 QImage::Format_BGR888);
-    QPainter painter(&image);
-    painter.setFont(ToQFont(font));
-    painter.setPen(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
-    painter.setBrush(Qt::NoBrush);  // no box behind the text
-    painter.drawText(at.X, at.Y + painter.fontMetrics().ascent(), ToQString(text));
+    const QFont qfont = ToQFont(font);
+    const QImage probe(1, 1, QImage::Format_BGR888);
+    const QFontMetrics metrics(qfont, &probe);
+    // Drawn on 24-bit rows, as captions always were: Qt rounds the letters' smoothed edges
+    // on 32-bit rows a step differently. Only a band of whole rows around the line, widened
+    // by a line's height above and below for accents and descenders, is copied there and back.
+    const int32_t top = std::clamp(at.Y - metrics.height(), 0, canvas.Height());
+    const int32_t bottom = std::clamp(at.Y + 2 * metrics.height(), top, canvas.Height());
+    if (top == bottom) return;
+    const int32_t w = canvas.Width();
+    const size_t rowBytes = 3 * static_cast<size_t>(w);
+    std::vector<uint8_t> band(rowBytes * static_cast<size_t>(bottom - top));
+    for (int32_t y = top; y < bottom; ++y) PixelsToBgr(&band[rowBytes * static_cast<size_t>(y - top)], canvas.Row(y), w);
+    {
+      QImage image(band.data(), w, bottom - top, static_cast<qsizetype>(rowBytes), QImage::Format_BGR888);
+      QPainter painter(&image);
+      painter.setFont(qfont);
+      painter.setPen(QColor(RedOf(color), GreenOf(color), BlueOf(color)));
+      painter.setBrush(Qt::NoBrush);  // no box behind the text
+      painter.drawText(at.X, at.Y - top + painter.fontMetrics().ascent(), ToQString(text));
+    }
+    for (int32_t y = top; y < bottom; ++y) PixelsFromBgr(canvas.Row(y), &band[rowBytes * static_cast<size_t>(y - top)], w);
   }
 };
 

@@ -1,7 +1,8 @@
 // Captions on the Windows shell: fonts are matched by name through GDI and the text is drawn
 // by GDI into a small device-independent bitmap holding a copy of the caption's part of the
-// picture, whose rows then go back into the picture. A DIB row is laid out as the engine's
-// rows are (BGR, padded to four bytes), so both copies are plain row copies.
+// picture, whose rows then go back into the picture. A 32-bit DIB row is laid out as the
+// engine's rows are (blue, green, red, a fourth byte), so both copies are row copies; GDI
+// does not keep the fourth byte, so the way back sets it opaque again.
 #include <algorithm>
 #include <cstring>
 #include <string>
@@ -103,16 +104,15 @@ class GdiTextPainter final : public TextPainter {
     info.bmiHeader.biWidth = box.Width();
     info.bmiHeader.biHeight = -box.Height();  // top row first, as the engine's
     info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
     HBITMAP dib = CreateDIBSection(context.Dc(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
     if (dib == nullptr) return;
-    const size_t dibStride = (3 * static_cast<size_t>(box.Width()) + 3) & ~size_t{3};
-    const size_t rowBytes = 3 * static_cast<size_t>(box.Width());
+    const size_t rowBytes = kPixelBytes * static_cast<size_t>(box.Width());  // 32-bit DIB rows are never padded
     auto* dibRows = static_cast<uint8_t*>(bits);
     for (int32_t y = 0; y < box.Height(); ++y)
-      std::memcpy(dibRows + y * dibStride, canvas.Pixel(box.Left, box.Top + y), rowBytes);
+      std::memcpy(dibRows + y * rowBytes, canvas.Pixel(box.Left, box.Top + y), rowBytes);
 
     const HGDIOBJ old = SelectObject(context.Dc(), dib);
     SetBkMode(context.Dc(), TRANSPARENT);  // the pixels between the letters stay
@@ -122,8 +122,14 @@ class GdiTextPainter final : public TextPainter {
     GdiFlush();
     SelectObject(context.Dc(), old);
 
-    for (int32_t y = 0; y < box.Height(); ++y)
-      std::memcpy(canvas.Pixel(box.Left, box.Top + y), dibRows + y * dibStride, rowBytes);
+    for (int32_t y = 0; y < box.Height(); ++y) {
+      const uint8_t* from = dibRows + y * rowBytes;
+      uint8_t* to = canvas.Pixel(box.Left, box.Top + y);
+      for (int32_t x = 0; x < box.Width(); ++x, from += kPixelBytes, to += kPixelBytes) {
+        std::memcpy(to, from, 3);
+        to[3] = kOpaque;
+      }
+    }
     DeleteObject(dib);
   }
 };

@@ -124,18 +124,17 @@ class WicPictureDecoder final : public PictureDecoder {
     if (shrink)
       target = StoredShrinkTarget([&shrink](int32_t a, int32_t b) { return ShrinkTargetOf(shrink, a, b); }, w, h,
                                   orientation);
-    BgrRowSink sink(w, h, target);
+    PixelRowSink sink(w, h, target);
     const UINT stride = 4 * width;
     std::vector<uint8_t> strip(static_cast<size_t>(stride) * static_cast<size_t>(std::min(kStripRows, h)));
-    std::vector<uint8_t> row(3 * static_cast<size_t>(w));
     for (int32_t top = 0; top < h; top += kStripRows) {
       const int32_t rows = std::min(kStripRows, h - top);
       const WICRect rect{0, top, w, rows};
       if (FAILED(converter->CopyPixels(&rect, stride, stride * static_cast<UINT>(rows), strip.data())))
         throw PictureLoadError("picture data unreadable");
       for (int32_t y = 0; y < rows; ++y) {
-        BgraRowToBgr(strip.data() + static_cast<size_t>(y) * stride, w, flatten, fill, row.data());
-        sink.Push(row.data());
+        BgraRowToPixels(strip.data() + static_cast<size_t>(y) * stride, w, flatten, fill, sink.NextRow());
+        sink.Commit();
       }
     }
     TDecoded out = sink.Take();

@@ -7,6 +7,7 @@
 
 #include "core/loader/BlurFill.h"
 #include "core/loader/Prepare.h"
+#include "tests/core/loader/OpaquePixels.h"
 
 namespace plume {
 namespace {
@@ -44,6 +45,7 @@ TEST_P(BlurFillTest, OnlyTheBarsAreFilledWithTheDarkenedPicture) {
 
   ASSERT_EQ(composed.Width(), c.Control.Width);
   ASSERT_EQ(composed.Height(), c.Control.Height);
+  EXPECT_TRUE(AllOpaque(composed));
   const uint8_t brightest = static_cast<uint8_t>((240 * kBlurKeep256 + 255) / 256);
   for (int32_t y = 0; y < composed.Height(); ++y)
     for (int32_t x = 0; x < composed.Width(); ++x) {

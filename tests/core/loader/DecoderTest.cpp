@@ -13,6 +13,7 @@
 #include "core/loader/PictureError.h"
 #include "core/loader/PictureFile.h"
 #include "core/settings/PictureFolders.h"
+#include "tests/core/loader/OpaquePixels.h"
 #include "tests/core/loader/PictureFixtures.h"
 #include "tests/core/settings/SpecialFiles.h"
 
@@ -60,6 +61,7 @@ TEST(DecodeTest, JpegKeepsColoursAndSize) {
   ASSERT_EQ(d.Graphic.Width(), 64);
   ASSERT_EQ(d.Graphic.Height(), 48);
   EXPECT_LE(ChannelDistance(d.Graphic.PixelColor(31, 20), colour), 3);
+  EXPECT_TRUE(AllOpaque(d.Graphic));
   EXPECT_FALSE(d.Fitted);
 }
 
@@ -73,6 +75,7 @@ TEST(DecodeTest, ProgressiveJpegShrinksWhileDecodingToTheExactTarget) {
   EXPECT_TRUE(d.Fitted);
   EXPECT_LE(ChannelDistance(d.Graphic.PixelColor(50, 80), RGB(255, 0, 0)), 6);
   EXPECT_LE(ChannelDistance(d.Graphic.PixelColor(180, 80), RGB(0, 0, 255)), 6);
+  EXPECT_TRUE(AllOpaque(d.Graphic));
 }
 
 fixtures::GifSpec TwoByTwoGif() {
@@ -95,6 +98,7 @@ TEST(DecodeTest, GifFirstFrameExactAndNotFlattened) {
   EXPECT_EQ(d.Graphic.PixelColor(0, 1), RGB(0, 0, 255));
   // Transparent shows the file's background colour, never the surface colour.
   EXPECT_EQ(d.Graphic.PixelColor(1, 1), RGB(10, 20, 30));
+  EXPECT_TRUE(AllOpaque(d.Graphic));
 }
 
 TEST(DecodeTest, InterlacedGifRowsInPlace) {
@@ -128,6 +132,7 @@ TEST_P(FlattenTest, TransparentPartsShowTheColourOnlyWhenFlattened) {
   ASSERT_EQ(d.Graphic.Width(), 2);
   EXPECT_EQ(d.Graphic.PixelColor(0, 0), RGB(0, 255, 0));
   EXPECT_EQ(d.Graphic.PixelColor(1, 0) == surface, c.Flattened);
+  EXPECT_TRUE(AllOpaque(d.Graphic));  // the transparent pixel too, flattened or not
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, FlattenTest,
@@ -417,6 +422,7 @@ TEST_P(QtShrinkTest, ShrinksToTheExactTargetKeepingTheHalves) {
   EXPECT_TRUE(d.Fitted);
   EXPECT_LE(ChannelDistance(d.Graphic.PixelColor(50, 80), RGB(255, 0, 0)), 2);
   EXPECT_LE(ChannelDistance(d.Graphic.PixelColor(180, 80), RGB(0, 0, 255)), 2);
+  EXPECT_TRUE(AllOpaque(d.Graphic));
 }
 
 INSTANTIATE_TEST_SUITE_P(Formats, QtShrinkTest, ::testing::Values("png", "tiff", "bmp"));

@@ -100,8 +100,9 @@ Bytes Bmp(const Bitmap& picture) {
   AppendLe(b, 24, 2);
   for (const uint32_t v : {0u, stride * h, 2835u, 2835u, 0u, 0u}) AppendLe(b, v, 4);
   for (int32_t y = picture.Height() - 1; y >= 0; --y) {
-    b.insert(b.end(), picture.Row(y), picture.Row(y) + 3 * w);
-    b.resize(b.size() + (stride - 3 * w), 0);
+    const size_t at = b.size();
+    b.resize(at + stride, 0);
+    PixelsToBgr(b.data() + at, picture.Row(y), picture.Width());
   }
   return b;
 }

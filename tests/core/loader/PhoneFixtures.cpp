@@ -39,7 +39,8 @@ std::vector<uint8_t> EncodeHeic(const Bitmap& picture, int quality) {
   for (int y = 0; y < height; ++y) {
     const uint8_t* src = picture.Row(y);
     for (int x = 0; x < width; ++x) {
-      const double b = src[3 * x], g = src[3 * x + 1], r = src[3 * x + 2];
+      const uint8_t* px = src + kPixelBytes * static_cast<size_t>(x);
+      const double b = px[0], g = px[1], r = px[2];
       const double luma = 0.299 * r + 0.587 * g + 0.114 * b;
       yp[static_cast<size_t>(y) * static_cast<size_t>(ys) + static_cast<size_t>(x)] = clamp(luma);
       if (y % 2 == 0 && x % 2 == 0) {
@@ -72,10 +73,10 @@ std::vector<uint8_t> EncodeAvif(const Bitmap& picture, int angle, int mirror) {
                                      AVIF_PIXEL_FORMAT_YUV444);
   avifRGBImage rgb;
   avifRGBImageSetDefaults(&rgb, image);
-  rgb.format = AVIF_RGB_FORMAT_BGR;
+  rgb.format = AVIF_RGB_FORMAT_BGRA;  // the bitmap's own rows; the picture has no alpha plane
   avifRGBImageAllocatePixels(&rgb);
   for (int32_t y = 0; y < picture.Height(); ++y)
-    std::copy_n(picture.Row(y), 3 * static_cast<size_t>(picture.Width()), rgb.pixels + static_cast<size_t>(y) * rgb.rowBytes);
+    std::copy_n(picture.Row(y), kPixelBytes * static_cast<size_t>(picture.Width()), rgb.pixels + static_cast<size_t>(y) * rgb.rowBytes);
   avifImageRGBToYUV(image, &rgb);
   avifRGBImageFreePixels(&rgb);
   if (angle != 0) {

@@ -12,6 +12,7 @@
 #include "core/loader/PhoneFormats.h"
 #include "core/loader/PictureError.h"
 #include "core/loader/PictureFile.h"
+#include "tests/core/loader/OpaquePixels.h"
 #include "tests/core/loader/PhoneFixtures.h"
 
 namespace plume {
@@ -74,10 +75,12 @@ TEST(PhoneFormatsTest, HeicIsShownWithItsColoursAndSizeAndShrinksToTheTarget) {
   EXPECT_TRUE(Near(d.Graphic.PixelColor(4, 4), kRed));
   EXPECT_TRUE(Near(d.Graphic.PixelColor(123, 4), kGreen));
   EXPECT_TRUE(Near(d.Graphic.PixelColor(64, 40), kGrey));
+  EXPECT_TRUE(AllOpaque(d.Graphic));
   const TDecoded small = Decode(heic, ".HEIF", [](int32_t w, int32_t h) { return std::optional<TSize>({w / 2, h / 2}); });
   EXPECT_TRUE(small.Fitted);
   EXPECT_EQ(small.Graphic.Width(), 64);
   EXPECT_EQ(small.Graphic.Height(), 32);
+  EXPECT_TRUE(AllOpaque(small.Graphic));
 }
 
 TEST(PhoneFormatsTest, AvifIsShownWithItsColoursAndItsOwnRotationAndMirror) {
@@ -88,6 +91,7 @@ TEST(PhoneFormatsTest, AvifIsShownWithItsColoursAndItsOwnRotationAndMirror) {
   ASSERT_EQ(d.Graphic.Height(), 48);
   EXPECT_TRUE(Near(d.Graphic.PixelColor(4, 4), kRed));
   EXPECT_TRUE(Near(d.Graphic.PixelColor(91, 4), kGreen));
+  EXPECT_TRUE(AllOpaque(d.Graphic));
 
   // A quarter turn anticlockwise puts the stored top-right corner at the top left; followed
   // by a left-right mirror, at the top right. Three quarter turns are EXIF's 6.

@@ -42,8 +42,8 @@ Bytes EncodeJpegWith(const Bitmap& bitmap, int quality, bool progressive, const 
   jpeg_mem_dest(&cinfo, &out, &size);
   cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
   cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
-  cinfo.input_components = 3;
-  cinfo.in_color_space = JCS_EXT_BGR;
+  cinfo.input_components = kPixelBytes;
+  cinfo.in_color_space = JCS_EXT_BGRX;  // the bitmap's own rows
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
   if (progressive) jpeg_simple_progression(&cinfo);

@@ -12,6 +12,7 @@
 
 #include "core/loader/PictureError.h"
 #include "core/loader/Prepare.h"
+#include "tests/core/loader/OpaquePixels.h"
 #include "tests/core/loader/PictureFixtures.h"
 
 namespace plume {
@@ -207,6 +208,7 @@ TEST_F(PrepareTest, CaptionIsPaintedBelowThePictureOnAClearBrush) {
   EXPECT_GE(firstRow, y);
   EXPECT_LT(lastRow, y + metrics.height());
   EXPECT_EQ(result.PixelColor(150, 100), kRed);  // the picture, centred, is untouched
+  EXPECT_TRUE(AllOpaque(result));  // the letters' smoothed edges too
 }
 
 TEST_F(PrepareTest, NoCaptionWithoutTextOrPosition) {

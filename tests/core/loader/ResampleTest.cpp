@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/loader/Resample.h"
+#include "tests/core/loader/OpaquePixels.h"
 
 namespace plume {
 namespace {
@@ -57,6 +58,7 @@ TEST(ResampleTest, FlatColourStaysFlatAtAnySize) {
     ASSERT_EQ(out.Height(), s.ToH);
     for (int32_t y = 0; y < out.Height(); ++y)
       for (int32_t x = 0; x < out.Width(); ++x) ASSERT_EQ(out.PixelColor(x, y), colour) << x << "," << y;
+    EXPECT_TRUE(AllOpaque(out));
   }
 }
 

@@ -16,6 +16,7 @@
 #include "core/loader/TextPainter.h"
 #include "shells/win32/loader/Win32LoaderShell.h"
 #include "tests/core/loader/HandMadePictures.h"
+#include "tests/core/loader/OpaquePixels.h"
 
 namespace plume {
 namespace {
@@ -68,6 +69,7 @@ TEST_P(ShellFormatTest, DecodesToTheChosenPixels) {
       if (c.Flattened && y == 0 && x == 0) expected = kSurface;
       EXPECT_EQ(d.Graphic.PixelColor(x, y), expected) << x << "," << y;
     }
+  EXPECT_TRUE(AllOpaque(d.Graphic));  // the clear pixel too, flattened or not
 }
 
 Bytes PngWithAlpha(const Bitmap& p) { return handmade::Png(p, [](int32_t x, int32_t y) { return x == 0 && y == 0 ? 0 : 255; }); }
@@ -129,6 +131,7 @@ TEST(ShellShrinkTest, ShrinksToTheExactTargetKeepingTheHalves) {
     EXPECT_TRUE(d.Fitted) << ext;
     EXPECT_EQ(d.Graphic.PixelColor(3, 8), RGB(255, 0, 0)) << ext;
     EXPECT_EQ(d.Graphic.PixelColor(18, 8), RGB(0, 0, 255)) << ext;
+    EXPECT_TRUE(AllOpaque(d.Graphic)) << ext;
   }
 }
 
@@ -272,6 +275,7 @@ TEST_P(GdiCaptionTest, DrawsInsideItsLineBox) {
   for (int32_t y = reach.Top; y < reach.Bottom && !fullInk; ++y)
     for (int32_t x = reach.Left; x < reach.Right && !fullInk; ++x) fullInk = canvas.PixelColor(x, y) == kInk;
   EXPECT_TRUE(fullInk);
+  EXPECT_TRUE(AllOpaque(canvas));  // GDI keeps no fourth byte: the painter sets it again
 }
 
 INSTANTIATE_TEST_SUITE_P(
