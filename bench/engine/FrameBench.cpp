@@ -1,10 +1,12 @@
-// Cost of one frame at 1920 x 1080 per style, beside a plain copy of the whole frame.
+// Cost of one frame at 1920 x 1080 per style, beside a plain copy of the whole frame; and
+// one frame of the held picture's pan and zoom, moving on a little every iteration.
 // Each benchmark iteration draws the next progress value of a run 1..99, so restoring
 // what the previous frame wrote is part of the measured cost, as in a real transition.
 #include <benchmark/benchmark.h>
 
 #include "core/engine/Blit.h"
 #include "core/engine/DrawFrame.h"
+#include "core/engine/PanZoom.h"
 #include "core/engine/SamplePictures.h"
 
 namespace plume {
@@ -52,6 +54,18 @@ void BM_FrameAtFullProgress(benchmark::State& state) {
   for (auto _ : state) composer.DrawFrame(5, 100, 4, nullptr);
 }
 BENCHMARK(BM_FrameAtFullProgress)->Unit(benchmark::kMillisecond);
+
+void BM_PanZoomFrame(benchmark::State& state) {
+  Bitmap screen(kWidth, kHeight);
+  TPanZoomScratch scratch;
+  uint32_t t = 0;
+  for (auto _ : state) {
+    DrawPanZoom(screen, NewPicture(), PanZoomViewAt(kWidth, kHeight, TPanCorner::BottomRight, t), scratch);
+    benchmark::DoNotOptimize(screen.Row(0));
+    t = (t + kPanZoomOne / 100) % kPanZoomOne;
+  }
+}
+BENCHMARK(BM_PanZoomFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plume

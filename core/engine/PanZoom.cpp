@@ -48,24 +48,47 @@ PLUME_CPU_PLAIN void MixRowPlain(uint8_t* __restrict out, const uint8_t* __restr
 }
 
 #if defined(__x86_64__) || defined(__i386__)
-PLUME_CPU_WIDE void MixRowWide(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
-                               const uint8_t* __restrict pairs, size_t pairStep, size_t n) {
-  // The bytes go in as signed numbers (less 128), which the weights' sum of 128 takes back.
+// 32 bytes of `a` and `b` mixed by a block's weights. The bytes go in as signed numbers
+// (less 128), which the weights' sum of 128 takes back.
+__attribute__((target("avx2"), always_inline)) inline __m256i MixBlock(__m256i a, __m256i b,
+                                                                      const uint8_t* pairs) {
   const __m256i flip = _mm256_set1_epi8(static_cast<char>(0x80));
   const __m256i bias = _mm256_set1_epi16(static_cast<int16_t>(128 * kWeightOne + 64));
+  const __m256i va = _mm256_xor_si256(a, flip), vb = _mm256_xor_si256(b, flip);
+  const __m256i wlo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs));
+  const __m256i whi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pairs + kBlock));
+  const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(va, vb)), bias);
+  const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(va, vb)), bias);
+  return _mm256_packus_epi16(_mm256_srli_epi16(lo, 7), _mm256_srli_epi16(hi, 7));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i Load32(const uint8_t* p) {
+  return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
+}
+
+PLUME_CPU_WIDE void MixRowWide(uint8_t* __restrict out, const uint8_t* __restrict a, const uint8_t* __restrict b,
+                               const uint8_t* __restrict pairs, size_t pairStep, size_t n) {
   size_t i = 0;
   const uint8_t* p = pairs;
-  for (; i + kBlock <= n; i += kBlock, p += pairStep) {
-    const __m256i va = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(a + i)), flip);
-    const __m256i vb = _mm256_xor_si256(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(b + i)), flip);
-    const __m256i wlo = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p));
-    const __m256i whi = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + kBlock));
-    const __m256i lo = _mm256_add_epi16(_mm256_maddubs_epi16(wlo, _mm256_unpacklo_epi8(va, vb)), bias);
-    const __m256i hi = _mm256_add_epi16(_mm256_maddubs_epi16(whi, _mm256_unpackhi_epi8(va, vb)), bias);
-    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i),
-                        _mm256_packus_epi16(_mm256_srli_epi16(lo, 7), _mm256_srli_epi16(hi, 7)));
-  }
+  for (; i + kBlock <= n; i += kBlock, p += pairStep)
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out + i), MixBlock(Load32(a + i), Load32(b + i), p));
   for (size_t j = 0; i < n; ++i, ++j) out[i] = Mix(a[i], b[i], p[PairIndex(j)], p[PairIndex(j) + 1]);
+}
+
+// Across a row, eight columns at a time: block k's first taps are the eight source pixels
+// from `base[k]` on, picked by `pick`, and its second taps the pixels after those; mixed by
+// the block's weights. Writes 32 bytes a block.
+constexpr int32_t kBlockPixels = static_cast<int32_t>(kBlock) / kPixelBytes;
+
+PLUME_CPU_WIDE void MixColumnsWide(uint8_t* __restrict out, const uint8_t* __restrict row, const int32_t* base,
+                                   const int32_t* pick, const uint8_t* __restrict pairs, int32_t blocks) {
+  for (int32_t k = 0; k < blocks; ++k, out += kBlock, pairs += kPairBlock, pick += kBlockPixels) {
+    const uint8_t* from = row + kPixelBytes * static_cast<size_t>(base[k]);
+    const __m256i idx = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(pick));
+    const __m256i first = _mm256_permutevar8x32_epi32(Load32(from), idx);
+    const __m256i second = _mm256_permutevar8x32_epi32(Load32(from + kPixelBytes), idx);
+    _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), MixBlock(first, second, pairs));
+  }
 }
 #endif
 
@@ -148,6 +171,9 @@ void TPanZoomScratch::SizeFor(int32_t width) {
   if (Blended.size() != bytes + kPixelBytes + kRunChunk) Blended.assign(bytes + kPixelBytes + kRunChunk, 0);
   if (First.size() != bytes + kRunChunk) First.assign(bytes + kRunChunk, 0);
   if (Second.size() != bytes + kRunChunk) Second.assign(bytes + kRunChunk, 0);
+  const size_t blocks = (w + kBlockPixels - 1) / kBlockPixels;
+  if (BlockBase.size() != blocks) BlockBase.assign(blocks, 0);
+  if (BlockPick.size() != blocks * kBlockPixels) BlockPick.assign(blocks * kBlockPixels, 0);
 }
 
 void DrawPanZoom(Bitmap& dest, const Bitmap& source, const TPanZoomView& view, TPanZoomScratch& scratch) {
@@ -167,7 +193,19 @@ void DrawPanZoom(Bitmap& dest, const Bitmap& source, const TPanZoomView& view, T
       scratch.Runs[runs++] = TPanRun{x, t.A, 1};
     for (int c = 0; c < kPixelBytes; ++c)
       PutWeight(scratch.Weights.data(), kPixelBytes * static_cast<size_t>(x) + static_cast<size_t>(c), WeightOf(t));
+    if (x % kBlockPixels == 0) scratch.BlockBase[static_cast<size_t>(x / kBlockPixels)] = t.A;
+    scratch.BlockPick[static_cast<size_t>(x)] = t.A - scratch.BlockBase[static_cast<size_t>(x / kBlockPixels)];
   }
+#if defined(__x86_64__) || defined(__i386__)
+  // The permutes need each block's taps within eight pixels of its base, which a zoom that
+  // never shrinks gives; any other view takes the gathers.
+  const bool permute = CpuHasWideVectors() && view.Step <= kPanZoomOne &&
+                       std::all_of(scratch.BlockPick.begin(), scratch.BlockPick.begin() + w,
+                                   [](int32_t pick) { return pick >= 0 && pick < kBlockPixels; });
+  const int32_t wholeBlocks = permute ? w / kBlockPixels : 0;
+#else
+  const int32_t wholeBlocks = 0;
+#endif
 
   // Only the source columns the taps reach are blended vertically.
   const int32_t from = scratch.Runs[0].SourceX;
@@ -189,9 +227,28 @@ void DrawPanZoom(Bitmap& dest, const Bitmap& source, const TPanZoomView& view, T
     }
     MixRow(blended + skip, source.Row(r.A) + skip, source.Row(r.B) + skip, rowPairs, 0,
            kPixelBytes * static_cast<size_t>(to - from));
-    Gather(scratch.First.data(), scratch.Second.data(), blended, scratch.Runs.data(), runs);
-    MixRow(dest.Row(y), scratch.First.data(), scratch.Second.data(), scratch.Weights.data(), kPairBlock,
-           kPixelBytes * static_cast<size_t>(w));
+    if (wholeBlocks == 0) {
+      Gather(scratch.First.data(), scratch.Second.data(), blended, scratch.Runs.data(), runs);
+      MixRow(dest.Row(y), scratch.First.data(), scratch.Second.data(), scratch.Weights.data(), kPairBlock,
+             kPixelBytes * static_cast<size_t>(w));
+      continue;
+    }
+#if defined(__x86_64__) || defined(__i386__)
+    MixColumnsWide(dest.Row(y), blended, scratch.BlockBase.data(), scratch.BlockPick.data(), scratch.Weights.data(),
+                   wholeBlocks);
+#endif
+    // The columns after the last whole block, one by one.
+    for (int32_t x = wholeBlocks * kBlockPixels; x < w; ++x) {
+      const size_t a = kPixelBytes * static_cast<size_t>(scratch.BlockBase[static_cast<size_t>(x / kBlockPixels)] +
+                                                         scratch.BlockPick[static_cast<size_t>(x)]);
+      const uint8_t* p = scratch.Weights.data() + (kPixelBytes * static_cast<size_t>(x) / kBlock) * kPairBlock;
+      for (int c = 0; c < kPixelBytes; ++c) {
+        const size_t i = kPixelBytes * static_cast<size_t>(x) + static_cast<size_t>(c);
+        const uint8_t* pair = p + PairIndex(i % kBlock);
+        dest.Row(y)[i] = Mix(blended[a + static_cast<size_t>(c)], blended[a + kPixelBytes + static_cast<size_t>(c)],
+                             pair[0], pair[1]);
+      }
+    }
   }
 }
 

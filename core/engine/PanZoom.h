@@ -6,9 +6,11 @@
 // The view starts as the picture itself (the first frame equals the transition's last) and
 // ends zoomed in by kPanZoomPercent, its window pushed into one corner.
 //
-// The pixel work is in small row kernels over 3-byte pixels (blue, green, red), written so
-// that they vectorise (blends of two rows, and gathers copied in runs), so a change of the
-// frame format touches only them and the pixel size.
+// The pixel work is in small row kernels over the bitmap's 4-byte pixels, written so that
+// they vectorise: blends of two rows, and across a row either gathers copied in runs
+// (plain build) or, eight pixels at a time, one permute of the eight source pixels they
+// fall between (wide build: the zoom never shrinks, so eight neighbouring columns take
+// their first taps from eight neighbouring source pixels).
 #include <cstdint>
 #include <vector>
 
@@ -60,6 +62,8 @@ struct TPanZoomScratch {
   std::vector<uint8_t> Weights;   // per destination byte: the weights of its two taps
   std::vector<uint8_t> Blended;   // a source row blended vertically, with room after it
   std::vector<uint8_t> First, Second;  // that row gathered at each column's two taps
+  std::vector<int32_t> BlockBase;      // per 8 columns: the first tap of the first
+  std::vector<int32_t> BlockPick;      // per column: its first tap less its block's base
   void SizeFor(int32_t width);
 };
 
