@@ -5,18 +5,21 @@
 
 namespace plume {
 
-void Bitmap::Resize(int32_t width, int32_t height) {
-  width_ = std::max(width, 0);
-  height_ = std::max(height, 0);
-  if (width_ == 0 || height_ == 0) {
-    width_ = height_ = 0;
-    stride_ = 0;
-    data_.clear();
-    return;
+Bitmap Bitmap::Unfilled(int32_t width, int32_t height) {
+  Bitmap b;
+  b.width_ = std::max(width, 0);
+  b.height_ = std::max(height, 0);
+  if (b.width_ == 0 || b.height_ == 0) {
+    b.width_ = b.height_ = 0;
+    return b;
   }
-  stride_ = static_cast<size_t>(width_) * kPixelBytes;
-  data_.clear();
-  data_.resize(stride_ * static_cast<size_t>(height_));
+  b.stride_ = static_cast<size_t>(b.width_) * kPixelBytes;
+  b.data_.resize(b.stride_ * static_cast<size_t>(b.height_));
+  return b;
+}
+
+void Bitmap::Resize(int32_t width, int32_t height) {
+  *this = Unfilled(width, height);
   FillRect(Bounds(), 0);
 }
 

@@ -61,6 +61,9 @@ class Bitmap {
 
   // Resizes without keeping the content (the pixels are opaque black). Sizes below 0 count as 0.
   void Resize(int32_t width, int32_t height);
+  // A bitmap whose pixels are left unset, for a caller that writes every one of them next
+  // (a fresh full-screen bitmap is megabytes: filling it first would be a wasted pass).
+  static Bitmap Unfilled(int32_t width, int32_t height);
   // Resizes keeping the old image at the top-left corner; added area is filled with `fill`.
   void ResizeKeeping(int32_t width, int32_t height, TColor fill);
   void Clear() { Resize(0, 0); }

@@ -60,7 +60,8 @@ void ComposeBackground(Bitmap& picture, const TPrepareFields& f, Random& gen) {
     // Only the bars are blurred; a picture without any stays as it is.
     if (!bars) return;
     const TPoint at = BackgroundOrigin(random, f.Width, f.Height, pw, ph, gen);
-    Bitmap composed(f.Width, f.Height);
+    // The fill paints the bars and the picture covers the rest: every pixel is written.
+    Bitmap composed = Bitmap::Unfilled(f.Width, f.Height);
     PaintBlurFill(composed, picture, TRect{at.X, at.Y, at.X + pw, at.Y + ph});
     DrawBitmap(composed, at.X, at.Y, picture);
     picture = std::move(composed);
