@@ -19,7 +19,7 @@ namespace plume {
 TDecoded DecodeWithQt(ByteSpan bytes, const std::string& format, bool flatten, TColor fill,
                       const ShrinkTarget& shrink = {}, bool upright = true);
 
-// Copies any QImage into a 24-bit bitmap (alpha is dropped, not blended).
+// Copies any QImage into a bitmap (alpha is dropped, not blended: every pixel opaque).
 Bitmap BitmapFromImage(const QImage& image);
 
 }  // namespace plume

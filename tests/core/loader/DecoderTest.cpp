@@ -78,6 +78,20 @@ TEST(DecodeTest, ProgressiveJpegShrinksWhileDecodingToTheExactTarget) {
   EXPECT_TRUE(AllOpaque(d.Graphic));
 }
 
+TEST(DecodeTest, CmykJpegKeepsColoursAtItsSizeAndShrunk) {
+  // Left half orange, right half teal.
+  const auto picture = fixtures::Painted(320, 160, [](int32_t x, int32_t) { return x < 160 ? RGB(240, 140, 20) : RGB(20, 160, 150); });
+  const Bytes bytes = fixtures::EncodeCmykJpeg(picture);
+  for (const TSize target : {TSize{320, 160}, TSize{100, 50}}) {
+    const TDecoded d = Decode(bytes, ".jpg", 0, [target](int32_t, int32_t) { return std::optional<TSize>(target); });
+    ASSERT_EQ(d.Graphic.Width(), target.Width);
+    ASSERT_EQ(d.Graphic.Height(), target.Height);
+    EXPECT_LE(ChannelDistance(d.Graphic.PixelColor(target.Width / 4, target.Height / 2), RGB(240, 140, 20)), 4);
+    EXPECT_LE(ChannelDistance(d.Graphic.PixelColor(3 * target.Width / 4, target.Height / 2), RGB(20, 160, 150)), 4);
+    EXPECT_TRUE(AllOpaque(d.Graphic));
+  }
+}
+
 fixtures::GifSpec TwoByTwoGif() {
   fixtures::GifSpec spec;
   spec.Width = 2;

@@ -74,6 +74,41 @@ Bytes EncodeJpegWithExif(const Bitmap& bitmap, const Bytes& exifTiff, int qualit
   return EncodeJpegWith(bitmap, quality, false, &exifTiff);
 }
 
+Bytes EncodeCmykJpeg(const Bitmap& bitmap, int quality) {
+  jpeg_compress_struct cinfo;
+  jpeg_error_mgr err;
+  cinfo.err = jpeg_std_error(&err);
+  jpeg_create_compress(&cinfo);
+  unsigned char* out = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&cinfo, &out, &size);
+  cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
+  cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
+  cinfo.input_components = 4;
+  cinfo.in_color_space = JCS_CMYK;
+  jpeg_set_defaults(&cinfo);
+  jpeg_set_quality(&cinfo, quality, TRUE);
+  jpeg_start_compress(&cinfo, TRUE);
+  std::vector<JSAMPLE> row(4 * static_cast<size_t>(bitmap.Width()));
+  while (cinfo.next_scanline < cinfo.image_height) {
+    const uint8_t* p = bitmap.Row(static_cast<int32_t>(cinfo.next_scanline));
+    for (int32_t x = 0; x < bitmap.Width(); ++x, p += kPixelBytes) {
+      JSAMPLE* q = &row[4 * static_cast<size_t>(x)];
+      q[0] = p[2];
+      q[1] = p[1];
+      q[2] = p[0];
+      q[3] = 255;
+    }
+    JSAMPROW rows[1] = {row.data()};
+    jpeg_write_scanlines(&cinfo, rows, 1);
+  }
+  jpeg_finish_compress(&cinfo);
+  jpeg_destroy_compress(&cinfo);
+  Bytes bytes(out, out + size);
+  std::free(out);
+  return bytes;
+}
+
 namespace {
 int WriteToVector(GifFileType* gif, const GifByteType* data, int len) {
   auto* bytes = static_cast<Bytes*>(gif->UserData);

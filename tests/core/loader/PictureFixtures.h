@@ -19,6 +19,9 @@ Bitmap Solid(int32_t width, int32_t height, TColor colour);
 Bytes EncodeJpeg(const Bitmap& bitmap, int quality = 90, bool progressive = false);
 // The same with `exifTiff` (a TIFF-structured block, see ExifBlock.h) as its APP1 "Exif" segment.
 Bytes EncodeJpegWithExif(const Bitmap& bitmap, const Bytes& exifTiff, int quality = 90);
+// A CMYK JPEG of `bitmap`, stored inverted as Adobe writes it: cyan holds red, magenta
+// green, yellow blue, and black is 255 (no black ink).
+Bytes EncodeCmykJpeg(const Bitmap& bitmap, int quality = 95);
 
 // A GIF whose first frame is `indices` (width x height) over `palette`; `transparent` is a
 // palette index or -1. `frames` repeats the frame to make an animation.
