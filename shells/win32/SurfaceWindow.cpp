@@ -68,45 +68,6 @@ SurfaceWindow::~SurfaceWindow() {
   Close();
   if (hwnd_ != nullptr) SetWindowLongPtrW(hwnd_, GWLP_USERDATA, 0);
   if (updateRegion_ != nullptr) DeleteObject(updateRegion_);
-  DropFrame();
-}
-
-void SurfaceWindow::DropFrame() {
-  if (frameDc_ != nullptr) {
-    SelectObject(frameDc_, frameOld_);
-    DeleteDC(frameDc_);
-  }
-  if (frameBitmap_ != nullptr) DeleteObject(frameBitmap_);
-  frameDc_ = nullptr;
-  frameBitmap_ = nullptr;
-  frameOld_ = nullptr;
-  frameBits_ = nullptr;
-  frameWidth_ = frameHeight_ = 0;
-}
-
-bool SurfaceWindow::FollowFrameSize(int32_t width, int32_t height) {
-  if (frameBits_ != nullptr && frameWidth_ == width && frameHeight_ == height) return true;
-  DropFrame();
-  if (width <= 0 || height <= 0) return false;
-  BITMAPINFO info{};
-  info.bmiHeader.biSize = sizeof info.bmiHeader;
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;  // top-down, as the engine's rows
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  frameBitmap_ = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  frameDc_ = frameBitmap_ != nullptr ? CreateCompatibleDC(nullptr) : nullptr;
-  if (frameDc_ == nullptr || bits == nullptr) {
-    DropFrame();
-    return false;
-  }
-  frameOld_ = SelectObject(frameDc_, frameBitmap_);
-  frameBits_ = static_cast<uint8_t*>(bits);
-  frameWidth_ = width;
-  frameHeight_ = height;
-  return true;
 }
 
 void SurfaceWindow::Show() {
@@ -188,20 +149,10 @@ void SurfaceWindow::PresentArea(HDC dc, const TRect& area) {
 }
 
 void SurfaceWindow::PresentPiece(HDC dc, const SurfacePiece& p) {
-  // The piece's rows are copied into the window's image, which is in the display's own
-  // 32-bit layout as they are, and from there go to the window as they are.
+  // The engine's rows are handed over where they are, as a top-down 32-bit DIB: the
+  // display's own layout, which GDI copies to the window without converting. (Copying them
+  // into a DIB section of our own first and blitting that costs one copy more.)
   const int32_t w = p.Area.Width(), h = p.Area.Height();
-  if (FollowFrameSize(ClientWidth(), ClientHeight())) {
-    const TRect d = Intersect(p.Area, TRect{0, 0, frameWidth_, frameHeight_});
-    if (d.IsEmpty()) return;
-    const size_t stride = 4 * static_cast<size_t>(frameWidth_);
-    CopyToXrgb(frameBits_ + static_cast<size_t>(d.Top) * stride + 4 * static_cast<size_t>(d.Left), stride, *p.Source,
-               p.SourceX + d.Left - p.Area.Left, p.SourceY + d.Top - p.Area.Top, d.Width(), d.Height());
-    BitBlt(dc, d.Left, d.Top, d.Width(), d.Height(), frameDc_, d.Left, d.Top, SRCCOPY);
-    return;
-  }
-  // Without an image of its own, the engine's rows are handed over where they are, as a
-  // top-down 32-bit DIB.
   const Bitmap& b = *p.Source;
   BITMAPINFOHEADER& hdr = rowsInfo_.bmiHeader;
   hdr.biBitCount = 32;

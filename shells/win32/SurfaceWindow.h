@@ -62,23 +62,11 @@ class SurfaceWindow final : private SurfaceChild, private SurfaceHost, public Pi
   void PresentArea(HDC dc, const TRect& area);
   void PresentPiece(HDC dc, const SurfacePiece& piece);
   void PresentPieceKeyed(HDC dc, const SurfacePiece& piece);
-  // The window's image: a 32-bit DIB section as large as the client area, made again when
-  // that changes. False when the system gives none.
-  bool FollowFrameSize(int32_t width, int32_t height);
-  void DropFrame();
-
   // Kept between paints, so that a frame allocates nothing.
   HRGN updateRegion_ = nullptr;
   std::vector<uint8_t> regionData_;
   std::vector<uint32_t> keyed_;  // the transparent-colour mode's rows
   BITMAPINFO rowsInfo_{};
-  // The window's pixels in the display's 32-bit layout, which GDI copies to the window as
-  // they are.
-  HDC frameDc_ = nullptr;
-  HBITMAP frameBitmap_ = nullptr;
-  HGDIOBJ frameOld_ = nullptr;
-  uint8_t* frameBits_ = nullptr;
-  int32_t frameWidth_ = 0, frameHeight_ = 0;
 };
 
 }  // namespace plume
