@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "core/engine/SamplePictures.h"
+#include "tests/core/engine/OpaquePixels.h"
 
 namespace plume {
 namespace {
@@ -158,17 +159,10 @@ TEST(DrawFrameTest, BitmapsOfDifferentSizesAreRefused) {
 
 // ---- restoring only what the previous frame wrote ---------------------------------------
 
-// Windows show the frame's words as they are, so every pixel's fourth byte must stay opaque.
-bool AllOpaque(const Bitmap& b) {
-  for (int32_t y = 0; y < b.Height(); ++y)
-    for (int32_t x = 0; x < b.Width(); ++x)
-      if (b.Pixel(x, y)[3] != kOpaque) return false;
-  return true;
-}
-
 // A composer that restores only the area its previous frame touched must give exactly
 // the frames of a fresh restore, in any order of progress values: this catches a style
-// that writes without reporting it. Every frame stays opaque.
+// that writes without reporting it. Every frame stays opaque (windows show its words as
+// they are).
 TEST(DrawFrameTest, IncrementalRestoreMatchesAFreshFrameForEveryStyle) {
   Pictures pics(96, 72);
   const int sequence[] = {3, 50, 97, 20, 0, 64, 100, 37, 99, 1};

@@ -7,7 +7,7 @@
 
 #include "core/loader/BlurFill.h"
 #include "core/loader/Prepare.h"
-#include "tests/core/loader/OpaquePixels.h"
+#include "tests/core/engine/OpaquePixels.h"
 
 namespace plume {
 namespace {

@@ -13,7 +13,7 @@
 #include "core/loader/PictureError.h"
 #include "core/loader/PictureFile.h"
 #include "core/settings/PictureFolders.h"
-#include "tests/core/loader/OpaquePixels.h"
+#include "tests/core/engine/OpaquePixels.h"
 #include "tests/core/loader/PictureFixtures.h"
 #include "tests/core/settings/SpecialFiles.h"
 

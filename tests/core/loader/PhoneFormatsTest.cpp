@@ -12,7 +12,7 @@
 #include "core/loader/PhoneFormats.h"
 #include "core/loader/PictureError.h"
 #include "core/loader/PictureFile.h"
-#include "tests/core/loader/OpaquePixels.h"
+#include "tests/core/engine/OpaquePixels.h"
 #include "tests/core/loader/PhoneFixtures.h"
 
 namespace plume {

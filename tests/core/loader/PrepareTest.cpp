@@ -12,7 +12,7 @@
 
 #include "core/loader/PictureError.h"
 #include "core/loader/Prepare.h"
-#include "tests/core/loader/OpaquePixels.h"
+#include "tests/core/engine/OpaquePixels.h"
 #include "tests/core/loader/PictureFixtures.h"
 
 namespace plume {

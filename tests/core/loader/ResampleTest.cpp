@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "core/loader/Resample.h"
-#include "tests/core/loader/OpaquePixels.h"
+#include "tests/core/engine/OpaquePixels.h"
 
 namespace plume {
 namespace {

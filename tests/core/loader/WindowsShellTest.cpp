@@ -16,7 +16,7 @@
 #include "core/loader/TextPainter.h"
 #include "shells/win32/loader/Win32LoaderShell.h"
 #include "tests/core/loader/HandMadePictures.h"
-#include "tests/core/loader/OpaquePixels.h"
+#include "tests/core/engine/OpaquePixels.h"
 
 namespace plume {
 namespace {
