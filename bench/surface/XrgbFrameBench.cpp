@@ -19,7 +19,7 @@ void EvictCaches() {
   benchmark::DoNotOptimize(junk.data());
 }
 
-void ConvertFrame(benchmark::State& state, bool cold) {
+void CopyFrame(benchmark::State& state, bool cold) {
   const auto width = static_cast<int32_t>(state.range(0)), height = static_cast<int32_t>(state.range(1));
   const Bitmap frame = MakeSamplePicture(width, height, 0);
   const size_t stride = 4 * static_cast<size_t>(width);
@@ -35,10 +35,10 @@ void ConvertFrame(benchmark::State& state, bool cold) {
   }
 }
 
-void BM_ConvertFrameWarm(benchmark::State& state) { ConvertFrame(state, false); }
-void BM_ConvertFrameCold(benchmark::State& state) { ConvertFrame(state, true); }
-BENCHMARK(BM_ConvertFrameWarm)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_ConvertFrameCold)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+void BM_CopyFrameWarm(benchmark::State& state) { CopyFrame(state, false); }
+void BM_CopyFrameCold(benchmark::State& state) { CopyFrame(state, true); }
+BENCHMARK(BM_CopyFrameWarm)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CopyFrameCold)->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace plume

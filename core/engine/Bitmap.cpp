@@ -5,21 +5,24 @@
 
 namespace plume {
 
+void Bitmap::Reshape(int32_t width, int32_t height) {
+  width_ = std::max(width, 0);
+  height_ = std::max(height, 0);
+  if (width_ == 0 || height_ == 0) width_ = height_ = 0;
+  stride_ = static_cast<size_t>(width_) * kPixelBytes;
+  // Clearing keeps the storage, so a bitmap reshaped to a size it had before allocates nothing.
+  data_.clear();
+  data_.resize(stride_ * static_cast<size_t>(height_));
+}
+
 Bitmap Bitmap::Unfilled(int32_t width, int32_t height) {
   Bitmap b;
-  b.width_ = std::max(width, 0);
-  b.height_ = std::max(height, 0);
-  if (b.width_ == 0 || b.height_ == 0) {
-    b.width_ = b.height_ = 0;
-    return b;
-  }
-  b.stride_ = static_cast<size_t>(b.width_) * kPixelBytes;
-  b.data_.resize(b.stride_ * static_cast<size_t>(b.height_));
+  b.Reshape(width, height);
   return b;
 }
 
 void Bitmap::Resize(int32_t width, int32_t height) {
-  *this = Unfilled(width, height);
+  Reshape(width, height);
   FillRect(Bounds(), 0);
 }
 
@@ -27,7 +30,7 @@ void Bitmap::ResizeKeeping(int32_t width, int32_t height, TColor fill) {
   if (width == width_ && height == height_) return;
   Bitmap old = std::move(*this);
   *this = Bitmap();
-  Resize(width, height);
+  Reshape(width, height);
   Fill(fill);
   const int32_t w = std::min(width_, old.width_);
   const int32_t h = std::min(height_, old.height_);
@@ -53,23 +56,24 @@ bool Bitmap::operator==(const Bitmap& o) const {
   return true;
 }
 
-void PixelsFromBgr(uint8_t* pixels, const uint8_t* bgr, int32_t n) {
-  for (int32_t i = 0; i < n; ++i, pixels += kPixelBytes, bgr += 3) {
-    pixels[0] = bgr[0];
-    pixels[1] = bgr[1];
-    pixels[2] = bgr[2];
+namespace {
+
+// Packed 3-byte pixels whose blue, green and red bytes lie at offsets B, G and R.
+template <int B, int G, int R>
+void PixelsFromPacked(uint8_t* pixels, const uint8_t* packed, int32_t n) {
+  for (int32_t i = 0; i < n; ++i, pixels += kPixelBytes, packed += 3) {
+    pixels[0] = packed[B];
+    pixels[1] = packed[G];
+    pixels[2] = packed[R];
     pixels[3] = kOpaque;
   }
 }
 
-void PixelsFromRgb(uint8_t* pixels, const uint8_t* rgb, int32_t n) {
-  for (int32_t i = 0; i < n; ++i, pixels += kPixelBytes, rgb += 3) {
-    pixels[0] = rgb[2];
-    pixels[1] = rgb[1];
-    pixels[2] = rgb[0];
-    pixels[3] = kOpaque;
-  }
-}
+}  // namespace
+
+void PixelsFromBgr(uint8_t* pixels, const uint8_t* bgr, int32_t n) { PixelsFromPacked<0, 1, 2>(pixels, bgr, n); }
+
+void PixelsFromRgb(uint8_t* pixels, const uint8_t* rgb, int32_t n) { PixelsFromPacked<2, 1, 0>(pixels, rgb, n); }
 
 void PixelsToBgr(uint8_t* bgr, const uint8_t* pixels, int32_t n) {
   for (int32_t i = 0; i < n; ++i, pixels += kPixelBytes, bgr += 3) {

@@ -74,6 +74,9 @@ class Bitmap {
   bool operator==(const Bitmap& o) const;
 
  private:
+  // Sets the size with the pixels unset (sizes below 0 count as 0).
+  void Reshape(int32_t width, int32_t height);
+
   int32_t width_ = 0;
   int32_t height_ = 0;
   size_t stride_ = 0;
