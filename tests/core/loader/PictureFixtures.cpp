@@ -32,7 +32,16 @@ Bitmap Solid(int32_t width, int32_t height, TColor colour) {
 
 namespace {
 
-Bytes EncodeJpegWith(const Bitmap& bitmap, int quality, bool progressive, const Bytes* exifTiff) {
+struct JpegInput {
+  int Components = kPixelBytes;
+  J_COLOR_SPACE Space = JCS_EXT_BGRX;  // the bitmap's own rows
+  bool Progressive = false;
+  const Bytes* ExifTiff = nullptr;
+};
+
+// Compresses the bitmap's rows, each handed to the encoder as `rowAt` gives it.
+template <typename RowAt>
+Bytes EncodeJpegRows(const Bitmap& bitmap, int quality, const JpegInput& in, RowAt rowAt) {
   jpeg_compress_struct cinfo;
   jpeg_error_mgr err;
   cinfo.err = jpeg_std_error(&err);
@@ -42,19 +51,19 @@ Bytes EncodeJpegWith(const Bitmap& bitmap, int quality, bool progressive, const 
   jpeg_mem_dest(&cinfo, &out, &size);
   cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
   cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
-  cinfo.input_components = kPixelBytes;
-  cinfo.in_color_space = JCS_EXT_BGRX;  // the bitmap's own rows
+  cinfo.input_components = in.Components;
+  cinfo.in_color_space = in.Space;
   jpeg_set_defaults(&cinfo);
   jpeg_set_quality(&cinfo, quality, TRUE);
-  if (progressive) jpeg_simple_progression(&cinfo);
+  if (in.Progressive) jpeg_simple_progression(&cinfo);
   jpeg_start_compress(&cinfo, TRUE);
-  if (exifTiff) {
+  if (in.ExifTiff) {
     Bytes app1{'E', 'x', 'i', 'f', 0, 0};
-    app1.insert(app1.end(), exifTiff->begin(), exifTiff->end());
+    app1.insert(app1.end(), in.ExifTiff->begin(), in.ExifTiff->end());
     jpeg_write_marker(&cinfo, JPEG_APP0 + 1, app1.data(), static_cast<unsigned>(app1.size()));
   }
   while (cinfo.next_scanline < cinfo.image_height) {
-    JSAMPROW row = const_cast<JSAMPROW>(bitmap.Row(static_cast<int32_t>(cinfo.next_scanline)));
+    JSAMPROW row = const_cast<JSAMPROW>(rowAt(static_cast<int32_t>(cinfo.next_scanline)));
     jpeg_write_scanlines(&cinfo, &row, 1);
   }
   jpeg_finish_compress(&cinfo);
@@ -62,6 +71,11 @@ Bytes EncodeJpegWith(const Bitmap& bitmap, int quality, bool progressive, const 
   Bytes bytes(out, out + size);
   std::free(out);
   return bytes;
+}
+
+Bytes EncodeJpegWith(const Bitmap& bitmap, int quality, bool progressive, const Bytes* exifTiff) {
+  return EncodeJpegRows(bitmap, quality, JpegInput{kPixelBytes, JCS_EXT_BGRX, progressive, exifTiff},
+                        [&bitmap](int32_t y) { return bitmap.Row(y); });
 }
 
 }  // namespace
@@ -75,23 +89,9 @@ Bytes EncodeJpegWithExif(const Bitmap& bitmap, const Bytes& exifTiff, int qualit
 }
 
 Bytes EncodeCmykJpeg(const Bitmap& bitmap, int quality) {
-  jpeg_compress_struct cinfo;
-  jpeg_error_mgr err;
-  cinfo.err = jpeg_std_error(&err);
-  jpeg_create_compress(&cinfo);
-  unsigned char* out = nullptr;
-  unsigned long size = 0;
-  jpeg_mem_dest(&cinfo, &out, &size);
-  cinfo.image_width = static_cast<JDIMENSION>(bitmap.Width());
-  cinfo.image_height = static_cast<JDIMENSION>(bitmap.Height());
-  cinfo.input_components = 4;
-  cinfo.in_color_space = JCS_CMYK;
-  jpeg_set_defaults(&cinfo);
-  jpeg_set_quality(&cinfo, quality, TRUE);
-  jpeg_start_compress(&cinfo, TRUE);
   std::vector<JSAMPLE> row(4 * static_cast<size_t>(bitmap.Width()));
-  while (cinfo.next_scanline < cinfo.image_height) {
-    const uint8_t* p = bitmap.Row(static_cast<int32_t>(cinfo.next_scanline));
+  return EncodeJpegRows(bitmap, quality, JpegInput{4, JCS_CMYK, false, nullptr}, [&](int32_t y) {
+    const uint8_t* p = bitmap.Row(y);
     for (int32_t x = 0; x < bitmap.Width(); ++x, p += kPixelBytes) {
       JSAMPLE* q = &row[4 * static_cast<size_t>(x)];
       q[0] = p[2];
@@ -99,14 +99,8 @@ Bytes EncodeCmykJpeg(const Bitmap& bitmap, int quality) {
       q[2] = p[0];
       q[3] = 255;
     }
-    JSAMPROW rows[1] = {row.data()};
-    jpeg_write_scanlines(&cinfo, rows, 1);
-  }
-  jpeg_finish_compress(&cinfo);
-  jpeg_destroy_compress(&cinfo);
-  Bytes bytes(out, out + size);
-  std::free(out);
-  return bytes;
+    return static_cast<const JSAMPLE*>(row.data());
+  });
 }
 
 namespace {
