@@ -1,5 +1,8 @@
 #pragma once
 // How the display takes the 32-bit images a toolkit keeps for its windows.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
 
 namespace plume {
 
@@ -11,5 +14,35 @@ namespace plume {
 // reading can only show the newer value early, since each pixel is written once, whole,
 // with its final value. False elsewhere (no X display, other platforms).
 bool WindowImageWritableOutsidePaint();
+
+// Memory the display server reads 32-bit rows from itself (X11's shared memory), so that a
+// picture kept there goes into a window with no copy on our side: the rows are xRGB words,
+// `width` x 4 bytes each, from the block's start. Every call comes from one thread.
+class SharedWindowImage {
+ public:
+  // Null where it cannot be had: no X display, a server without shared memory or on
+  // another machine, or a visual that would show the words with red and blue swapped.
+  static std::unique_ptr<SharedWindowImage> Create();
+  ~SharedWindowImage();
+  SharedWindowImage(const SharedWindowImage&) = delete;
+  SharedWindowImage& operator=(const SharedWindowImage&) = delete;
+
+  // One block of at least `bytes`, kept while it is big enough; a larger one replaces it
+  // (the old pixels are gone) and 0 gives it back. Null when the server refuses it.
+  uint8_t* Reserve(size_t bytes);
+  // Sends the `width` x `height` pixels at (sx, sy) of the block's `imageWidth` x
+  // `imageHeight` picture to (dx, dy) of the X window `window`. False, with nothing sent,
+  // when that window cannot take them (a depth other than 24 or 32 bits, a size beyond the
+  // protocol's). Flush sends what was put.
+  bool Put(uint32_t window, int32_t imageWidth, int32_t imageHeight, int32_t sx, int32_t sy, int32_t width,
+           int32_t height, int32_t dx, int32_t dy);
+  void Flush();
+
+ private:
+  struct State;
+  explicit SharedWindowImage(std::unique_ptr<State> state);
+  void Release();
+  std::unique_ptr<State> state_;
+};
 
 }  // namespace plume

@@ -2,17 +2,84 @@
 
 #include <algorithm>
 #include <cstring>
+#include <utility>
 
 namespace plume {
+
+Bitmap::Bitmap(const Bitmap& o)
+    : width_(o.width_), height_(o.height_), stride_(o.stride_), data_(o.pixels_, o.pixels_ + o.stride_ * static_cast<size_t>(o.height_)) {
+  pixels_ = data_.data();
+}
+
+Bitmap& Bitmap::operator=(const Bitmap& o) {
+  // Keeps this bitmap's own place for its pixels.
+  if (this == &o) return *this;
+  Reshape(o.width_, o.height_);
+  if (!IsEmpty()) std::memcpy(pixels_, o.pixels_, stride_ * static_cast<size_t>(height_));
+  return *this;
+}
+
+Bitmap::Bitmap(Bitmap&& o) noexcept
+    : width_(o.width_), height_(o.height_), stride_(o.stride_), pixels_(o.pixels_), data_(std::move(o.data_)),
+      memory_(o.memory_), placed_(o.placed_) {
+  o.width_ = o.height_ = 0;
+  o.stride_ = 0;
+  o.pixels_ = nullptr;
+  o.memory_ = nullptr;
+  o.placed_ = false;
+}
+
+Bitmap& Bitmap::operator=(Bitmap&& o) {
+  if (this == &o) return *this;
+  if (memory_ != nullptr) {
+    // Placed pixels stay where they are placed: the picture is copied in.
+    Reshape(o.width_, o.height_);
+    if (!IsEmpty()) std::memcpy(pixels_, o.pixels_, stride_ * static_cast<size_t>(height_));
+    return *this;
+  }
+  width_ = o.width_;
+  height_ = o.height_;
+  stride_ = o.stride_;
+  pixels_ = o.pixels_;
+  data_ = std::move(o.data_);
+  memory_ = o.memory_;
+  placed_ = o.placed_;
+  o.width_ = o.height_ = 0;
+  o.stride_ = 0;
+  o.pixels_ = nullptr;
+  o.memory_ = nullptr;
+  o.placed_ = false;
+  return *this;
+}
 
 void Bitmap::Reshape(int32_t width, int32_t height) {
   width_ = std::max(width, 0);
   height_ = std::max(height, 0);
   if (width_ == 0 || height_ == 0) width_ = height_ = 0;
   stride_ = static_cast<size_t>(width_) * kPixelBytes;
+  const size_t bytes = stride_ * static_cast<size_t>(height_);
+  if (memory_ != nullptr) {
+    uint8_t* block = memory_->Reserve(bytes);
+    placed_ = block != nullptr;
+    if (placed_) {
+      pixels_ = block;
+      std::vector<uint8_t, PixelAllocator<uint8_t>>().swap(data_);
+      return;
+    }
+  }
   // Clearing keeps the storage, so a bitmap reshaped to a size it had before allocates nothing.
   data_.clear();
-  data_.resize(stride_ * static_cast<size_t>(height_));
+  data_.resize(bytes);
+  pixels_ = data_.data();
+}
+
+void Bitmap::PlaceIn(PixelMemory* memory) {
+  if (memory == memory_) return;
+  Bitmap old = std::move(*this);
+  memory_ = memory;
+  Reshape(old.width_, old.height_);
+  if (!IsEmpty()) std::memcpy(pixels_, old.pixels_, stride_ * static_cast<size_t>(height_));
+  if (old.placed_) old.memory_->Reserve(0);
 }
 
 Bitmap Bitmap::Unfilled(int32_t width, int32_t height) {
@@ -28,8 +95,12 @@ void Bitmap::Resize(int32_t width, int32_t height) {
 
 void Bitmap::ResizeKeeping(int32_t width, int32_t height, TColor fill) {
   if (width == width_ && height == height_) return;
-  Bitmap old = std::move(*this);
-  *this = Bitmap();
+  // Pixels in outside memory stay there; their block may move, so the old image is copied.
+  Bitmap old;
+  if (memory_ != nullptr)
+    old = *this;
+  else
+    old = std::move(*this);
   Reshape(width, height);
   Fill(fill);
   const int32_t w = std::min(width_, old.width_);

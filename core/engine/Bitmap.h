@@ -35,6 +35,13 @@ class Bitmap {
  public:
   Bitmap() = default;
   Bitmap(int32_t width, int32_t height) { Resize(width, height); }
+  // A copy's pixels are on the heap, wherever the original's are; a bitmap placed in
+  // outside memory (PlaceIn) keeps its place when it is assigned to.
+  Bitmap(const Bitmap& o);
+  Bitmap& operator=(const Bitmap& o);
+  Bitmap(Bitmap&& o) noexcept;
+  Bitmap& operator=(Bitmap&& o);
+  ~Bitmap() = default;
 
   int32_t Width() const { return width_; }
   int32_t Height() const { return height_; }
@@ -42,8 +49,8 @@ class Bitmap {
   bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
   TRect Bounds() const { return TRect{0, 0, width_, height_}; }
 
-  uint8_t* Row(int32_t y) { return data_.data() + static_cast<size_t>(y) * stride_; }
-  const uint8_t* Row(int32_t y) const { return data_.data() + static_cast<size_t>(y) * stride_; }
+  uint8_t* Row(int32_t y) { return pixels_ + static_cast<size_t>(y) * stride_; }
+  const uint8_t* Row(int32_t y) const { return pixels_ + static_cast<size_t>(y) * stride_; }
   uint8_t* Pixel(int32_t x, int32_t y) { return Row(y) + kPixelBytes * static_cast<size_t>(x); }
   const uint8_t* Pixel(int32_t x, int32_t y) const { return Row(y) + kPixelBytes * static_cast<size_t>(x); }
 
@@ -73,6 +80,12 @@ class Bitmap {
 
   bool operator==(const Bitmap& o) const;
 
+  // From now on the pixels live in `memory` whenever it can hold them (null: the heap),
+  // keeping the picture. `memory` must outlive the bitmap or a later PlaceIn.
+  void PlaceIn(PixelMemory* memory);
+  // The memory the pixels are in now; null when they are on the heap.
+  const PixelMemory* Memory() const { return placed_ ? memory_ : nullptr; }
+
  private:
   // Sets the size with the pixels unset (sizes below 0 count as 0).
   void Reshape(int32_t width, int32_t height);
@@ -80,7 +93,10 @@ class Bitmap {
   int32_t width_ = 0;
   int32_t height_ = 0;
   size_t stride_ = 0;
+  uint8_t* pixels_ = nullptr;  // data_'s, or the block of memory_ when placed_
   std::vector<uint8_t, PixelAllocator<uint8_t>> data_;
+  PixelMemory* memory_ = nullptr;
+  bool placed_ = false;
 };
 
 // Rows of packed 3-byte pixels, as 24-bit files and some decoders hold them, to and from the

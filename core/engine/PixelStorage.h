@@ -4,6 +4,7 @@
 // page and the address translations alone miss the cache. Large blocks are therefore
 // aligned to 2 MiB and offered to the kernel for huge pages (a hint it may ignore).
 #include <cstddef>
+#include <cstdint>
 #include <new>
 #include <utility>
 
@@ -31,6 +32,16 @@ struct PixelAllocator {
   }
   template <typename U>
   bool operator==(const PixelAllocator<U>&) const noexcept { return true; }
+};
+
+// Memory outside the heap that a bitmap's pixels can live in: memory the display reads a
+// window's pixels from, so that a frame drawn there reaches the screen with no copy.
+class PixelMemory {
+ public:
+  virtual ~PixelMemory() = default;
+  // One block of at least `bytes` (0 gives the block back), for one bitmap; the previous
+  // block is gone once this returns. Null when it cannot: the bitmap then uses the heap.
+  virtual uint8_t* Reserve(size_t bytes) = 0;
 };
 
 }  // namespace plume

@@ -197,10 +197,13 @@ void Surface::RepaintChanged(const TouchedArea& damage) {
   FFrameInvalid.Count = 0;
 }
 
+void Surface::SetFrameMemory(PixelMemory* memory) { FScreen.PlaceIn(memory); }
+
 void Surface::Clear() {
   // Not while a frame is being drawn into FScreen, nor during a transition.
   if (Animating() || FFrameDepth > 0 || FScreen.IsEmpty()) return;
   EndPanZoom();
+  // The frame's storage goes too (outside memory is given back, and kept for the next one).
   FScreen = Bitmap();
   FSpareOldScreen.reset();
   FSpareNewPicture.reset();

@@ -160,6 +160,10 @@ class Surface {
   // The window's client size changed (it reports it, including after ResizeControl).
   void ClientResized();
 
+  // Where the frame's pixels live: memory the window shows without a copy (the host keeps
+  // it until it calls this again; null: the heap). The frame on display is kept.
+  void SetFrameMemory(PixelMemory* memory);
+
   // The frame on display and the transition's bitmaps (null while idle).
   const Bitmap& Screen() const { return FScreen; }
   const Bitmap* OldScreen() const { return FOldScreen.get(); }

@@ -14,6 +14,7 @@
 
 #include "core/surface/XrgbRows.h"
 
+#include "core/engine/PixelStorage.h"
 #include "platform/WindowImages.h"
 #include "shells/qt/platform/MainThreadCalls.h"
 #include "shells/qt/QtShell.h"
@@ -55,6 +56,17 @@ QImage* DirectTarget(QPainter& painter, int scale, QPoint& offset) {
 
 }  // namespace
 
+// The frame's pixels in the memory the X server reads them from.
+class SharedFrame final : public PixelMemory {
+ public:
+  explicit SharedFrame(std::unique_ptr<SharedWindowImage> image) : image_(std::move(image)) {}
+  uint8_t* Reserve(size_t bytes) override { return image_->Reserve(bytes); }
+  SharedWindowImage& Image() { return *image_; }
+
+ private:
+  std::unique_ptr<SharedWindowImage> image_;
+};
+
 TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), PictureSurface(static_cast<SurfaceHost&>(*this)) {
   // A plain child widget: it paints into its parent's window, with no native window. Its
   // paints cover it whole (the keyed mode aside), so Qt need not erase or paint below.
@@ -62,6 +74,10 @@ TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), Picture
   setAttribute(Qt::WA_OpaquePaintEvent);
   MainThreadCalls::Instance().AttachToEventLoop();
   AttachQtShell();
+  if (auto image = SharedWindowImage::Create()) {
+    FShared = std::make_unique<SharedFrame>(std::move(image));
+    SetFrameMemory(FShared.get());
+  }
   resize(100, 100);
 }
 
@@ -101,6 +117,8 @@ TCustomPlumescreen::~TCustomPlumescreen() {
   // The core's last calls (a pending frame, the end notifications) reach this widget
   // while it is whole.
   Close();
+  // The shared memory goes before the surface does.
+  SetFrameMemory(nullptr);
 }
 
 // ---- the host of the core surface ------------------------------------------------------------
@@ -162,6 +180,7 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
         return false;
     }
   }
+  if (FShared != nullptr && PutShared(region, *handle, mapTo(top, QPoint(0, 0)) * scale_)) return true;
   QPaintDevice* device = store->paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) return false;
   auto* image = static_cast<QImage*>(device);
@@ -195,6 +214,7 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   bool written = true;
   try {
     WritePieces(*static_cast<QImage*>(device), offset, local);
+    FStaleInStore -= local;
   } catch (...) {
     written = false;
   }
@@ -202,6 +222,38 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   if (!outsidePaint) store->endPaint();
   if (!written) return false;
   store->flush(shown, handle);
+  return true;
+}
+
+bool TCustomPlumescreen::PutShared(const QRegion& region, QWindow& window, const QPoint& offset) {
+  // A native window between us and the top one would cover what is sent to the latter.
+  for (const QWidget* w = this; w != nullptr && !w->isWindow(); w = w->parentWidget())
+    if (w->internalWinId() != 0) return false;
+  const QRegion local = region & ToDevice(visibleRegion());
+  std::array<SurfacePiece, kMaxPieces> pieces;
+  for (const QRect& r : local) {
+    const int n = PiecesOf(ToTRect(r), pieces);
+    for (int i = 0; i < n; ++i)
+      if (pieces[static_cast<size_t>(i)].Source->Memory() != FShared.get()) return false;
+  }
+  const auto id = static_cast<uint32_t>(window.winId());
+  SharedWindowImage& image = FShared->Image();
+  for (const QRect& r : local) {
+    const int n = PiecesOf(ToTRect(r), pieces);
+    for (int i = 0; i < n; ++i) {
+      const SurfacePiece& p = pieces[static_cast<size_t>(i)];
+      if (!image.Put(id, p.Source->Width(), p.Source->Height(), p.SourceX, p.SourceY, p.Area.Width(), p.Area.Height(),
+                     p.Area.Left + offset.x(), p.Area.Top + offset.y()))
+        return false;  // the window's depth: known at the first piece, before anything was sent
+    }
+  }
+  image.Flush();
+  FStaleInStore += local;
+  if (FExposeWatch != &window) {
+    if (FExposeWatch != nullptr) FExposeWatch->removeEventFilter(this);
+    window.installEventFilter(this);
+    FExposeWatch = &window;
+  }
   return true;
 }
 
@@ -228,6 +280,12 @@ void TCustomPlumescreen::FollowParent() {
 }
 
 bool TCustomPlumescreen::eventFilter(QObject* watched, QEvent* event) {
+  // Before Qt answers the expose from the window's image, the frames sent past it are
+  // painted into it.
+  if (watched == FExposeWatch && event->type() == QEvent::Expose && !FStaleInStore.isEmpty()) {
+    update(ToLogical(FStaleInStore));
+    FStaleInStore = QRegion();
+  }
   if (watched == parentWidget() && event->type() == QEvent::Resize) FollowParent();
   return QWidget::eventFilter(watched, event);
 }
@@ -299,6 +357,7 @@ void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
   if (Painting() || !MainThreadCalls::OnMainThread()) return;
   // What Qt paints now needs no repaint at the next frame.
   if (!FPendingRepaint.isEmpty()) FPendingRepaint -= event->region();
+  if (!FStaleInStore.isEmpty()) FStaleInStore -= ToDevice(event->region());
   // Opaque unless keyed: the parent then needs no painting under the surface first. A
   // change of mode takes effect from the next paint, which it asks for.
   if (testAttribute(Qt::WA_OpaquePaintEvent) == FTransparentMode) {

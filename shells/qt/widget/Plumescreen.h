@@ -4,10 +4,13 @@
 // its loading, the background and the transition run. The widget forwards its size,
 // input and paints, and puts the surface's pixels on screen.
 #include <QImage>
+#include <QPointer>
 #include <QRegion>
 #include <QWidget>
+#include <QWindow>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -16,6 +19,7 @@
 namespace plume {
 
 class TCustomPlumescreen;
+class SharedFrame;
 
 using TNotifyEvent = std::function<void(TCustomPlumescreen* Sender)>;
 // Picture is the incoming picture, Screen the frame being composed (the handler may draw).
@@ -107,6 +111,9 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   // window's backing store and flushed, without Qt's repaint. False when this window
   // cannot (keyed mode, a non-raster or scaled store, widgets over the surface).
   bool PresentFrame(const QRegion& region);
+  // The same with no copy: the frame lives in memory the X server reads, and the changed
+  // pieces are sent to `window` from there. False when a piece comes from elsewhere.
+  bool PutShared(const QRegion& region, QWindow& window, const QPoint& offset);
   void PaintKeyed(QPainter& painter, const QRegion& region);
   void FollowParent();
   // The device pixels of a region of the widget, and the widget's region that covers a
@@ -122,6 +129,12 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   QRegion FPendingRepaint;  // widget pixels
   QRegion FPendingFrame;  // a frame's changed rectangles (device pixels), until RepaintNow
   QImage FKeyed;  // transparent-colour mode: one piece, keyed, before it is drawn
+  // The frame's memory shared with the X server, where there is one. What went to the
+  // window from there (device pixels) is not in the window's own image yet: an expose,
+  // which Qt answers from that image, repaints it first.
+  std::unique_ptr<SharedFrame> FShared;
+  QRegion FStaleInStore;
+  QPointer<QWindow> FExposeWatch;
 };
 
 // The surface as the slide show uses it.

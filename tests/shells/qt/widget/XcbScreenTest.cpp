@@ -2,6 +2,8 @@
 // exactly the engine's (through Qt's xcb backing store and its shared-memory transfer).
 #include <gtest/gtest.h>
 
+#include <QBackingStore>
+#include <QImage>
 #include <QWindow>
 #include <unistd.h>
 
@@ -89,6 +91,38 @@ TEST_P(XcbScreenTest, ServerShowsTheEnginesFrame) {
   for (size_t i = 0; i < shown.size(); ++i)
     ASSERT_EQ(shown[i], expected[i]) << GetParam().Name << " pixel " << i % testing_support::kHeldWidth << ","
                                      << i / testing_support::kHeldWidth;
+  surface->Stop();
+}
+
+// The frame lives in memory shared with the server and goes to the window from there, past
+// Qt's image of the window; an expose, which Qt answers from that image, still shows it.
+TEST_F(XcbScreenTest, SharedFrameReachesTheServerAndOutlivesAnExpose) {
+  host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+  host->setGeometry(0, 0, 200, 150);
+  host->show();
+  ASSERT_TRUE(testing_support::PumpUntil(
+      [&] { return host->windowHandle() != nullptr && host->windowHandle()->isExposed(); }));
+  const testing_support::ScreenCase wipe = testing_support::ScreenCases().front();
+  const std::vector<QRgb> expected = testing_support::HoldFrame(*host, *surface, rng, wipe);
+  ASSERT_NE(surface->Screen().Memory(), nullptr) << "the frame is in the server's shared memory";
+  const QPoint at = surface->mapToGlobal(QPoint(0, 0));
+  const int w = testing_support::kHeldWidth, h = testing_support::kHeldHeight;
+  ASSERT_TRUE(ShownOnServer(server->Display(), at, w, h, expected) == expected);
+  // Qt's image still holds the frame before: the new one did not go through it.
+  const auto* store = dynamic_cast<const QImage*>(host->backingStore()->paintDevice());
+  ASSERT_NE(store, nullptr);
+  int differing = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+      if ((store->pixel(surface->x() + x, surface->y() + y) & 0xFFFFFFu) != expected[static_cast<size_t>(y * w + x)])
+        ++differing;
+  EXPECT_GT(differing, 0);
+
+  // The server clears the window to its background and asks for it again.
+  XClearArea(server->Display(), static_cast<Window>(host->windowHandle()->winId()), 0, 0, 0, 0, True);
+  XSync(server->Display(), False);
+  testing_support::PumpUntil([] { return false; }, 300);
+  EXPECT_TRUE(ShownOnServer(server->Display(), at, w, h, expected) == expected);
   surface->Stop();
 }
 
