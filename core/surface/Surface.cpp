@@ -291,10 +291,17 @@ void Surface::Execute() {
 }
 
 void Surface::PrepareTransition() {
-  // The snapshot comes from the control image. Composing it afresh gives what the last
-  // paint showed, and also covers a surface that has not painted since it last changed
-  // (hidden, just resized, or with a repaint still pending).
-  ComposeBuffer();
+  // The snapshot is what the control shows where the new picture goes. When the frame keeps
+  // its size and place, unstretched and inside the control, that is the frame itself, which
+  // every paint shows there. Otherwise it comes from the control image, composed afresh: that
+  // gives what the last paint showed, and also covers a surface that has not painted since
+  // it last changed (hidden, just resized, or with a repaint still pending).
+  const bool frameStays = !FStretch && !FScreen.IsEmpty() && FScreen.Width() == FPicture.Width() &&
+                          FScreen.Height() == FPicture.Height() &&
+                          plume::CalcPictureRect(FScreen.Width(), FScreen.Height(), FHost.ClientWidth(),
+                                                 FHost.ClientHeight(), FCenter) == FPicRect &&
+                          Intersect(FPicRect, Client()) == FPicRect;
+  if (!frameStays) ComposeBuffer();
 
   FScreen.ResizeKeeping(FPicture.Width(), FPicture.Height(), FColor);
   ++FScreenGeneration;
@@ -302,7 +309,10 @@ void Surface::PrepareTransition() {
 
   // Both are written whole here, so a kept bitmap's old pixels never show.
   FOldScreen = TransitionBitmap(FSpareOldScreen);
-  StretchCopy(*FOldScreen, FOldScreen->Bounds(), FBuffer, DisplayRect(Layout()));
+  if (frameStays)
+    DrawBitmap(*FOldScreen, 0, 0, FScreen);
+  else
+    StretchCopy(*FOldScreen, FOldScreen->Bounds(), FBuffer, DisplayRect(Layout()));
 
   FNewPicture = TransitionBitmap(FSpareNewPicture);
   DrawBitmap(*FNewPicture, 0, 0, FPicture.Graphic());
