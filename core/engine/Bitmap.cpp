@@ -6,9 +6,12 @@
 
 namespace plume {
 
-Bitmap::Bitmap(const Bitmap& o)
-    : width_(o.width_), height_(o.height_), stride_(o.stride_), data_(o.pixels_, o.pixels_ + o.stride_ * static_cast<size_t>(o.height_)) {
+Bitmap::Bitmap(const Bitmap& o) : width_(o.width_), height_(o.height_), stride_(o.stride_) {
+  // Sized unset, then one copy (an element-wise copy through the allocator is far slower).
+  const size_t bytes = stride_ * static_cast<size_t>(height_);
+  data_.resize(bytes);
   pixels_ = data_.data();
+  if (bytes != 0) std::memcpy(pixels_, o.pixels_, bytes);
 }
 
 Bitmap& Bitmap::operator=(const Bitmap& o) {

@@ -116,8 +116,14 @@ constexpr std::array<FamilySteps, kStyleFamilyCount> kFamilySteps{{
 // Reports the spans of `rgn` as written: a few rectangles that follow its shape (a ring's
 // sides, not the box around it), merged where they lie close.
 void WroteRegion(FrameContext& ctx, const Region& rgn) {
+  // Most spans lie inside the rectangle the one before went into, which still holds them:
+  // what the written rectangles cover only grows.
+  TRect held{};
   for (const Band& b : rgn.Bands())
-    for (const Span& s : rgn.SpansOf(b)) ctx.Wrote(TRect{s.Left, b.Top, s.Right, b.Bottom});
+    for (const Span& s : rgn.SpansOf(b)) {
+      const TRect r{s.Left, b.Top, s.Right, b.Bottom};
+      if (Intersect(held, r) != r) held = ctx.Wrote(r);
+    }
 }
 
 TouchedArea DamageOf(const TouchedArea& restored, const TouchedArea& written) {

@@ -37,18 +37,20 @@ struct TouchedArea {
   std::array<TRect, kCapacity> Rects{};
   int Count = 0;
 
-  void Add(const TRect& r) {
-    if (r.IsEmpty()) return;
+  // Returns the rectangle that holds `r` afterwards (empty for an empty `r`). What the
+  // rectangles cover only grows: one is dropped only for a larger one that holds it.
+  TRect Add(const TRect& r) {
+    if (r.IsEmpty()) return r;
     int kept = 0;
     for (int i = 0; i < Count; ++i) {
       const TRect& t = Rects[static_cast<size_t>(i)];
-      if (Intersect(t, r) == r) return;                      // already held
+      if (Intersect(t, r) == r) return t;                    // already held
       if (Intersect(t, r) != t) Rects[static_cast<size_t>(kept++)] = t;  // drop what r holds
     }
     Count = kept;
     if (Count < kCapacity) {
       Rects[static_cast<size_t>(Count++)] = r;
-      return;
+      return r;
     }
     int best = 0;
     int64_t bestGrowth = INT64_MAX;
@@ -61,6 +63,7 @@ struct TouchedArea {
       }
     }
     Rects[static_cast<size_t>(best)] = Union(Rects[static_cast<size_t>(best)], r);
+    return Rects[static_cast<size_t>(best)];
   }
   void Set(const TRect& r) {
     Count = 0;
@@ -138,7 +141,8 @@ struct FrameContext {
     Touched = Union(Touched, c);
     TouchedRects.Add(c);
   }
-  void Wrote(const TRect& r) { Written.Add(Intersect(r, Screen.Bounds())); }
+  // Returns the rectangle of Written that now holds `r`.
+  TRect Wrote(const TRect& r) { return Written.Add(Intersect(r, Screen.Bounds())); }
   void Invalidate(const TRect& r) {
     if (Sink) Sink->InvalidatePicture(r);
   }
