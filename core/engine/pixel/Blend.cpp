@@ -1,5 +1,9 @@
 #include "core/engine/pixel/Blend.h"
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 #include "core/engine/CpuClones.h"
 
 #include <algorithm>
@@ -100,8 +104,48 @@ PLUME_CPU_PLAIN void BlendBytesIntoPlain(uint8_t* __restrict dest, const uint8_t
   BlendBytesIntoBody(dest, old, neu, n, keepWeight, takeWeight);
 }
 
+#if defined(__x86_64__) || defined(__i386__)
+// A whole frame blended into a third bitmap writes more than the caches hold, and nothing
+// reads it back before the next frame but the display: its rows go straight to memory
+// (streaming stores), which spares reading each destination line in first. The same
+// arithmetic as BlendOne, 32 bytes at a time: the two parts never sum above 255, so packing
+// with saturation keeps every byte as the scalar form does.
+constexpr size_t kStreamedBlendBytes = size_t{1} << 20;
+
+PLUME_CPU_WIDE void BlendBytesIntoStreamed(uint8_t* dest, const uint8_t* old, const uint8_t* neu, size_t n,
+                                           uint16_t keepWeight, uint16_t takeWeight) {
+  // Up to the first 32-byte boundary of the destination as usual: whole pixels, since a
+  // bitmap's rows are.
+  const size_t head = std::min(n, (32 - reinterpret_cast<uintptr_t>(dest) % 32) % 32);
+  BlendBytesIntoBody(dest, old, neu, head, keepWeight, takeWeight);
+  const __m256i keep = _mm256_set1_epi16(static_cast<short>(keepWeight));
+  const __m256i take = _mm256_set1_epi16(static_cast<short>(takeWeight));
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i opaque = _mm256_set1_epi32(static_cast<int>(uint32_t{kOpaque} << 24));
+  size_t i = head;
+  for (; i + 32 <= n; i += 32) {
+    const __m256i o = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(old + i));
+    const __m256i s = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(neu + i));
+    const __m256i lo = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpacklo_epi8(o, zero), keep),
+                                        _mm256_mulhi_epu16(_mm256_unpacklo_epi8(s, zero), take));
+    const __m256i hi = _mm256_add_epi16(_mm256_mulhi_epu16(_mm256_unpackhi_epi8(o, zero), keep),
+                                        _mm256_mulhi_epu16(_mm256_unpackhi_epi8(s, zero), take));
+    _mm256_stream_si256(reinterpret_cast<__m256i*>(dest + i),
+                        _mm256_or_si256(_mm256_packus_epi16(lo, hi), opaque));
+  }
+  _mm_sfence();  // the streamed rows are in memory before anyone is told of them
+  BlendBytesIntoBody(dest + i, old + i, neu + i, n - i, keepWeight, takeWeight);
+}
+#endif
+
 void BlendBytesInto(uint8_t* dest, const uint8_t* old, const uint8_t* neu, size_t n, uint16_t keepWeight,
                     uint16_t takeWeight) {
+#if defined(__x86_64__) || defined(__i386__)
+  if (n >= kStreamedBlendBytes && CpuHasWideVectors()) {
+    BlendBytesIntoStreamed(dest, old, neu, n, keepWeight, takeWeight);
+    return;
+  }
+#endif
   if (CpuHasWideVectors())
     BlendBytesIntoWide(dest, old, neu, n, keepWeight, takeWeight);
   else

@@ -38,6 +38,28 @@ TEST(BlendBitmaps, EqualsTheTruncatingFormulaForEveryByteAndPercent) {
   }
 }
 
+// A whole frame blended into a third bitmap, over a megabyte as a screen's is (the build that
+// streams its rows to memory), ending mid-vector: the same formula for every byte.
+TEST(BlendBitmaps, IntoAThirdBitmapEqualsTheFormula) {
+  constexpr int32_t W = 257, H = 1021;
+  Bitmap old(W, H), neu(W, H), dest(W, H);
+  for (int32_t y = 0; y < H; ++y)
+    for (int32_t x = 0; x < W; ++x) {
+      old.SetPixelColor(x, y, RGB(uint8_t(y), uint8_t(x + y), uint8_t(x)));
+      neu.SetPixelColor(x, y, RGB(uint8_t(x), uint8_t(3 * x), uint8_t(y)));
+    }
+  for (const int percent : {1, 13, 50, 77, 99}) {
+    BlendBitmapsInto(dest, old, neu, static_cast<uint8_t>(percent));
+    for (int32_t y = 0; y < H; ++y)
+      for (int32_t x = 0; x < W; ++x)
+        for (int b = 0; b < 3; ++b) {
+          const int want = old.Pixel(x, y)[b] * (100 - percent) / 100 + neu.Pixel(x, y)[b] * percent / 100;
+          ASSERT_EQ(dest.Pixel(x, y)[b], want) << x << "," << y << " byte " << b << " at " << percent;
+          ASSERT_EQ(dest.Pixel(x, y)[3], kOpaque);
+        }
+  }
+}
+
 TEST(BlendBitmaps, WorkedExampleAndUnequalSizes) {
   // 100 under 201 at 50: 50 + 100 = 150.
   EXPECT_EQ(BlendByte(100, 201, 50), 150);
