@@ -92,6 +92,11 @@ int PlanCover(FrameContext& ctx, StyleFamily family, TRect* cover, bool& direct)
     case StyleFamily::Region:
       if (ctx.Progress == 100) break;  // the end step draws the new picture whole
       return 0;
+    case StyleFamily::Immediate:
+      // Forward and with no handler drawing instead, style 0 ends in this frame, whose end
+      // step draws the new picture whole.
+      if (ctx.Reverse || (ctx.Hooks != nullptr && ctx.Hooks->CustomDraw)) return 0;
+      break;
     default:
       return 0;
   }
