@@ -1,5 +1,5 @@
 #pragma once
-// A picture container: one 24-bit graphic (or none) and a change notification.
+// A picture container: one graphic (or none) and a change notification.
 // The surface owns several (Picture, BgPicture, the background and last pictures).
 #include <functional>
 #include <utility>
