@@ -15,31 +15,28 @@ Bitmap::Bitmap(const Bitmap& o) : width_(o.width_), height_(o.height_), stride_(
 }
 
 Bitmap& Bitmap::operator=(const Bitmap& o) {
-  // Keeps this bitmap's own place for its pixels.
-  if (this == &o) return *this;
-  Reshape(o.width_, o.height_);
-  if (!IsEmpty()) std::memcpy(pixels_, o.pixels_, stride_ * static_cast<size_t>(height_));
+  if (this != &o) CopyPixelsOf(o);
   return *this;
 }
 
-Bitmap::Bitmap(Bitmap&& o) noexcept
-    : width_(o.width_), height_(o.height_), stride_(o.stride_), pixels_(o.pixels_), data_(std::move(o.data_)),
-      memory_(o.memory_), placed_(o.placed_) {
-  o.width_ = o.height_ = 0;
-  o.stride_ = 0;
-  o.pixels_ = nullptr;
-  o.memory_ = nullptr;
-  o.placed_ = false;
-}
+Bitmap::Bitmap(Bitmap&& o) noexcept { TakeStorageOf(o); }
 
 Bitmap& Bitmap::operator=(Bitmap&& o) {
   if (this == &o) return *this;
-  if (memory_ != nullptr) {
-    // Placed pixels stay where they are placed: the picture is copied in.
-    Reshape(o.width_, o.height_);
-    if (!IsEmpty()) std::memcpy(pixels_, o.pixels_, stride_ * static_cast<size_t>(height_));
-    return *this;
-  }
+  // Placed pixels stay where they are placed: the picture is copied in.
+  if (memory_ != nullptr)
+    CopyPixelsOf(o);
+  else
+    TakeStorageOf(o);
+  return *this;
+}
+
+void Bitmap::CopyPixelsOf(const Bitmap& o) {
+  Reshape(o.width_, o.height_);
+  if (!IsEmpty()) std::memcpy(pixels_, o.pixels_, stride_ * static_cast<size_t>(height_));
+}
+
+void Bitmap::TakeStorageOf(Bitmap& o) noexcept {
   width_ = o.width_;
   height_ = o.height_;
   stride_ = o.stride_;
@@ -52,7 +49,6 @@ Bitmap& Bitmap::operator=(Bitmap&& o) {
   o.pixels_ = nullptr;
   o.memory_ = nullptr;
   o.placed_ = false;
-  return *this;
 }
 
 void Bitmap::Reshape(int32_t width, int32_t height) {
@@ -80,8 +76,7 @@ void Bitmap::PlaceIn(PixelMemory* memory) {
   if (memory == memory_) return;
   Bitmap old = std::move(*this);
   memory_ = memory;
-  Reshape(old.width_, old.height_);
-  if (!IsEmpty()) std::memcpy(pixels_, old.pixels_, stride_ * static_cast<size_t>(height_));
+  CopyPixelsOf(old);
   if (old.placed_) old.memory_->Reserve(0);
 }
 

@@ -89,6 +89,10 @@ class Bitmap {
  private:
   // Sets the size with the pixels unset (sizes below 0 count as 0).
   void Reshape(int32_t width, int32_t height);
+  // Takes `o`'s size and pixels into this bitmap's own place for them.
+  void CopyPixelsOf(const Bitmap& o);
+  // Takes `o`'s storage, wherever it is, leaving `o` empty and on the heap.
+  void TakeStorageOf(Bitmap& o) noexcept;
 
   int32_t width_ = 0;
   int32_t height_ = 0;

@@ -180,18 +180,18 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
         return false;
     }
   }
-  if (FShared != nullptr && PutShared(region, *handle, mapTo(top, QPoint(0, 0)) * scale_)) return true;
+  // The widget's visible part, in the window's coordinates: `local` and `offset` in device
+  // pixels, `shown` (below) in the window's own.
+  const QPoint origin = mapTo(top, QPoint(0, 0));
+  const QPoint offset = origin * scale_;
+  const QRegion local = region & ToDevice(visibleRegion());
+  if (FShared != nullptr && PutShared(local, *handle, offset)) return true;
   QPaintDevice* device = store->paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) return false;
   auto* image = static_cast<QImage*>(device);
   const QImage::Format f = image->format();
   if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
   if (image->devicePixelRatio() != scale_) return false;
-  // The widget's visible part, in the window's coordinates: `local` and `offset` in device
-  // pixels, `shown` in the window's own.
-  const QPoint origin = mapTo(top, QPoint(0, 0));
-  const QPoint offset = origin * scale_;
-  const QRegion local = region & ToDevice(visibleRegion());
   if (local.isEmpty()) return true;
   const QRegion shown = ToLogical(local).translated(origin);
   // Where the display allows it, the rows go into the window's image without a paint
@@ -225,11 +225,10 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   return true;
 }
 
-bool TCustomPlumescreen::PutShared(const QRegion& region, QWindow& window, const QPoint& offset) {
+bool TCustomPlumescreen::PutShared(const QRegion& local, QWindow& window, const QPoint& offset) {
   // A native window between us and the top one would cover what is sent to the latter.
   for (const QWidget* w = this; w != nullptr && !w->isWindow(); w = w->parentWidget())
     if (w->internalWinId() != 0) return false;
-  const QRegion local = region & ToDevice(visibleRegion());
   std::array<SurfacePiece, kMaxPieces> pieces;
   for (const QRect& r : local) {
     const int n = PiecesOf(ToTRect(r), pieces);

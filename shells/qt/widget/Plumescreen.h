@@ -111,9 +111,11 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   // window's backing store and flushed, without Qt's repaint. False when this window
   // cannot (keyed mode, a non-raster or scaled store, widgets over the surface).
   bool PresentFrame(const QRegion& region);
-  // The same with no copy: the frame lives in memory the X server reads, and the changed
-  // pieces are sent to `window` from there. False when a piece comes from elsewhere.
-  bool PutShared(const QRegion& region, QWindow& window, const QPoint& offset);
+  // The same with no copy: the frame lives in memory the X server reads, and the pieces of
+  // `local` (the widget's visible device pixels that changed) are sent to `window`, where
+  // widget pixels sit `offset` away. False, with nothing sent, when a piece comes from
+  // elsewhere.
+  bool PutShared(const QRegion& local, QWindow& window, const QPoint& offset);
   void PaintKeyed(QPainter& painter, const QRegion& region);
   void FollowParent();
   // The device pixels of a region of the widget, and the widget's region that covers a

@@ -45,6 +45,14 @@ class XcbScreenTest : public testing_support::SurfaceTest, public ::testing::Wit
     if (server == nullptr || !server->Ok()) GTEST_SKIP() << "no Xvfb";
     SurfaceTest::SetUp();
   }
+  // The host as a frameless top-level window at the screen's corner, once the server shows it.
+  bool ShowHost() {
+    host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    host->setGeometry(0, 0, 200, 150);
+    host->show();
+    return testing_support::PumpUntil(
+        [&] { return host->windowHandle() != nullptr && host->windowHandle()->isExposed(); });
+  }
   static inline e2e::XServer* server = nullptr;
 };
 
@@ -77,11 +85,7 @@ std::vector<QRgb> PixelsOf(const Bitmap& b) {
 }
 
 TEST_P(XcbScreenTest, ServerShowsTheEnginesFrame) {
-  host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  host->setGeometry(0, 0, 200, 150);
-  host->show();
-  ASSERT_TRUE(testing_support::PumpUntil(
-      [&] { return host->windowHandle() != nullptr && host->windowHandle()->isExposed(); }));
+  ASSERT_TRUE(ShowHost());
   const std::vector<QRgb> expected = testing_support::HoldFrame(*host, *surface, rng, GetParam());
   const QPoint at = surface->mapToGlobal(QPoint(0, 0));
   // The server draws what Qt sent once it has handled it; pump until it matches (bounded).
@@ -97,11 +101,7 @@ TEST_P(XcbScreenTest, ServerShowsTheEnginesFrame) {
 // The frame lives in memory shared with the server and goes to the window from there, past
 // Qt's image of the window; an expose, which Qt answers from that image, still shows it.
 TEST_F(XcbScreenTest, SharedFrameReachesTheServerAndOutlivesAnExpose) {
-  host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  host->setGeometry(0, 0, 200, 150);
-  host->show();
-  ASSERT_TRUE(testing_support::PumpUntil(
-      [&] { return host->windowHandle() != nullptr && host->windowHandle()->isExposed(); }));
+  ASSERT_TRUE(ShowHost());
   const testing_support::ScreenCase wipe = testing_support::ScreenCases().front();
   const std::vector<QRgb> expected = testing_support::HoldFrame(*host, *surface, rng, wipe);
   ASSERT_NE(surface->Screen().Memory(), nullptr) << "the frame is in the server's shared memory";
@@ -132,11 +132,7 @@ using XcbHeldPictureTest = XcbScreenTest;
 
 TEST_F(XcbHeldPictureTest, ServerShowsTheBlurredFillAndThePanZoom) {
   constexpr int32_t kWidth = 160, kHeight = 90;
-  host->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
-  host->setGeometry(0, 0, 200, 150);
-  host->show();
-  ASSERT_TRUE(testing_support::PumpUntil(
-      [&] { return host->windowHandle() != nullptr && host->windowHandle()->isExposed(); }));
+  ASSERT_TRUE(ShowHost());
   const std::string path =
       (std::filesystem::temp_directory_path() / ("xcb-blur-fill-" + std::to_string(::getpid()) + ".bmp")).string();
   std::string error;
