@@ -45,4 +45,47 @@ class SharedWindowImage {
   std::unique_ptr<State> state_;
 };
 
+// The same on Wayland: the memory is a wl_shm buffer shown by a sub-surface of the
+// window's surface, placed over the picture. The compositor reads the rows itself, so a
+// frame costs its damage and a commit. The sub-surface takes no input (the window below
+// gets it) and runs unsynchronised: its commits show at once. Every call comes from the
+// thread the toolkit runs its windows on.
+class WaylandWindowImage {
+ public:
+  // Null where it cannot be had: no connection, or a compositor without sub-surfaces or
+  // shared-memory buffers of xRGB words. `display` is the toolkit's wl_display.
+  static std::unique_ptr<WaylandWindowImage> Create(void* display);
+  ~WaylandWindowImage();
+  WaylandWindowImage(const WaylandWindowImage&) = delete;
+  WaylandWindowImage& operator=(const WaylandWindowImage&) = delete;
+
+  // As SharedWindowImage::Reserve; a new block takes the sub-surface off screen.
+  uint8_t* Reserve(size_t bytes);
+  // Shows the block's `width` x `height` picture (rows `stride` bytes apart) over `parent`
+  // (a wl_surface), its corner at (x, y) of the parent's coordinates, at `scale` pixels per
+  // unit there. Only what differs from the last call is requested, and Commit sends it; a
+  // new picture is damaged whole, later changes through Damage. False, with nothing
+  // requested, for a picture the block does not hold or the scale does not divide.
+  bool Show(void* parent, int32_t x, int32_t y, int32_t scale, int32_t width, int32_t height, int32_t stride);
+  // True once after a Show whose new place or new sub-surface takes effect only when the
+  // parent commits next.
+  bool TakeParentCommit();
+  // Marks a rectangle of the picture (its own pixels) as changed.
+  void Damage(int32_t x, int32_t y, int32_t width, int32_t height);
+  // Shows what was damaged since the last commit, and sends it.
+  void Commit();
+  // Takes the picture off screen (the parent shows again there) until the next Show.
+  void Hide();
+  bool Shown() const;
+  // The parent surface is about to go: the sub-surface goes first (the next Show makes one).
+  void Detach();
+
+ private:
+  struct State;
+  explicit WaylandWindowImage(std::unique_ptr<State> state);
+  void DropBuffer();
+  void Release();
+  std::unique_ptr<State> state_;
+};
+
 }  // namespace plume

@@ -17,6 +17,7 @@
 #include "core/engine/PixelStorage.h"
 #include "platform/WindowImages.h"
 #include "shells/qt/platform/MainThreadCalls.h"
+#include "shells/qt/platform/WaylandHandles.h"
 #include "shells/qt/QtShell.h"
 
 namespace plume {
@@ -56,15 +57,19 @@ QImage* DirectTarget(QPainter& painter, int scale, QPoint& offset) {
 
 }  // namespace
 
-// The frame's pixels in the memory the X server reads them from.
+// The frame's pixels in the memory the display server reads them from: the X server's,
+// or a Wayland buffer the compositor shows over the window.
 class SharedFrame final : public PixelMemory {
  public:
-  explicit SharedFrame(std::unique_ptr<SharedWindowImage> image) : image_(std::move(image)) {}
-  uint8_t* Reserve(size_t bytes) override { return image_->Reserve(bytes); }
-  SharedWindowImage& Image() { return *image_; }
+  explicit SharedFrame(std::unique_ptr<SharedWindowImage> image) : x11_(std::move(image)) {}
+  explicit SharedFrame(std::unique_ptr<WaylandWindowImage> image) : wayland_(std::move(image)) {}
+  uint8_t* Reserve(size_t bytes) override { return x11_ ? x11_->Reserve(bytes) : wayland_->Reserve(bytes); }
+  SharedWindowImage* X11() { return x11_.get(); }
+  WaylandWindowImage* Wayland() { return wayland_.get(); }
 
  private:
-  std::unique_ptr<SharedWindowImage> image_;
+  std::unique_ptr<SharedWindowImage> x11_;
+  std::unique_ptr<WaylandWindowImage> wayland_;
 };
 
 TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), PictureSurface(static_cast<SurfaceHost&>(*this)) {
@@ -74,10 +79,11 @@ TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), Picture
   setAttribute(Qt::WA_OpaquePaintEvent);
   MainThreadCalls::Instance().AttachToEventLoop();
   AttachQtShell();
-  if (auto image = SharedWindowImage::Create()) {
+  if (auto image = SharedWindowImage::Create())
     FShared = std::make_unique<SharedFrame>(std::move(image));
-    SetFrameMemory(FShared.get());
-  }
+  else if (auto buffer = WaylandWindowImage::Create(QtWaylandDisplay()))
+    FShared = std::make_unique<SharedFrame>(std::move(buffer));
+  if (FShared != nullptr) SetFrameMemory(FShared.get());
   resize(100, 100);
 }
 
@@ -163,29 +169,19 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   QBackingStore* store = top->backingStore();
   if (handle == nullptr || store == nullptr || !handle->isExposed() || top->devicePixelRatioF() != scale_) return false;
   // Only where nothing else shows: no child of ours, no sibling stacked above us.
-  const QRect area = ToLogical(region.boundingRect());
-  for (const QObject* o : children())
-    if (const auto* w = qobject_cast<const QWidget*>(o); w != nullptr && w->isVisible() && w->geometry().intersects(area))
-      return false;
-  if (QWidget* parent = parentWidget()) {
-    const QRect parentArea = area.translated(pos());
-    bool above = false;
-    for (const QObject* o : parent->children()) {
-      if (o == this) {
-        above = true;
-        continue;
-      }
-      if (const auto* w = qobject_cast<const QWidget*>(o);
-          above && w != nullptr && w->isVisible() && w->geometry().intersects(parentArea))
-        return false;
-    }
-  }
+  if (Covered(ToLogical(region.boundingRect()))) return false;
   // The widget's visible part, in the window's coordinates: `local` and `offset` in device
   // pixels, `shown` (below) in the window's own.
   const QPoint origin = mapTo(top, QPoint(0, 0));
   const QPoint offset = origin * scale_;
-  const QRegion local = region & ToDevice(visibleRegion());
-  if (FShared != nullptr && PutShared(local, *handle, offset)) return true;
+  QRegion local = region & ToDevice(visibleRegion());
+  if (FShared != nullptr && FShared->X11() != nullptr && PutShared(local, *handle, offset)) return true;
+  if (FShared != nullptr && FShared->Wayland() != nullptr) {
+    // What the sub-surface shows is committed there; the rest (the background around a
+    // smaller picture) goes the usual way.
+    if (ShowOnSubsurface()) local = CommitToSubsurface(local);
+    if (local.isEmpty()) return true;
+  }
   QPaintDevice* device = store->paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) return false;
   auto* image = static_cast<QImage*>(device);
@@ -225,10 +221,95 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   return true;
 }
 
+bool TCustomPlumescreen::Covered(const QRect& area) const {
+  for (const QObject* o : children())
+    if (const auto* w = qobject_cast<const QWidget*>(o); w != nullptr && w->isVisible() && w->geometry().intersects(area))
+      return true;
+  if (const QWidget* parent = parentWidget()) {
+    const QRect parentArea = area.translated(pos());
+    bool above = false;
+    for (const QObject* o : parent->children()) {
+      if (o == this) {
+        above = true;
+        continue;
+      }
+      if (const auto* w = qobject_cast<const QWidget*>(o);
+          above && w != nullptr && w->isVisible() && w->geometry().intersects(parentArea))
+        return true;
+    }
+  }
+  return false;
+}
+
+bool TCustomPlumescreen::NativeWindowBetween() const {
+  for (const QWidget* w = this; w != nullptr && !w->isWindow(); w = w->parentWidget())
+    if (w->internalWinId() != 0) return true;
+  return false;
+}
+
+bool TCustomPlumescreen::ShowOnSubsurface() {
+  WaylandWindowImage& image = *FShared->Wayland();
+  const Bitmap& frame = Screen();
+  const QRect picture = ToQRect(PicRect());
+  QWidget* top = window();
+  QWindow* handle = top->windowHandle();
+  // The sub-surface lies over the whole picture: it shows where the frame is shown
+  // unscaled, whole and uncovered, on a window whose scale the frame's pixels keep.
+  std::array<SurfacePiece, kMaxPieces> pieces;
+  const bool showable =
+      !FTransparentMode && isVisible() && updatesEnabled() && handle != nullptr && handle->isExposed() &&
+      top->devicePixelRatioF() == scale_ && frame.Memory() == FShared.get() && !picture.isEmpty() &&
+      picture.x() % scale_ == 0 && picture.y() % scale_ == 0 && PiecesOf(PicRect(), pieces) == 1 &&
+      pieces[0].Source == &frame && pieces[0].Area == PicRect() && pieces[0].SourceX == 0 && pieces[0].SourceY == 0 &&
+      picture.width() == frame.Width() && picture.height() == frame.Height() &&
+      ToDevice(visibleRegion()).intersected(picture) == QRegion(picture) && !Covered(ToLogical(picture)) &&
+      !NativeWindowBetween();
+  void* parent = showable ? QtWaylandSurface(*handle) : nullptr;
+  const QPoint at = mapTo(top, picture.topLeft() / scale_) +
+                    QPoint(handle != nullptr ? handle->frameMargins().left() : 0,
+                           handle != nullptr ? handle->frameMargins().top() : 0);
+  if (parent == nullptr || !image.Show(parent, at.x(), at.y(), scale_, frame.Width(), frame.Height(),
+                                       static_cast<int32_t>(frame.Stride()))) {
+    HideSubsurface();
+    return false;
+  }
+  WatchWindow(*handle);
+  // A new sub-surface or place takes effect when the window's surface commits next, as a
+  // paint of the smallest piece of it makes it do.
+  if (image.TakeParentCommit()) update(QRect(ToLogical(picture).topLeft(), QSize(1, 1)));
+  return true;
+}
+
+QRegion TCustomPlumescreen::CommitToSubsurface(const QRegion& local) {
+  WaylandWindowImage& image = *FShared->Wayland();
+  const QRect picture = ToQRect(PicRect());
+  for (const QRect& r : local & picture)
+    image.Damage(r.x() - picture.x(), r.y() - picture.y(), r.width(), r.height());
+  image.Commit();
+  // Qt's own image of the window keeps the frame from before there, shown again should the
+  // sub-surface go.
+  FStaleInStore += local & picture;
+  return local - picture;
+}
+
+void TCustomPlumescreen::HideSubsurface() {
+  WaylandWindowImage* image = FShared != nullptr ? FShared->Wayland() : nullptr;
+  if (image == nullptr || !image->Shown()) return;
+  image->Hide();
+  if (!FStaleInStore.isEmpty()) update(ToLogical(FStaleInStore));
+  FStaleInStore = QRegion();
+}
+
+void TCustomPlumescreen::WatchWindow(QWindow& window) {
+  if (FExposeWatch == &window) return;
+  if (FExposeWatch != nullptr) FExposeWatch->removeEventFilter(this);
+  window.installEventFilter(this);
+  FExposeWatch = &window;
+}
+
 bool TCustomPlumescreen::PutShared(const QRegion& local, QWindow& window, const QPoint& offset) {
   // A native window between us and the top one would cover what is sent to the latter.
-  for (const QWidget* w = this; w != nullptr && !w->isWindow(); w = w->parentWidget())
-    if (w->internalWinId() != 0) return false;
+  if (NativeWindowBetween()) return false;
   std::array<SurfacePiece, kMaxPieces> pieces;
   for (const QRect& r : local) {
     const int n = PiecesOf(ToTRect(r), pieces);
@@ -236,7 +317,7 @@ bool TCustomPlumescreen::PutShared(const QRegion& local, QWindow& window, const 
       if (pieces[static_cast<size_t>(i)].Source->Memory() != FShared.get()) return false;
   }
   const auto id = static_cast<uint32_t>(window.winId());
-  SharedWindowImage& image = FShared->Image();
+  SharedWindowImage& image = *FShared->X11();
   for (const QRect& r : local) {
     const int n = PiecesOf(ToTRect(r), pieces);
     for (int i = 0; i < n; ++i) {
@@ -248,11 +329,7 @@ bool TCustomPlumescreen::PutShared(const QRegion& local, QWindow& window, const 
   }
   image.Flush();
   FStaleInStore += local;
-  if (FExposeWatch != &window) {
-    if (FExposeWatch != nullptr) FExposeWatch->removeEventFilter(this);
-    window.installEventFilter(this);
-    FExposeWatch = &window;
-  }
+  WatchWindow(window);
   return true;
 }
 
@@ -281,10 +358,15 @@ void TCustomPlumescreen::FollowParent() {
 bool TCustomPlumescreen::eventFilter(QObject* watched, QEvent* event) {
   // Before Qt answers the expose from the window's image, the frames sent past it are
   // painted into it.
-  if (watched == FExposeWatch && event->type() == QEvent::Expose && !FStaleInStore.isEmpty()) {
+  if (watched == FExposeWatch && event->type() == QEvent::Expose && !FStaleInStore.isEmpty() && FShared != nullptr &&
+      FShared->X11() != nullptr) {
     update(ToLogical(FStaleInStore));
     FStaleInStore = QRegion();
   }
+  // A hidden window's surface goes, and the sub-surface with it; showing it again makes both
+  // anew.
+  if (watched == FExposeWatch && event->type() == QEvent::Hide && FShared != nullptr && FShared->Wayland() != nullptr)
+    FShared->Wayland()->Detach();
   if (watched == parentWidget() && event->type() == QEvent::Resize) FollowParent();
   return QWidget::eventFilter(watched, event);
 }
@@ -374,6 +456,9 @@ void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
     // A failed paint leaves the old image; the next invalidation paints again.
   }
   EndPaint();
+  // Over the picture the sub-surface, when there is one, shows what was painted.
+  if (FShared != nullptr && FShared->Wayland() != nullptr && ShowOnSubsurface())
+    CommitToSubsurface(ToDevice(event->region()));
 }
 
 void TCustomPlumescreen::resizeEvent(QResizeEvent* event) {

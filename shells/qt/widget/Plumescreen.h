@@ -116,6 +116,20 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   // widget pixels sit `offset` away. False, with nothing sent, when a piece comes from
   // elsewhere.
   bool PutShared(const QRegion& local, QWindow& window, const QPoint& offset);
+  // Wayland: shows the frame on a sub-surface over the picture rectangle, where it can lie
+  // there whole and uncovered (false, and any sub-surface hidden, elsewhere).
+  bool ShowOnSubsurface();
+  // Commits the part of `local` (device pixels) inside the picture to the sub-surface, and
+  // returns the rest.
+  QRegion CommitToSubsurface(const QRegion& local);
+  // Takes the sub-surface off the window, which then paints the picture again itself.
+  void HideSubsurface();
+  // Whether a visible widget of ours or stacked above us lies in `area` (widget pixels).
+  bool Covered(const QRect& area) const;
+  // Whether a native window lies between this widget and its top-level window.
+  bool NativeWindowBetween() const;
+  // Hears the top-level window's exposes and hiding.
+  void WatchWindow(QWindow& window);
   void PaintKeyed(QPainter& painter, const QRegion& region);
   void FollowParent();
   // The device pixels of a region of the widget, and the widget's region that covers a
@@ -131,9 +145,10 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   QRegion FPendingRepaint;  // widget pixels
   QRegion FPendingFrame;  // a frame's changed rectangles (device pixels), until RepaintNow
   QImage FKeyed;  // transparent-colour mode: one piece, keyed, before it is drawn
-  // The frame's memory shared with the X server, where there is one. What went to the
-  // window from there (device pixels) is not in the window's own image yet: an expose,
-  // which Qt answers from that image, repaints it first.
+  // The frame's memory shared with the display server, where there is one. What went to
+  // the window from there (device pixels) is not in the window's own image yet: an X
+  // expose, which Qt answers from that image, repaints it first, as does taking the Wayland
+  // sub-surface away.
   std::unique_ptr<SharedFrame> FShared;
   QRegion FStaleInStore;
   QPointer<QWindow> FExposeWatch;

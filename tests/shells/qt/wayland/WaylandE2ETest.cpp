@@ -1,5 +1,7 @@
 // The full-screen show as a Wayland client, and the idle services that start it, on a
 // headless sway (tests/shells/qt/wayland/SwayBed.h).
+#include <regex>
+
 #include "tests/shells/qt/wayland/SwayBed.h"
 
 namespace plume::e2e {
@@ -47,6 +49,41 @@ TEST_F(WaylandE2E, ShowCoversTheOutputInListOrderWithItsCaptionAndAKeyEndsIt) {
 
   Type("a");
   EXPECT_EQ(saver->WaitExit(milliseconds(3000)), 0) << "a key did not end the show";
+}
+
+// The frames go to the compositor from the frame's own memory, a buffer on a sub-surface over
+// the picture: the window's own surface is not committed for each of them.
+TEST_F(WaylandE2E, FramesReachTheOutputFromASubsurfaceOverThePicture) {
+  // The cross-fade alone, at the slowest speed: 100 frames a transition.
+  Sections show{{"Set", {{"EffectSpeed2", "5"}}}};
+  for (int style = 1; style < 128; ++style)
+    if (style != 118) show["Transitions"][std::to_string(style * 3)] = "0";
+  WriteRedGreenShow(show);
+  auto saver = StartSaver({"/s"}, {"WAYLAND_DEBUG=client"});
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(8000)).Ok()) << ReadFile(Path("saver.out"));
+  const Shot green = CentreShows(kGreen, milliseconds(8000));
+  ASSERT_TRUE(green.Ok()) << "the second picture never followed";
+  const auto box = green.Bounds([](Rgb c) { return Near(c, kGreen); }, 0, 0, kW, kH);
+  ASSERT_TRUE(box.has_value());
+  EXPECT_EQ(box->x0, (kW - kPicW) / 2);
+  EXPECT_EQ(box->y1 - box->y0, kPicH);
+  saver.reset();
+
+  // The client's requests as the Wayland library logs them: "wl_surface@12.commit()".
+  const std::string log = ReadFile(Path("saver.out"));
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(wl_subcompositor@\d+\.get_subsurface\(new id wl_subsurface@\d+, wl_surface@(\d+), wl_surface@(\d+)\))")))
+      << "no sub-surface was made";
+  const std::string ours = m[1], window = m[2];
+  const auto count = [&](const std::string& pattern) {
+    const std::regex re(pattern);
+    return std::distance(std::sregex_iterator(log.begin(), log.end(), re), std::sregex_iterator());
+  };
+  const auto frames = count(R"(-> wl_surface@)" + ours + R"(\.commit\(\))");
+  const auto windowCommits = count(R"(-> wl_surface@)" + window + R"(\.commit\(\))");
+  EXPECT_GE(frames, 50) << "frames committed to the sub-surface";
+  EXPECT_LT(windowCommits * 4, frames) << "the window's own surface was committed " << windowCommits << " times";
+  EXPECT_GT(count(R"(-> wl_surface@)" + ours + R"(\.damage_buffer\()"), 50);
 }
 
 TEST_F(WaylandE2E, EscOnlyModeKeepsRunningOnOtherKeysAndEndsOnEsc) {
