@@ -31,6 +31,7 @@ struct WaylandWindowImage::State {
   bool Placed = false;
   int32_t X = 0, Y = 0;
   int32_t Scale = 1;
+  bool Opaque = false;  // the opaque region covers the picture at this size and scale
   bool Attached = false;  // Buffer is what the sub-surface shows
   bool ParentCommit = false;  // a new place or sub-surface waits for the parent's commit
 };
@@ -166,6 +167,7 @@ bool WaylandWindowImage::Show(void* parent, int32_t x, int32_t y, int32_t scale,
     wl_subsurface_set_desync(s.Subsurface);
     s.Placed = false;
     s.Scale = 1;
+    s.Opaque = false;
     parentCommit = true;
   }
   if (!s.Placed || x != s.X || y != s.Y) {
@@ -178,6 +180,7 @@ bool WaylandWindowImage::Show(void* parent, int32_t x, int32_t y, int32_t scale,
   if (scale != s.Scale) {
     wl_surface_set_buffer_scale(s.Surface, scale);
     s.Scale = scale;
+    s.Opaque = false;  // its region is in the surface's units, which the scale sets
   }
   if (s.Buffer == nullptr || width != s.Width || height != s.Height || stride != s.Stride) {
     if (s.Buffer != nullptr) wl_buffer_destroy(s.Buffer);
@@ -186,6 +189,15 @@ bool WaylandWindowImage::Show(void* parent, int32_t x, int32_t y, int32_t scale,
     s.Height = height;
     s.Stride = stride;
     s.Attached = false;
+    s.Opaque = false;
+  }
+  if (!s.Opaque) {
+    // Every pixel is opaque: the compositor need not draw the window below it first.
+    wl_region* whole = wl_compositor_create_region(s.Compositor);
+    wl_region_add(whole, 0, 0, width / scale, height / scale);
+    wl_surface_set_opaque_region(s.Surface, whole);
+    wl_region_destroy(whole);
+    s.Opaque = true;
   }
   if (!s.Attached) {
     wl_surface_attach(s.Surface, s.Buffer, 0, 0);
