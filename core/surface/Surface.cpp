@@ -175,7 +175,9 @@ PictureLayout Surface::Layout() const {
   return l;
 }
 
-void Surface::InvalidatePicture(const TRect& R) {
+void Surface::InvalidatePicture(const TRect& R) { InvalidatePicture(R, false); }
+
+void Surface::InvalidatePicture(const TRect& R, bool withNextFrame) {
   const TRect r = MapPictureToControl(R, Layout(), FCenter);
   if (FState == TransitionState::Closing) return;
   if (ShowObserver* observer = installedObserver.load()) observer->PictureInvalidated(*this, r);
@@ -183,7 +185,11 @@ void Surface::InvalidatePicture(const TRect& R) {
     FFrameInvalid.Add(R);
     return;
   }
-  if (!r.IsEmpty()) FHost.InvalidateControl(r);
+  if (r.IsEmpty()) return;
+  if (withNextFrame)
+    FHost.InvalidateFrame(r);
+  else
+    FHost.InvalidateControl(r);
 }
 
 void Surface::RepaintChanged(const TouchedArea& damage) {
@@ -372,9 +378,15 @@ void Surface::Animate() {
 void Surface::SetProgress(int Value) {
   Value = std::clamp(Value, 0, 100);
   if (!Animating() || Value == FProgress) return;
-  if (Value < FProgress && !FPainting) InvalidatePicture(FScreen.Bounds());
+  // Going back repaints the whole picture. It goes out with the frame drawn next, as part
+  // of what that frame changed, so a window that puts frames on screen itself sends it
+  // from the frame in one go rather than repainting it through its own paint.
+  const bool back = Value < FProgress && !FPainting;
+  if (back) InvalidatePicture(FScreen.Bounds(), true);
   FProgress = static_cast<uint8_t>(Value);
   DrawFrame();
+  // A frame that ended before drawing asked for no repaint.
+  if (back && !FPainting) FHost.RepaintNow();
   if (OnProgress && FState != TransitionState::Closing) OnProgress();
 }
 

@@ -228,6 +228,8 @@ class Surface {
   int32_t HostPixelsPerInch() const { return FHost.PixelsPerInch(); }
 
  private:
+  // With `withNextFrame`, what is marked is put on screen with the frame drawn next.
+  void InvalidatePicture(const TRect& R, bool withNextFrame);
   void PictureChanged();
   void BgPictureChanged();
   void Repaint();  // the whole control, unless painting
