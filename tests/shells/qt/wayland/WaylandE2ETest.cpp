@@ -1,7 +1,5 @@
 // The full-screen show as a Wayland client, and the idle services that start it, on a
 // headless sway (tests/shells/qt/wayland/SwayBed.h).
-#include <regex>
-
 #include "tests/shells/qt/wayland/SwayBed.h"
 
 namespace plume::e2e {
@@ -69,21 +67,28 @@ TEST_F(WaylandE2E, FramesReachTheOutputFromASubsurfaceOverThePicture) {
   EXPECT_EQ(box->y1 - box->y0, kPicH);
   saver.reset();
 
-  // The client's requests as the Wayland library logs them: "wl_surface@12.commit()".
+  // The client's requests as the Wayland library logs them:
+  // "-> wl_subcompositor@22.get_subsurface(new id wl_subsurface@35, wl_surface@33, wl_surface@9)".
   const std::string log = ReadFile(Path("saver.out"));
-  std::smatch m;
-  ASSERT_TRUE(std::regex_search(log, m, std::regex(R"(wl_subcompositor@\d+\.get_subsurface\(new id wl_subsurface@\d+, wl_surface@(\d+), wl_surface@(\d+)\))")))
-      << "no sub-surface was made";
-  const std::string ours = m[1], window = m[2];
-  const auto count = [&](const std::string& pattern) {
-    const std::regex re(pattern);
-    return std::distance(std::sregex_iterator(log.begin(), log.end(), re), std::sregex_iterator());
+  const size_t made = log.find(".get_subsurface(new id wl_subsurface@");
+  ASSERT_NE(made, std::string::npos) << "no sub-surface was made";
+  const auto surfaceAfter = [&](size_t from) {
+    const size_t at = log.find(", wl_surface@", from);
+    const size_t end = log.find_first_not_of("0123456789", at + 13);
+    return std::make_pair(log.substr(at + 13, end - (at + 13)), end);
   };
-  const auto frames = count(R"(-> wl_surface@)" + ours + R"(\.commit\(\))");
-  const auto windowCommits = count(R"(-> wl_surface@)" + window + R"(\.commit\(\))");
+  const auto [ours, next] = surfaceAfter(made);
+  const std::string window = surfaceAfter(next).first;
+  const auto count = [&](const std::string& text) {
+    long n = 0;
+    for (size_t at = log.find(text); at != std::string::npos; at = log.find(text, at + 1)) ++n;
+    return n;
+  };
+  const long frames = count("-> wl_surface@" + ours + ".commit()");
+  const long windowCommits = count("-> wl_surface@" + window + ".commit()");
   EXPECT_GE(frames, 50) << "frames committed to the sub-surface";
   EXPECT_LT(windowCommits * 4, frames) << "the window's own surface was committed " << windowCommits << " times";
-  EXPECT_GT(count(R"(-> wl_surface@)" + ours + R"(\.damage_buffer\()"), 50);
+  EXPECT_GT(count("-> wl_surface@" + ours + ".damage_buffer("), 50);
 }
 
 TEST_F(WaylandE2E, EscOnlyModeKeepsRunningOnOtherKeysAndEndsOnEsc) {
