@@ -179,7 +179,13 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   if (FShared != nullptr && FShared->Wayland() != nullptr) {
     // What the sub-surface shows is committed there; the rest (the background around a
     // smaller picture) goes the usual way.
-    if (ShowOnSubsurface()) local = CommitToSubsurface(local);
+    if (ShowOnSubsurface()) {
+      const QRegion rest = CommitToSubsurface(local);
+      // Qt's own image of the window keeps the frame from before there, shown again should
+      // the sub-surface go.
+      FStaleInStore += local - rest;
+      local = rest;
+    }
     if (local.isEmpty()) return true;
   }
   QPaintDevice* device = store->paintDevice();
@@ -286,9 +292,6 @@ QRegion TCustomPlumescreen::CommitToSubsurface(const QRegion& local) {
   for (const QRect& r : local & picture)
     image.Damage(r.x() - picture.x(), r.y() - picture.y(), r.width(), r.height());
   image.Commit();
-  // Qt's own image of the window keeps the frame from before there, shown again should the
-  // sub-surface go.
-  FStaleInStore += local & picture;
   return local - picture;
 }
 
