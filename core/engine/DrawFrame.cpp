@@ -141,7 +141,7 @@ TouchedArea DamageOf(const TouchedArea& restored, const TouchedArea& written) {
 
 FrameComposer::FrameComposer(Bitmap& screen, const Bitmap& oldScreen, const Bitmap& newPicture,
                              Random& rng)
-    : screen_(screen), old_(oldScreen), new_(newPicture), rng_(rng) {
+    : screen_(screen), old_(oldScreen), new_(&newPicture), rng_(rng) {
   restore_.Set(screen.Bounds());
 }
 
@@ -149,12 +149,12 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
                                       const FrameHooks* hooks, bool reverse) {
   FrameOutcome out;
   out.Progress = std::clamp(progress, 0, 100);
-  if (new_.IsEmpty() || screen_.Width() != new_.Width() || screen_.Height() != new_.Height() ||
-      old_.Width() != new_.Width() || old_.Height() != new_.Height())
+  if (new_->IsEmpty() || screen_.Width() != new_->Width() || screen_.Height() != new_->Height() ||
+      old_.Width() != new_->Width() || old_.Height() != new_->Height())
     return out;
 
   const TRect whole = screen_.Bounds();
-  FrameContext ctx{screen_, old_, new_, rng_, rgn_, sink};
+  FrameContext ctx{screen_, old_, *new_, rng_, rgn_, sink};
   ctx.Style = style;
   ctx.Step = step;
   ctx.Progress = out.Progress;
@@ -162,7 +162,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   ctx.Hooks = hooks;
 
   const StyleInfo* info = FindStyle(style);
-  const FrameQuantities q = ComputeFrameQuantities(new_.Width(), new_.Height(), ctx.Progress, step);
+  const FrameQuantities q = ComputeFrameQuantities(new_->Width(), new_->Height(), ctx.Progress, step);
   ctx.W = q.W;
   ctx.H = q.H;
   ctx.h = q.h;
@@ -225,7 +225,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
 
   ctx.Progress = std::clamp(ctx.Progress, 0, 100);
   if (ctx.Progress == 100) {  // the last frame always shows the incoming picture exactly
-    ctx.Touch(DrawBitmap(screen_, 0, 0, new_));
+    ctx.Touch(DrawBitmap(screen_, 0, 0, *new_));
     turned_.Forget();
   } else if (ctx.Progress > 0 && changeOnly) {
     PaintRegionChange(ctx);
@@ -269,7 +269,7 @@ void FrameComposer::RestoreOutsideRegion(const TouchedArea& previous) {
 
 void FrameComposer::PaintRegionChange(FrameContext& ctx) {
   Combine(restoreRgn_, rgn_, shownRgn_, RegionOp::Diff);  // newly covered
-  PaintThrough(screen_, new_, restoreRgn_);
+  PaintThrough(screen_, *new_, restoreRgn_);
   WroteRegion(ctx, restoreRgn_);
   Combine(restoreRgn_, shownRgn_, rgn_, RegionOp::Diff);  // uncovered again
   PaintThrough(screen_, old_, restoreRgn_);

@@ -60,6 +60,10 @@ class FrameComposer {
   FrameOutcome DrawFrame(int style, int progress, int step, InvalidateSink* sink,
                          const FrameHooks* hooks = nullptr, bool reverse = false);
 
+  // Reads the new picture from `same` from now on: a copy of it, pixel for pixel, so what
+  // the frames so far have kept of it stays true.
+  void ReplaceNewPicture(const Bitmap& same) { new_ = &same; }
+
   // Forget what the previous frame wrote: the next frame restores the whole picture.
   void RestoreWholeNextFrame() {
     restore_.Set(screen_.Bounds());
@@ -71,7 +75,7 @@ class FrameComposer {
  private:
   Bitmap& screen_;
   const Bitmap& old_;
-  const Bitmap& new_;
+  const Bitmap* new_;
   Random& rng_;
   // A region style restores after building its region, and only outside it.
   void RestoreOutsideRegion(const TouchedArea& previous);

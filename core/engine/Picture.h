@@ -10,7 +10,9 @@ namespace plume {
 
 class TPicture {
  public:
-  std::function<void()> OnChange;
+  // OnChanging comes before the graphic changes (while the old one can still be read),
+  // OnChange after.
+  std::function<void()> OnChanging, OnChange;
 
   bool HasGraphic() const { return !graphic_.IsEmpty(); }
   const Bitmap& Graphic() const { return graphic_; }
@@ -18,25 +20,34 @@ class TPicture {
   int32_t Height() const { return graphic_.Height(); }
 
   void Assign(const Bitmap& b) {
+    Changing();
     graphic_ = b;
     Changed();
   }
   void Assign(Bitmap&& b) {
+    Changing();
     graphic_ = std::move(b);
     Changed();
   }
   void Assign(const TPicture& other) { Assign(other.graphic_); }
   void Clear() {
+    Changing();
     graphic_.Clear();
     Changed();
   }
   // For in-place edits; call Changed() afterwards.
-  Bitmap& MutableGraphic() { return graphic_; }
+  Bitmap& MutableGraphic() {
+    Changing();
+    return graphic_;
+  }
   void Changed() {
     if (OnChange) OnChange();
   }
 
  private:
+  void Changing() {
+    if (OnChanging) OnChanging();
+  }
   Bitmap graphic_;
 };
 

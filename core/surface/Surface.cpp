@@ -28,21 +28,22 @@ class SurfaceSink final : public InvalidateSink {
 }  // namespace
 
 Surface::Surface(SurfaceHost& host) : FHost(host), FRandom(&ProgramRandom()) {
+  FPicture.OnChanging = [this] { KeepIncomingPicture(); };
   FPicture.OnChange = [this] { PictureChanged(); };
   FBgPicture.OnChange = [this] { BgPictureChanged(); };
   FHooks.BeforeNewFrame = [this] {
     if (!OnBeforeNewFrame) return false;
-    OnBeforeNewFrame(*FNewPicture, FScreen);
+    OnBeforeNewFrame(*FIncoming, FScreen);
     return true;
   };
   FHooks.CustomDraw = [this] {
     if (!OnCustomDraw) return false;
-    OnCustomDraw(*FNewPicture, FScreen);
+    OnCustomDraw(*FIncoming, FScreen);
     return true;
   };
   FHooks.AfterNewFrame = [this] {
     if (!OnAfterNewFrame) return false;
-    OnAfterNewFrame(*FNewPicture, FScreen);
+    OnAfterNewFrame(*FIncoming, FScreen);
     return true;
   };
 }
@@ -320,11 +321,20 @@ void Surface::PrepareTransition() {
   else
     StretchCopy(*FOldScreen, FOldScreen->Bounds(), FBuffer, DisplayRect(Layout()));
 
+  // The run reads the incoming picture where Picture keeps it, at the frame's size; it is
+  // copied only should Picture change before the run ends (KeepIncomingPicture).
+  FIncoming = &FPicture.Graphic();
+
+  FComposer = std::make_unique<FrameComposer>(FScreen, *FOldScreen, *FIncoming, *FRandom);
+  SetProgress(FReverse ? 100 : 0);
+}
+
+void Surface::KeepIncomingPicture() {
+  if (FIncoming == nullptr || FIncoming != &FPicture.Graphic()) return;
   FNewPicture = TransitionBitmap(FSpareNewPicture);
   DrawBitmap(*FNewPicture, 0, 0, FPicture.Graphic());
-
-  FComposer = std::make_unique<FrameComposer>(FScreen, *FOldScreen, *FNewPicture, *FRandom);
-  SetProgress(FReverse ? 100 : 0);
+  FIncoming = FNewPicture.get();
+  if (FComposer) FComposer->ReplaceNewPicture(*FIncoming);
 }
 
 std::unique_ptr<Bitmap> Surface::TransitionBitmap(std::unique_ptr<Bitmap>& spare) const {
@@ -427,7 +437,8 @@ void Surface::ReleaseTransition() {
   // The frame on the stack still uses the bitmaps; DrawFrame frees them when it returns.
   if (FFrameDepth > 0) return;
   FComposer.reset();
-  FSpareNewPicture = std::move(FNewPicture);
+  FIncoming = nullptr;
+  if (FNewPicture) FSpareNewPicture = std::move(FNewPicture);
   FSpareOldScreen = std::move(FOldScreen);
   // A closing surface keeps nothing.
   if (FState == TransitionState::Closing) {

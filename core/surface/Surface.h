@@ -167,7 +167,7 @@ class Surface {
   // The frame on display and the transition's bitmaps (null while idle).
   const Bitmap& Screen() const { return FScreen; }
   const Bitmap* OldScreen() const { return FOldScreen.get(); }
-  const Bitmap* NewPicture() const { return FNewPicture.get(); }
+  const Bitmap* NewPicture() const { return FIncoming; }
   TRect PicRect() const { return FPicRect; }
   // The window's client area (control coordinates).
   TRect ClientArea() const { return Client(); }
@@ -230,6 +230,8 @@ class Surface {
  private:
   // With `withNextFrame`, what is marked is put on screen with the frame drawn next.
   void InvalidatePicture(const TRect& R, bool withNextFrame);
+  // Picture is about to change: a run reading its graphic takes a copy first.
+  void KeepIncomingPicture();
   void PictureChanged();
   void BgPictureChanged();
   void Repaint();  // the whole control, unless painting
@@ -275,6 +277,9 @@ class Surface {
   TAnimateThread* FThread = nullptr;  // the thread stepping the run, if any
   bool FPainting = false;
   std::unique_ptr<Bitmap> FOldScreen;
+  // The incoming picture a run reads: Picture's own graphic, or FNewPicture, a copy taken
+  // when Picture changes during the run.
+  const Bitmap* FIncoming = nullptr;
   std::unique_ptr<Bitmap> FNewPicture;
   // The last transition's bitmaps, kept for the next one: allocating and first touching
   // two screen-sized bitmaps costs more than all the frames of a quick style.

@@ -43,6 +43,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, StepSequenceTest,
                                            SequenceCase{"step100", 100, {100}}),
                          [](const auto& i) { return i.param.Name; });
 
+// A run reads the incoming picture where Picture keeps it, and copies it only when Picture
+// changes: a change during the run, in place or by assignment, is not seen by its frames.
+TEST_F(FrameSequenceTest, APictureChangedDuringARunLeavesTheRunOnThePictureItStarted) {
+  for (const bool inPlace : {false, true}) {
+    SCOPED_TRACE(inPlace ? "edited in place" : "assigned");
+    RunTo(A);
+    surface->SetStep(10);
+    surface->OnProgress = [&](TCustomPlumescreen* s) {
+      if (s->Progress() != 40) return;
+      EXPECT_EQ(s->NewPicture(), &s->Picture().Graphic()) << "not read where Picture keeps it";
+      if (inPlace) {
+        s->Picture().MutableGraphic().FillRect(s->Picture().Graphic().Bounds(), RGB(255, 0, 0));
+        s->Picture().Changed();
+      } else {
+        s->Picture().Assign(MakeSamplePicture(40, 30, 2));
+      }
+      EXPECT_NE(s->NewPicture(), &s->Picture().Graphic());
+      EXPECT_TRUE(*s->NewPicture() == B);
+    };
+    RunTo(B, 118);
+    EXPECT_EQ(completed, 2 + (inPlace ? 2 : 0));
+    EXPECT_TRUE(surface->Screen() == B) << "the run ended on something other than its picture";
+    surface->OnProgress = nullptr;
+  }
+}
+
 TEST_F(FrameSequenceTest, ReverseAfterAForwardRunReturnsToTheOldDisplay) {
   surface->SetStep(30);
   RunTo(A);
