@@ -1,3 +1,5 @@
+#include "platform/WindowImages.h"
+
 #include <sys/mman.h>
 #include <unistd.h>
 #include <wayland-client.h>
@@ -5,7 +7,7 @@
 #include <cstring>
 #include <utility>
 
-#include "platform/WindowImages.h"
+#include "platform/posix/SharedMemory.h"
 
 namespace plume {
 
@@ -117,22 +119,18 @@ uint8_t* WaylandWindowImage::Reserve(size_t bytes) {
   Release();
   constexpr size_t kMaxPool = 0x7FFFFFFF;  // a pool's size is a signed 32-bit count
   if (bytes == 0 || bytes > kMaxPool) return nullptr;
-  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const size_t size = (bytes + page - 1) / page * page;
-  const int fd = memfd_create("frame", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
-  void* p = MAP_FAILED;
-  if (size <= kMaxPool && ftruncate(fd, static_cast<off_t>(size)) == 0)
-    p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (p == MAP_FAILED) {
-    close(fd);
+  const SharedMapping block = MapSharedMemory(bytes);
+  if (block.Pixels == nullptr) return nullptr;
+  if (block.Bytes > kMaxPool) {
+    munmap(block.Pixels, block.Bytes);
+    close(block.Descriptor);
     return nullptr;
   }
   // The request carries its own copy of the descriptor.
-  s.Pool = wl_shm_create_pool(s.Shm, fd, static_cast<int32_t>(size));
-  close(fd);
-  s.Pixels = static_cast<uint8_t*>(p);
-  s.Bytes = size;
+  s.Pool = wl_shm_create_pool(s.Shm, block.Descriptor, static_cast<int32_t>(block.Bytes));
+  close(block.Descriptor);
+  s.Pixels = block.Pixels;
+  s.Bytes = block.Bytes;
   return s.Pixels;
 }
 

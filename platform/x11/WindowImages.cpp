@@ -1,13 +1,13 @@
 #include "platform/WindowImages.h"
 
 #include <sys/mman.h>
-#include <unistd.h>
 #include <xcb/shm.h>
 #include <xcb/xcb.h>
 
 #include <cstdlib>
 #include <limits>
 
+#include "platform/posix/SharedMemory.h"
 #include "platform/x11/Connection.h"
 
 namespace plume {
@@ -96,27 +96,19 @@ uint8_t* SharedWindowImage::Reserve(size_t bytes) {
   if (bytes != 0 && bytes <= s.Bytes) return s.Pixels;
   Release();
   if (bytes == 0) return nullptr;
-  const auto page = static_cast<size_t>(sysconf(_SC_PAGESIZE));
-  const size_t size = (bytes + page - 1) / page * page;
-  const int fd = memfd_create("frame", MFD_CLOEXEC);
-  if (fd < 0) return nullptr;
-  void* p = MAP_FAILED;
-  if (ftruncate(fd, static_cast<off_t>(size)) == 0) p = mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
-  if (p == MAP_FAILED) {
-    close(fd);
-    return nullptr;
-  }
+  const SharedMapping block = MapSharedMemory(bytes);
+  if (block.Pixels == nullptr) return nullptr;
   // The descriptor goes to the server (the library closes it once sent); the mapping stays.
   const uint32_t segment = xcb_generate_id(s.Connection);
   xcb_generic_error_t* error =
-      xcb_request_check(s.Connection, xcb_shm_attach_fd_checked(s.Connection, segment, fd, 1));
+      xcb_request_check(s.Connection, xcb_shm_attach_fd_checked(s.Connection, segment, block.Descriptor, 1));
   if (error != nullptr) {
     std::free(error);
-    munmap(p, size);
+    munmap(block.Pixels, block.Bytes);
     return nullptr;
   }
-  s.Pixels = static_cast<uint8_t*>(p);
-  s.Bytes = size;
+  s.Pixels = block.Pixels;
+  s.Bytes = block.Bytes;
   s.Segment = segment;
   return s.Pixels;
 }
