@@ -330,7 +330,7 @@ void Surface::PrepareTransition() {
 }
 
 void Surface::KeepIncomingPicture() {
-  if (FIncoming == nullptr || FIncoming != &FPicture.Graphic()) return;
+  if (FIncoming != &FPicture.Graphic()) return;  // no run, or it has its copy
   FNewPicture = TransitionBitmap(FSpareNewPicture);
   DrawBitmap(*FNewPicture, 0, 0, FPicture.Graphic());
   FIncoming = FNewPicture.get();
@@ -396,7 +396,7 @@ void Surface::SetProgress(int Value) {
   FProgress = static_cast<uint8_t>(Value);
   DrawFrame();
   // A frame that ended before drawing asked for no repaint.
-  if (back && !FPainting) FHost.RepaintNow();
+  if (back) FHost.RepaintNow();
   if (OnProgress && FState != TransitionState::Closing) OnProgress();
 }
 
