@@ -4,10 +4,12 @@
 #include "shells/qt/app/QtSaver.h"
 
 #include <QApplication>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +23,7 @@
 #include "platform/Password.h"
 #include "core/settings/SaverSetting.h"
 #include "core/entry/Entry.h"
+#include "core/entry/ShutdownDeadline.h"
 #include "platform/Foreground.h"
 #include "platform/QuitSignals.h"
 #include "shells/qt/QtShell.h"
@@ -91,18 +94,28 @@ int RunQtSaver(int argc, char** argv, const std::function<void()>& afterSettings
   };
   services.runWindow = [&argc, argv](plume::TRunMode mode) {
     qInstallMessageHandler(&LogQtMessage);
-    QApplication app(argc, argv);
-    plume::AttachQtShell();
-    std::unique_ptr<QWidget> form = CreateForm(mode);
-    if (!form) return 0;
-    // A signal ends the run as closing the window does: music and transition stopped first.
-    plume::WatchQuitSignals(&app, [] {
-      QApplication::closeAllWindows();
-      QCoreApplication::quit();
-    });
-    if (plume::QuitSignalReceived()) return 0;
-    form->show();
-    return app.exec();
+    int status = 0;
+    std::optional<plume::ShutdownDeadline> deadline;
+    {
+      QApplication app(argc, argv);
+      plume::AttachQtShell();
+      std::unique_ptr<QWidget> form = CreateForm(mode);
+      if (!form) return 0;
+      // A signal ends the run as closing the window does: music and transition stopped first.
+      plume::WatchQuitSignals(&app, [] {
+        QApplication::closeAllWindows();
+        QCoreApplication::quit();
+      });
+      if (!plume::QuitSignalReceived()) {
+        form->show();
+        status = app.exec();
+      }
+      form.reset();
+      // Qt 6.4's Wayland connection can wait forever for its reader thread when the
+      // application goes: everything of ours is done by now.
+      deadline.emplace(status, std::chrono::milliseconds(1500));
+    }
+    return status;
   };
   return plume::RunEntry(args, argc > 0 ? argv[0] : "plumesaver", services);
 }

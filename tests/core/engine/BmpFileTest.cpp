@@ -1,10 +1,12 @@
 #include "core/engine/BmpFile.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "core/engine/SamplePictures.h"
@@ -12,8 +14,11 @@
 namespace plume {
 namespace {
 
+// Tests run side by side as processes of their own: each one's files carry its process.
 std::string TempPath(const char* name) {
-  return (std::filesystem::temp_directory_path() / (std::string("plume-bmp-") + name)).string();
+  return (std::filesystem::temp_directory_path() /
+          ("plume-bmp-" + std::to_string(::getpid()) + "-" + name))
+      .string();
 }
 
 std::vector<uint8_t> FileBytes(const std::string& path) {
