@@ -36,6 +36,9 @@ report_times() {
   echo "time per phase:"
   printf '  %s\n' "${PHASES[@]}"
   printf '  %6d s  total\n' $((SECONDS - T0))
+  # A full run needs about 5 GB of its own besides the compiler cache: a run that fails on a
+  # full disk shows it here.
+  df -h . | awk 'NR == 2 { print "disk: " $4 " free of " $2 }'
 }
 trap 'status=$?; [ "$status" = 0 ] || { report_times; echo "FAILED (status $status)"; }' EXIT
 PHASES+=("$(printf '%6d s  %s' $((SECONDS - T0)) "setup (Debian packages)")")
@@ -91,6 +94,9 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
       # The ZIPs from the cross builds.
       scripts/package.sh --windows-only
       (cd build && ctest --output-on-failure -R Package.WindowsZips)
+      # The Wine prefixes (0.7 GB each, most of the tree's size) are made again when a test
+      # needs one; a failed phase keeps them to look into.
+      find build-win64 -maxdepth 1 -type d -name 'wine*' -exec rm -rf {} +
       echo "Windows phase took $((SECONDS - start)) s"
     ) > build-windows.log 2>&1 &
     win_pid=$!
