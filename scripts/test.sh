@@ -36,8 +36,8 @@ report_times() {
   echo "time per phase:"
   printf '  %s\n' "${PHASES[@]}"
   printf '  %6d s  total\n' $((SECONDS - T0))
-  # A full run needs about 5 GB of its own besides the compiler cache: a run that fails on a
-  # full disk shows it here.
+  # A full run's trees reach about 8 GB while it runs (3.6 GB once the Wine prefixes go),
+  # besides the compiler cache: a run that fails on a full disk shows it here.
   df -h . | awk 'NR == 2 { print "disk: " $4 " free of " $2 }'
 }
 trap 'status=$?; [ "$status" = 0 ] || { report_times; echo "FAILED (status $status)"; }' EXIT
