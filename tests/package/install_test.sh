@@ -1,4 +1,4 @@
-#!/bin/sh
+#!/usr/bin/env bash
 # Installs the Debian package with apt (Debian's own packages only), then: every program
 # says the build's version, every manual page opens, plumesaver-make-saver makes a saver
 # over a picture folder whose full-screen show draws the picture on a private X server,
@@ -42,16 +42,15 @@ export HOME="$work/home" XDG_RUNTIME_DIR="$work/run" XDG_CONFIG_HOME="$work/home
 mkdir -p "$HOME/Pictures" "$XDG_RUNTIME_DIR"; chmod 700 "$XDG_RUNTIME_DIR"
 convert -size 320x240 xc:'#d02020' "$HOME/Pictures/red.bmp"
 plumesaver-make-saver "$HOME/savers/holiday" "$HOME/Pictures" >/dev/null || fail "make-saver failed"
-display=:$((200 + $$ % 500))
-Xvfb "$display" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
-xpid=$!
-sleep 2
-DISPLAY=$display QT_QPA_PLATFORM=xcb "$HOME/savers/holiday/plumesaver" /s >"$work/saver.log" 2>&1 &
+. "$(dirname "$0")/../../scripts/xvfb.sh"
+start_xvfb 640x480 "$work/display" || { echo "FAIL: no X server"; exit 1; }
+xpid=$xvfb_pid
+QT_QPA_PLATFORM=xcb "$HOME/savers/holiday/plumesaver" /s >"$work/saver.log" 2>&1 &
 saver=$!
 shown=0
 for _ in $(seq 1 40); do
   sleep 0.25
-  pixel=$(DISPLAY=$display import -window root -crop 1x1+320+240 -depth 8 txt:- 2>/dev/null | sed -n 2p)
+  pixel=$(import -window root -crop 1x1+320+240 -depth 8 txt:- 2>/dev/null | sed -n 2p)
   case $pixel in *"#D02020"*|*"#D02121"*|*"#D12020"*) shown=1; break ;; esac
 done
 [ "$shown" = 1 ] || { fail "the show did not draw the picture (centre pixel: $pixel)"; cat "$work/saver.log"; }
