@@ -133,8 +133,14 @@ for f in $(find "$work/win" -name '*.txt' -o -name '*.err'); do
   mv "$f.unix" "$f"
 done
 
+# A picture either build did not prepare at all: what that run wrote on its error output.
 for f in $loads; do
-  [ -f "$work/linux/$f.bmp" ] || { echo "compare-windows-render: the Linux build did not load $f" >&2; exit 1; }
+  for sys in linux win; do
+    [ -f "$work/$sys/$f.bmp" ] && continue
+    echo "compare-windows-render: the $sys build did not load $f; its error output:" >&2
+    cat "$work/$sys/$f.err" >&2 2>/dev/null || echo "(none)" >&2
+    exit 1
+  done
 done
 # Hostile files: refused on both systems, with the reason on the error output, never a crash.
 for f in $hostile; do
