@@ -12,4 +12,16 @@ wine_prefix() {
   export WINEPREFIX
   WINEPREFIX=$(cd "$1" && pwd)
   export WINEARCH=win64 WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+  # Programs started side by side in a new prefix race in Wine's making of it (one of them
+  # loses its server connection): the first makes it whole, under a lock, while the others
+  # wait; the registry is on disk once its server has ended.
+  if [ ! -f "$WINEPREFIX/system.reg" ]; then
+    (
+      flock 9
+      if [ ! -f "$WINEPREFIX/system.reg" ]; then
+        DISPLAY= "$wine" wineboot --init >/dev/null 2>&1 || true
+        "$wineserver" -w
+      fi
+    ) 9>"$WINEPREFIX/.making.lock"
+  fi
 }
