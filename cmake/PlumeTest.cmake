@@ -10,6 +10,8 @@ function(plume_add_test name)
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  # Test fixtures and beds are included by their path from the tree's root.
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE PLUME_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLUME_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   if(CMAKE_CROSSCOMPILING)
     # Listing the cases runs each program once more under the emulator: one CTest per
@@ -33,6 +35,10 @@ function(plume_add_test name)
   if("thread" IN_LIST T_LABELS)
     set_property(GLOBAL APPEND PROPERTY PLUME_THREAD_TESTS ${name})
   endif()
+  # What runs without a display server, daemons or sound: all the sanitizer build makes.
+  if(NOT "e2e" IN_LIST T_LABELS)
+    set_property(GLOBAL APPEND PROPERTY PLUME_CHECK_TESTS ${name})
+  endif()
 endfunction()
 
 # plume_add_fuzzer(NAME SOURCES src... [LIBS lib...]): a libFuzzer target in build/fuzz/,
@@ -44,5 +50,6 @@ function(plume_add_fuzzer name)
   target_compile_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_options(${name} PRIVATE -fsanitize=fuzzer,address,undefined)
   target_link_libraries(${name} PRIVATE ${F_LIBS})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY PLUME_FUZZERS ${name})
 endfunction()

@@ -14,6 +14,11 @@ if(PLUME_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
   add_link_options(-fsanitize=thread)
 endif()
+if(PLUME_SANITIZE OR PLUME_TSAN OR PLUME_FUZZ)
+  # These builds find faults rather than measure speed: -O1, as the sanitizers advise, and
+  # line tables only, all their reports print; both cut their compile by about a third.
+  add_compile_options(-O1 -g1)
+endif()
 if(PLUME_ASSERTS)
   # After the build type's -DNDEBUG on the command line, so it wins.
   add_compile_options(-UNDEBUG)

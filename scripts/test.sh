@@ -107,11 +107,13 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
   # the optimised builds above compile them out.
   step "AddressSanitizer + UndefinedBehaviorSanitizer build, assertions on"
   cmake -S . -B build-asan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_ASSERTS=ON -DPLUME_BENCH=OFF >/dev/null
-  cmake --build build-asan -j"$JOBS"
+  # Only the tests it runs and the programs they start (plume_check_tests): no saver, no
+  # end-to-end test. Unbuilt test programs stand as unlabelled placeholders, left out by -L.
+  cmake --build build-asan -j"$JOBS" --target plume_check_tests
   done_phase "ASan+UBSan build"
   step "AddressSanitizer + UndefinedBehaviorSanitizer tests"
   (cd build-asan && ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 \
-     ctest --output-on-failure -j"$JOBS" -LE "e2e|windows|package" --timeout 600)
+     ctest --output-on-failure -j"$JOBS" -L "unit|thread" -LE "e2e|windows|package" --timeout 600)
   done_phase "ASan+UBSan tests"
 
   step "ThreadSanitizer build (animation-thread tests)"
