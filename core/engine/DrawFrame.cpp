@@ -45,11 +45,7 @@ void ComposeImmediate(FrameContext& ctx) {
   ctx.Progress = 100;  // the end step draws the new picture whole
 }
 
-// End steps for progress strictly between 0 and 100. With no region built (style 0
-// drawn by the caller) nothing is added over the caller's frame.
-void EndThroughRegion(FrameContext& ctx) {
-  if (ctx.RegionBuilt) PaintThroughRegion(ctx);
-}
+// End steps for progress strictly between 0 and 100.
 void EndWithRectangleCopy(FrameContext& ctx) {
   if (!ctx.LastPartDrawn) DrawRectanglePart(ctx, ctx.D, ctx.S);
 }
@@ -76,60 +72,69 @@ void RestoreOutside(Bitmap& screen, const Bitmap& old, const TRect& r, const TRe
   RestoreOutside(screen, old, TRect{c.Right, c.Top, r.Right, c.Bottom}, cover + 1, n - 1, restored);
 }
 
-// What this frame writes whole whatever the screen holds, so it need not be restored.
-// Only styles that never read the screen qualify. `direct` is set when a pixel style is
-// to compose from both pictures itself instead of over a restored screen.
-int PlanCover(FrameContext& ctx, StyleFamily family, TRect* cover, bool& direct) {
-  direct = false;
-  const TRect whole = ctx.Screen.Bounds();
-  switch (family) {
-    case StyleFamily::Rectangle:
-      if (ctx.Progress == 100) break;  // the end step draws the new picture whole
-      return PlanRectangleCover(ctx, cover);
-    case StyleFamily::Pixel:
-      direct = ctx.Progress < 100;
-      break;
-    case StyleFamily::Region:
-      if (ctx.Progress == 100) break;  // the end step draws the new picture whole
-      return 0;
-    case StyleFamily::Immediate:
-      // Forward and with no handler drawing instead, style 0 ends in this frame, whose end
-      // step draws the new picture whole.
-      if (ctx.Reverse || (ctx.Hooks != nullptr && ctx.Hooks->CustomDraw)) return 0;
-      break;
-    default:
-      return 0;
+}  // namespace
+
+// How a frame wants the screen before its style runs. As it is made (and so always with a
+// before-frame handler, which looks at the screen first): the whole old display back.
+struct FramePlan {
+  // What the restore skips: areas the frame writes whole whatever the screen holds, or
+  // restores itself.
+  std::array<TRect, std::max(kMaxRectCover, 1)> Cover{};
+  int Covered = 0;
+  // The style composes from both pictures itself (ScreenRestored false), over whatever the
+  // screen holds, and may build on what its previous turned frame left.
+  bool Direct = false;
+  // The region is built before anything is restored; the end step then restores around it
+  // and may build on what the previous region frame left.
+  bool AroundRegion = false;
+
+  void CoverWhole(const TRect& whole) {
+    Cover[0] = whole;
+    Covered = 1;
   }
-  cover[0] = whole;
-  return 1;
+};
+
+namespace {
+
+// Each family's plan for a frame with no before-frame handler. Only styles that never read
+// the screen skip any of the restore. At progress 100 the end step draws the new picture
+// whole, so nothing is restored under it.
+void PlanImmediate(const FrameContext& ctx, FramePlan& plan) {
+  // Forward and with no handler drawing instead, style 0 ends in this frame.
+  if (!ctx.Reverse && !(ctx.Hooks != nullptr && ctx.Hooks->CustomDraw)) plan.CoverWhole(ctx.Screen.Bounds());
+}
+void PlanRectangle(const FrameContext& ctx, FramePlan& plan) {
+  if (ctx.Progress == 100)
+    plan.CoverWhole(ctx.Screen.Bounds());
+  else
+    plan.Covered = PlanRectangleCover(ctx, plan.Cover.data());
+}
+void PlanRegion(const FrameContext& ctx, FramePlan& plan) {
+  // Inside the run a region style only builds its region, so the restore can wait until it
+  // is known and then skip what the end step paints over.
+  plan.AroundRegion = ctx.Progress > 0 && ctx.Progress < 100;
+  if (ctx.Progress > 0) plan.CoverWhole(ctx.Screen.Bounds());
+}
+void PlanPixel(const FrameContext& ctx, FramePlan& plan) {
+  plan.Direct = ctx.Progress < 100;
+  plan.CoverWhole(ctx.Screen.Bounds());
 }
 
+// One family's steps, each over the frame's record alone.
 struct FamilySteps {
+  void (*Plan)(const FrameContext&, FramePlan&);  // before the restore
   void (*Compose)(FrameContext&);
-  void (*End)(FrameContext&);
+  void (*End)(FrameContext&);  // progress strictly between 0 and 100
 };
 
 // Indexed by StyleFamily.
 constexpr std::array<FamilySteps, kStyleFamilyCount> kFamilySteps{{
-    {ComposeImmediate, EndThroughRegion},             // Immediate
-    {ComposeRectangleStyle, EndWithRectangleCopy},    // Rectangle
-    {ComposeRegionStyle, EndThroughRegion},           // Region
-    {ComposePixelStyle, EndWithNothing},              // Pixel
+    // Style 0 builds no region: nothing is added over the caller's frame.
+    {PlanImmediate, ComposeImmediate, PaintThroughRegion},         // Immediate
+    {PlanRectangle, ComposeRectangleStyle, EndWithRectangleCopy},  // Rectangle
+    {PlanRegion, ComposeRegionStyle, EndRegionStyle},              // Region
+    {PlanPixel, ComposePixelStyle, EndWithNothing},                // Pixel
 }};
-
-// What a frame may have changed: what its restore copied and what it wrote itself.
-// Reports the spans of `rgn` as written: a few rectangles that follow its shape (a ring's
-// sides, not the box around it), merged where they lie close.
-void WroteRegion(FrameContext& ctx, const Region& rgn) {
-  // Most spans lie inside the rectangle the one before went into, which still holds them:
-  // what the written rectangles cover only grows.
-  TRect held{};
-  for (const Band& b : rgn.Bands())
-    for (const Span& s : rgn.SpansOf(b)) {
-      const TRect r{s.Left, b.Top, s.Right, b.Bottom};
-      if (Intersect(held, r) != r) held = ctx.Wrote(r);
-    }
-}
 
 TouchedArea DamageOf(const TouchedArea& restored, const TouchedArea& written) {
   TouchedArea damage = restored;
@@ -162,6 +167,7 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
   ctx.Hooks = hooks;
 
   const StyleInfo* info = FindStyle(style);
+  const FamilySteps* steps = info != nullptr ? &kFamilySteps[static_cast<size_t>(info->Family)] : nullptr;
   const FrameQuantities q = ComputeFrameQuantities(new_->Width(), new_->Height(), ctx.Progress, step);
   ctx.W = q.W;
   ctx.H = q.H;
@@ -171,72 +177,31 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
 
   // Start from the old display, except where this frame writes every pixel anyway. A
   // before-frame handler looks at the screen first, so it gets the whole old display.
-  std::array<TRect, std::max(kMaxRectCover, 1)> cover{};
-  int covered = 0;
-  bool direct = false;
-  const bool noBeforeHook = !(hooks != nullptr && hooks->BeforeNewFrame);
-  if (info != nullptr && noBeforeHook) covered = PlanCover(ctx, info->Family, cover.data(), direct);
-  // Region styles only build their region, so the restore can wait until it is known and
-  // then skip what the end step paints over.
-  const bool restoreAroundRegion = info != nullptr && info->Family == StyleFamily::Region && noBeforeHook &&
-                                   ctx.Progress > 0 && ctx.Progress < 100;
-  const TouchedArea previous = restore_;
-  const bool incremental = restoreAroundRegion && regionShown_;
-  regionShown_ = false;
-  TouchedArea restored{};  // what the restore writes
-  if (!restoreAroundRegion)
-    for (int i = 0; i < restore_.Count; ++i)
-      RestoreOutside(screen_, old_, Intersect(restore_.Rects[static_cast<size_t>(i)], whole), cover.data(),
-                     covered, restored);
-  ctx.ScreenRestored = !direct;
-  // Where the previous frame left the new picture in place and this frame's restore did not
-  // reach: each such rectangle's largest piece inside one covered area.
-  if (info != nullptr && info->Family == StyleFamily::Rectangle)
-    for (int r = 0; r < newInPlace_.Count; ++r)
-      ctx.NewInPlaceBefore.Add(LargestPieceIn(newInPlace_.Rects[static_cast<size_t>(r)], cover.data(), covered));
-  newInPlace_.Clear();
-  // What a turned frame left holds only while the same style runs on, one-pass, untouched.
-  if (!direct || style != turnedStyle_) turned_.Forget();
-  turnedStyle_ = style;
-  ctx.Turned = direct ? &turned_ : nullptr;
-  // Until this frame ends, assume it may write anywhere, so a frame cut short by an error
-  // is fully restored by the next one.
-  restore_.Set(whole);
+  FramePlan plan;
+  if (steps != nullptr && !(hooks != nullptr && hooks->BeforeNewFrame)) steps->Plan(ctx, plan);
+  StartFrame(ctx, plan);
 
   if (RunHook(hooks, &FrameHooks::BeforeNewFrame)) ctx.Touch(whole);
 
-  if (info == nullptr) {  // not a style: nothing drawn, nothing invalidated
+  if (steps == nullptr) {  // not a style: nothing drawn, nothing invalidated
     restore_ = ctx.TouchedRects;
-    out.Damage = DamageOf(restored, ctx.Written);
+    out.Damage = DamageOf(ctx.Restored, ctx.Written);
     return out;
   }
 
   ctx.D = ctx.S = whole;
   ctx.RegionBuilt = false;
   rgn_.Clear();
-
-  const FamilySteps& steps = kFamilySteps[static_cast<size_t>(info->Family)];
-  steps.Compose(ctx);
-  const bool changeOnly = incremental && ctx.RegionBuilt;
-  if (restoreAroundRegion && !changeOnly) {
-    RestoreOutsideRegion(previous);
-    restored = previous;
-  }
-
+  steps->Compose(ctx);
   ctx.Progress = std::clamp(ctx.Progress, 0, 100);
   if (ctx.Progress == 100) {  // the last frame always shows the incoming picture exactly
     ctx.Touch(DrawBitmap(screen_, 0, 0, *new_));
     turned_.Forget();
-  } else if (ctx.Progress > 0 && changeOnly) {
-    PaintRegionChange(ctx);
   } else if (ctx.Progress > 0) {
-    steps.End(ctx);
+    steps->End(ctx);
   }
-  if (info->Family == StyleFamily::Rectangle && ctx.Progress < 100) newInPlace_ = ctx.NewInPlace;
-  if (restoreAroundRegion && ctx.RegionBuilt && ctx.Progress > 0 && ctx.Progress < 100) {
-    shownRgn_ = rgn_;
-    regionShown_ = true;
-  }
+  // Only rectangle parts leave the new picture in its own place.
+  if (ctx.Progress < 100) newInPlace_ = ctx.NewInPlace;
   rgn_.Clear();
   ctx.RegionBuilt = false;
 
@@ -246,37 +211,41 @@ FrameOutcome FrameComposer::DrawFrame(int style, int progress, int step, Invalid
 
   if (RunHook(hooks, &FrameHooks::AfterNewFrame)) {
     ctx.Touch(whole);
-    regionShown_ = false;  // the handler may have drawn anywhere
+    shown_.Forget();  // the handler may have drawn anywhere
     turned_.Forget();
     newInPlace_.Clear();
   }
 
   restore_ = ctx.TouchedRects;
-  out.Damage = DamageOf(restored, ctx.Written);
+  out.Damage = DamageOf(ctx.Restored, ctx.Written);
   out.Drawn = true;
   out.Progress = ctx.Progress;
   return out;
 }
 
-void FrameComposer::RestoreOutsideRegion(const TouchedArea& previous) {
+void FrameComposer::StartFrame(FrameContext& ctx, const FramePlan& plan) {
   const TRect whole = screen_.Bounds();
-  previousBuild_.Clear();
-  for (int i = 0; i < previous.Count; ++i) previousBuild_.Add(Intersect(previous.Rects[static_cast<size_t>(i)], whole));
-  previousBuild_.BuildInto(previousRgn_);
-  Combine(restoreRgn_, previousRgn_, rgn_, RegionOp::Diff);
-  PaintThrough(screen_, old_, restoreRgn_);
-}
-
-void FrameComposer::PaintRegionChange(FrameContext& ctx) {
-  Combine(restoreRgn_, rgn_, shownRgn_, RegionOp::Diff);  // newly covered
-  PaintThrough(screen_, *new_, restoreRgn_);
-  WroteRegion(ctx, restoreRgn_);
-  Combine(restoreRgn_, shownRgn_, rgn_, RegionOp::Diff);  // uncovered again
-  PaintThrough(screen_, old_, restoreRgn_);
-  WroteRegion(ctx, restoreRgn_);
-  // The screen holds the new picture throughout the region, as a full paint would leave it;
-  // only the two differences changed pixels.
-  ctx.TouchKept(rgn_.Bounds());
+  ctx.ToRestore = restore_;
+  for (int i = 0; i < restore_.Count; ++i)
+    RestoreOutside(screen_, old_, Intersect(restore_.Rects[static_cast<size_t>(i)], whole), plan.Cover.data(),
+                   plan.Covered, ctx.Restored);
+  ctx.ScreenRestored = !plan.Direct;
+  // Where the previous frame left the new picture in place and this frame's restore did not
+  // reach: each such rectangle's largest piece inside one covered area.
+  for (int r = 0; r < newInPlace_.Count; ++r)
+    ctx.NewInPlaceBefore.Add(LargestPieceIn(newInPlace_.Rects[static_cast<size_t>(r)], plan.Cover.data(), plan.Covered));
+  newInPlace_.Clear();
+  // What a turned frame left holds only while the same style runs on, one-pass, untouched.
+  if (!plan.Direct || ctx.Style != turnedStyle_) turned_.Forget();
+  turnedStyle_ = ctx.Style;
+  ctx.Turned = plan.Direct ? &turned_ : nullptr;
+  // What a region frame left holds only while region frames run on, each restoring around
+  // its region.
+  if (!plan.AroundRegion) shown_.Forget();
+  ctx.Shown = plan.AroundRegion ? &shown_ : nullptr;
+  // Until this frame ends, assume it may write anywhere, so a frame cut short by an error
+  // is fully restored by the next one.
+  restore_.Set(whole);
 }
 
 FrameOutcome DrawFrame(Bitmap& screen, const Bitmap& oldScreen, const Bitmap& newPicture,

@@ -19,6 +19,7 @@
 #include "core/engine/pixel/Rotate.h"
 #include "core/engine/region/Region.h"
 #include "core/engine/region/RegionBuild.h"
+#include "core/engine/region/ShownRegion.h"
 #include "platform/Random.h"
 
 namespace plume {
@@ -38,6 +39,8 @@ struct FrameQuantities {
   int32_t W = 0, H = 0, h = 0, v = 0, N = 0;
 };
 FrameQuantities ComputeFrameQuantities(int32_t W, int32_t H, int progress, int step);
+
+struct FramePlan;  // DrawFrame.cpp
 
 struct FrameOutcome {
   bool Drawn = false;        // false for styles above 127 and mismatched bitmaps
@@ -67,7 +70,7 @@ class FrameComposer {
   // Forget what the previous frame wrote: the next frame restores the whole picture.
   void RestoreWholeNextFrame() {
     restore_.Set(screen_.Bounds());
-    regionShown_ = false;
+    shown_.Forget();
     turned_.Forget();
     newInPlace_.Clear();
   }
@@ -77,20 +80,13 @@ class FrameComposer {
   const Bitmap& old_;
   const Bitmap* new_;
   Random& rng_;
-  // A region style restores after building its region, and only outside it.
-  void RestoreOutsideRegion(const TouchedArea& previous);
-  // While consecutive region frames run, the screen is the old display with the new
-  // picture inside shownRgn_: a frame then paints only where its region differs.
-  void PaintRegionChange(FrameContext& ctx);
+  // Restores the screen as `plan` asks and hands the frame what the previous one left.
+  void StartFrame(FrameContext& ctx, const FramePlan& plan);
 
   Region rgn_;
   TouchedArea restore_;  // what the previous frame wrote; the whole picture at first
-  // Scratch for restoring around a region; kept so frames reuse their storage.
-  RectUnion previousBuild_;
-  Region previousRgn_;
-  Region restoreRgn_;
-  Region shownRgn_;
-  bool regionShown_ = false;
+  // While consecutive region frames run, what they left showing.
+  ShownRegion shown_;
   // While consecutive frames of one turning style run, what the last one left.
   TurnedRows turned_;
   int turnedStyle_ = -1;

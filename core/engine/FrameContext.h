@@ -19,6 +19,7 @@
 namespace plume {
 
 class Region;
+class ShownRegion;  // region/ShownRegion.h
 class TurnedRows;   // pixel/Rotate.h
 struct FrameHooks;  // DrawFrame.h
 
@@ -122,6 +123,10 @@ struct FrameContext {
   InPlaceRects NewInPlace{};
   // Set when the style has drawn its last part too, leaving the end step nothing to copy.
   bool LastPartDrawn = false;
+  // Region styles: what the previous region frames left, kept by the composer when this
+  // frame's screen is not restored before the style runs, so the end step restores around
+  // the region itself. Null when the screen was restored first.
+  ShownRegion* Shown = nullptr;
 
   bool Reverse = false;              // the run goes from 100 down to 0
   const FrameHooks* Hooks = nullptr; // the surface's frame events, may be null
@@ -129,6 +134,10 @@ struct FrameContext {
   // What this frame wrote into Screen (its own restore aside): every Touch, and what a
   // part kept in place by TouchKept actually copied.
   TouchedArea Written{};
+  // What the previous frame wrote, which this frame restores from OldScreen where it does
+  // not write it anyway, and what that restore copied.
+  TouchedArea ToRestore{};
+  TouchedArea Restored{};
 
   void Touch(const TRect& r) {
     TouchKept(r);
@@ -160,7 +169,10 @@ int PlanRectangleCover(const FrameContext& ctx, TRect* out);
 void DrawRectanglePart(FrameContext& ctx, const TRect& d, const TRect& s);
 void ComposeRegionStyle(FrameContext& ctx);
 void ComposePixelStyle(FrameContext& ctx);
-// End step of the region styles: draws NewPicture into Screen inside Rgn.
+// Draws NewPicture into Screen inside Rgn, once built.
 void PaintThroughRegion(FrameContext& ctx);
+// End step of the region styles: PaintThroughRegion over the restored screen, or with Shown,
+// the restore around the region as well (ShownRegion::EndFrame).
+void EndRegionStyle(FrameContext& ctx);
 
 }  // namespace plume

@@ -75,6 +75,193 @@ void CandidateRange(double a, double step, int32_t limit, int32_t width, int32_t
   hi = std::min(hi, static_cast<int32_t>(std::clamp<double>(to, 0, width)));
 }
 
+// A turn's fixed quantities: the common area, the pivot, sin and cos, and the fixed-point
+// steps of the two source coordinates along a row.
+struct Turn {
+  int32_t w = 0, h = 0, cx = 0, cy = 0;
+  long double sinA = 0, cosA = 0;
+  bool stepped = false;  // whether rows may be stepped in fixed point at all
+  int64_t stepX = 0, stepY = 0;      // d(sx)/dx, d(sy)/dx in 32.32
+  int32_t stepX24 = 0, stepY24 = 0;  // the same in 8.24
+};
+
+PLUME_CPU_BODY Turn TurnFor(int32_t w, int32_t h, int32_t cx, double angle, int32_t cy) {
+  Turn t;
+  t.w = w;
+  t.h = h;
+  t.cx = cx;
+  t.cy = cy;
+  t.sinA = std::sin(static_cast<long double>(angle));
+  t.cosA = std::cos(static_cast<long double>(angle));
+  t.stepped = w <= kMaxSteppedSide;
+  t.stepX = ToFixed(t.cosA);
+  t.stepY = ToFixed(t.sinA);
+  t.stepX24 = static_cast<int32_t>(t.stepX >> 8);
+  t.stepY24 = static_cast<int32_t>(t.stepY >> 8);
+  return t;
+}
+
+// The source pixel of (x, y) from its raised fixed-point source coordinates: the
+// fixed-point value, or the formula near a half.
+PLUME_CPU_BODY void SourceOf(const Turn& t, int32_t x, int32_t y, int64_t fx, int64_t fy, int64_t& sx, int64_t& sy) {
+  if (t.stepped && !NearHalf(fx) && !NearHalf(fy)) {
+    sx = fx >> 32;
+    sy = fy >> 32;
+    return;
+  }
+  const SourcePixel sp = RotatedSource(x, y, t.cx, t.cy, t.sinA, t.cosA);
+  sx = sp.x;
+  sy = sp.y;
+}
+
+// Pass 1 for row `y`: the run of pixels whose source lies inside the picture, with the
+// fixed-point source coordinates (raised by a half, so the floor rounds) at its start.
+// Empty when no pixel of the row has one.
+PLUME_CPU_BODY RowRun FindRowRun(const Turn& t, int32_t y) {
+  const long double dy = static_cast<long double>(y) - t.cy;
+  const long double dx0 = -static_cast<long double>(t.cx);
+  // Source coordinates relative to the pivot at x = 0; they grow by (cosA, sinA) per pixel.
+  const long double ax = dx0 * t.cosA - dy * t.sinA, ay = dx0 * t.sinA + dy * t.cosA;
+  int32_t lo = 0, hi = t.w;
+  CandidateRange(static_cast<double>(ax + t.cx), static_cast<double>(t.cosA), t.w, t.w, lo, hi);
+  CandidateRange(static_cast<double>(ay + t.cy), static_cast<double>(t.sinA), t.h, t.w, lo, hi);
+  if (lo >= hi) return RowRun{};
+
+  const int64_t fx0 = ToFixed(ax + lo * t.cosA) + kHalf + (int64_t{t.cx} << 32);
+  const int64_t fy0 = ToFixed(ay + lo * t.sinA) + kHalf + (int64_t{t.cy} << 32);
+  auto inside = [&](int32_t x) {
+    int64_t sx, sy;
+    SourceOf(t, x, y, fx0 + (x - lo) * t.stepX, fy0 + (x - lo) * t.stepY, sx, sy);
+    return static_cast<uint64_t>(sx) < static_cast<uint64_t>(t.w) && static_cast<uint64_t>(sy) < static_cast<uint64_t>(t.h);
+  };
+  // The candidate range is a few pixels wide of the exact one at each end; both source
+  // coordinates are monotone along the row, so the pixels that map inside are one run.
+  int32_t first = lo, last = hi;
+  while (first < last && !inside(first)) ++first;
+  while (last > first && !inside(last - 1)) --last;
+  if (first >= last) return RowRun{};
+  return RowRun{first, last, fx0 + (first - lo) * t.stepX, fy0 + (first - lo) * t.stepY};
+}
+
+// Pass 1 over every row into `runs`; returns the bounding box of the runs.
+PLUME_CPU_BODY TRect FindRowRuns(const Turn& t, std::vector<RowRun>& runs) {
+  runs.assign(static_cast<size_t>(t.h), RowRun{});
+  TRect written;
+  for (int32_t y = 0; y < t.h; ++y) {
+    const RowRun run = FindRowRun(t, y);
+    if (run.first >= run.last) continue;
+    runs[static_cast<size_t>(y)] = run;
+    written = Union(written, TRect{run.first, y, run.last, y + 1});
+  }
+  return written;
+}
+
+// The pixels around each row's run come from `fill`: written once, never restored first.
+// Where the previous frame's runs are known (`previousKnown`, in `shown`), the rest of each
+// row already holds `fill`, so only what that frame's run covered and this one's does not
+// is written. Each row's run replaces the previous one in `shown` right after that was read.
+PLUME_CPU_BODY void FillAroundRuns(Bitmap& dest, const Bitmap& fill, const std::vector<RowRun>& runs, int32_t w,
+                                   bool previousKnown, TurnedRows* shown) {
+  const auto h = static_cast<int32_t>(runs.size());
+  auto fillSpan = [&](int32_t y, int32_t from, int32_t to) {
+    if (from < to) std::memcpy(dest.Pixel(from, y), fill.Pixel(from, y), kPixelBytes * static_cast<size_t>(to - from));
+  };
+  if (shown != nullptr) shown->Start(w, h);
+  for (int32_t y = 0; y < h; ++y) {
+    const RowRun& run = runs[static_cast<size_t>(y)];
+    const TurnedRows::Span before = previousKnown ? shown->Row(y) : TurnedRows::Span{0, w};
+    if (run.first >= run.last) {
+      fillSpan(y, before.first, before.last);
+    } else {
+      fillSpan(y, before.first, std::min(before.last, run.first));
+      fillSpan(y, std::max(before.first, run.last), before.last);
+    }
+    if (shown != nullptr) shown->SetRow(y, run.first < run.last ? TurnedRows::Span{run.first, run.last} : TurnedRows::Span{});
+  }
+}
+
+// Where pass 2 reads its source and how far ahead it asks for it.
+struct SourceRows {
+  const uint8_t* base;  // the picture's first row
+  size_t stride;
+  // The source a row reads a few rows further down: each row needs a few source lines no
+  // row above it touched, along a slant no hardware prefetcher follows, so they are asked
+  // for this far ahead.
+  int64_t rowsAhead;
+};
+
+PLUME_CPU_BODY SourceRows SourceRowsOf(const Bitmap& src, const Turn& t) {
+  const auto istride = static_cast<int64_t>(src.Stride());
+  return SourceRows{src.Row(0), src.Stride(),
+                    static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(t.cosA))) * istride -
+                        static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(t.sinA))) * kPixelBytes};
+}
+
+// Copies pixels [a, b) of row `y`'s run pixel by pixel: the fixed-point value, or the
+// formula near a half.
+PLUME_CPU_BODY void CopyPixels(const Turn& t, const SourceRows& src, const RowRun& run, int32_t y, int32_t a,
+                               int32_t b, uint8_t* outRow) {
+  int64_t fx = run.fx + (a - run.first) * t.stepX, fy = run.fy + (a - run.first) * t.stepY;
+  for (int32_t x = a; x < b; ++x, fx += t.stepX, fy += t.stepY) {
+    int64_t sx, sy;
+    SourceOf(t, x, y, fx, fy, sx, sy);
+    std::memcpy(outRow + kPixelBytes * static_cast<size_t>(x),
+                src.base + static_cast<size_t>(sy) * src.stride + kPixelBytes * static_cast<size_t>(sx), kPixelBytes);
+  }
+}
+
+// Copies pixels [from, to) of row `y`'s run: whole chunks with offsets from the chunk's
+// first pixel in 8.24 fixed point (one int64 anchor per chunk keeps the drift negligible),
+// in a loop with no branches so it vectorises; a chunk with any coordinate near a half is
+// done pixel by pixel instead, as is the rest of the row. A chunk writes exactly its own pixels.
+PLUME_CPU_BODY void CopyRunPiece(const Turn& t, const SourceRows& src, const RowRun& run, int32_t y, int32_t from,
+                                 int32_t to, uint8_t* outRow) {
+  const auto istride = static_cast<int32_t>(src.stride);
+  int32_t x = from;
+  if (t.stepped) {
+    int32_t offsets[kChunk];
+    for (; x + kChunk <= to; x += kChunk) {
+      const int64_t fx = run.fx + (x - run.first) * t.stepX, fy = run.fy + (x - run.first) * t.stepY;
+      const auto rx = static_cast<int32_t>(static_cast<uint32_t>(fx) >> 8);
+      const auto ry = static_cast<int32_t>(static_cast<uint32_t>(fy) >> 8);
+      int32_t near = 0;
+      for (int32_t j = 0; j < kChunk; ++j) {
+        const int32_t vx = rx + j * t.stepX24, vy = ry + j * t.stepY24;
+        near |= static_cast<int32_t>(((vx + kTieMargin24) & kFrac24) < 2 * kTieMargin24) |
+                static_cast<int32_t>(((vy + kTieMargin24) & kFrac24) < 2 * kTieMargin24);
+        offsets[j] = (vy >> 24) * istride + (vx >> 24) * kPixelBytes;
+      }
+      if (near != 0) {
+        CopyPixels(t, src, run, y, x, x + kChunk, outRow);
+        continue;
+      }
+      const uint8_t* const base = src.base + static_cast<size_t>(fy >> 32) * src.stride + kPixelBytes * static_cast<size_t>(fx >> 32);
+      uint8_t* const out = outRow + kPixelBytes * static_cast<size_t>(x);
+      // One line a chunk is enough to keep the fetches ahead; more only costs time.
+      // The address may lie outside the picture; a prefetch never faults, and the sum is
+      // formed as an integer so no pointer leaves its bitmap.
+      __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offsets[0] + src.rowsAhead));
+      CopyChunk(out, base, offsets);
+    }
+  }
+  CopyPixels(t, src, run, y, x, to, outRow);
+}
+
+// Pass 2, in columns of kBlock pixels: consecutive rows of a column read neighbouring
+// source pixels, so the source stays in cache even where the turn makes each row cross
+// hundreds of source rows.
+PLUME_CPU_BODY void CopyRuns(Bitmap& dest, const Bitmap& src, const Turn& t, const std::vector<RowRun>& runs,
+                             const TRect& written) {
+  const SourceRows rows = SourceRowsOf(src, t);
+  for (int32_t xb = written.Left; xb < written.Right; xb += kBlock) {
+    for (int32_t y = written.Top; y < written.Bottom; ++y) {
+      const RowRun& run = runs[static_cast<size_t>(y)];
+      const int32_t from = std::max(run.first, xb), to = std::min(run.last, xb + kBlock);
+      if (from < to) CopyRunPiece(t, rows, run, y, from, to, dest.Row(y));
+    }
+  }
+}
+
 // Built twice; the wider vectors (and their 32-bit multiply) are chosen at run time where
 // the processor has them.
 PLUME_CPU_BODY TRect RotateBitmapBody(Bitmap& dest, const Bitmap& src, int32_t cx, double angle, int32_t cy,
@@ -86,144 +273,12 @@ PLUME_CPU_BODY TRect RotateBitmapBody(Bitmap& dest, const Bitmap& src, int32_t c
   // Until this frame is finished the destination is in no known state.
   if (shown != nullptr) shown->Forget();
   if (w <= 0 || h <= 0) return TRect{};
-  const long double sinA = std::sin(static_cast<long double>(angle));
-  const long double cosA = std::cos(static_cast<long double>(angle));
-  const bool stepped = w <= kMaxSteppedSide;
+  const Turn t = TurnFor(w, h, cx, angle, cy);
 
-  const int64_t stepX = ToFixed(cosA);  // d(sx)/dx
-  const int64_t stepY = ToFixed(sinA);  // d(sy)/dx
-  const auto stepX24 = static_cast<int32_t>(stepX >> 8), stepY24 = static_cast<int32_t>(stepY >> 8);
-  const size_t stride = src.Stride();
-  const uint8_t* const srcBase = src.Row(0);
-  TRect written;
-
-  // Pass 1, per row: the run of pixels whose source lies inside the picture, with the
-  // fixed-point source coordinates (raised by a half, so the floor rounds) at its start.
   thread_local std::vector<RowRun> runs;
-  runs.assign(static_cast<size_t>(h), RowRun{});
-  auto sourceOf = [&](int32_t x, int32_t y, int64_t fx, int64_t fy, int64_t& sx, int64_t& sy) {
-    if (stepped && !NearHalf(fx) && !NearHalf(fy)) {
-      sx = fx >> 32;
-      sy = fy >> 32;
-      return;
-    }
-    const SourcePixel sp = RotatedSource(x, y, cx, cy, sinA, cosA);
-    sx = sp.x;
-    sy = sp.y;
-  };
-  for (int32_t y = 0; y < h; ++y) {
-    const long double dy = static_cast<long double>(y) - cy;
-    const long double dx0 = -static_cast<long double>(cx);
-    // Source coordinates relative to the pivot at x = 0; they grow by (cosA, sinA) per pixel.
-    const long double ax = dx0 * cosA - dy * sinA, ay = dx0 * sinA + dy * cosA;
-    int32_t lo = 0, hi = w;
-    CandidateRange(static_cast<double>(ax + cx), static_cast<double>(cosA), w, w, lo, hi);
-    CandidateRange(static_cast<double>(ay + cy), static_cast<double>(sinA), h, w, lo, hi);
-    if (lo >= hi) continue;
-
-    const int64_t fx0 = ToFixed(ax + lo * cosA) + kHalf + (int64_t{cx} << 32);
-    const int64_t fy0 = ToFixed(ay + lo * sinA) + kHalf + (int64_t{cy} << 32);
-    auto sourceAt = [&](int32_t x, int64_t& sx, int64_t& sy) {
-      sourceOf(x, y, fx0 + (x - lo) * stepX, fy0 + (x - lo) * stepY, sx, sy);
-    };
-    auto inside = [&](int32_t x) {
-      int64_t sx, sy;
-      sourceAt(x, sx, sy);
-      return static_cast<uint64_t>(sx) < static_cast<uint64_t>(w) && static_cast<uint64_t>(sy) < static_cast<uint64_t>(h);
-    };
-    // The candidate range is a few pixels wide of the exact one at each end; both source
-    // coordinates are monotone along the row, so the pixels that map inside are one run.
-    int32_t first = lo, last = hi;
-    while (first < last && !inside(first)) ++first;
-    while (last > first && !inside(last - 1)) --last;
-    if (first >= last) continue;
-
-    RowRun& run = runs[static_cast<size_t>(y)];
-    run = {first, last, fx0 + (first - lo) * stepX, fy0 + (first - lo) * stepY};
-    written = Union(written, TRect{first, y, last, y + 1});
-  }
-
-  // The pixels around each row's run come from `fill`: written once, never restored first.
-  // Where the previous frame's runs are known, the rest of each row already holds `fill`,
-  // so only what that frame's run covered and this one's does not is written.
-  // Each row's run replaces the previous one in `shown` right after that was read.
-  if (fillAround) {
-    auto fillSpan = [&](int32_t y, int32_t from, int32_t to) {
-      if (from < to) std::memcpy(dest.Pixel(from, y), fill->Pixel(from, y), kPixelBytes * static_cast<size_t>(to - from));
-    };
-    if (shown != nullptr) shown->Start(w, h);
-    for (int32_t y = 0; y < h; ++y) {
-      const RowRun& run = runs[static_cast<size_t>(y)];
-      const TurnedRows::Span before = previousKnown ? shown->Row(y) : TurnedRows::Span{0, w};
-      if (run.first >= run.last) {
-        fillSpan(y, before.first, before.last);
-      } else {
-        fillSpan(y, before.first, std::min(before.last, run.first));
-        fillSpan(y, std::max(before.first, run.last), before.last);
-      }
-      if (shown != nullptr) shown->SetRow(y, run.first < run.last ? TurnedRows::Span{run.first, run.last} : TurnedRows::Span{});
-    }
-  }
-
-  // Pass 2, in columns of kBlock pixels: consecutive rows of a column read neighbouring
-  // source pixels, so the source stays in cache even where the turn makes each row cross
-  // hundreds of source rows.
-  const auto istride = static_cast<int32_t>(stride);
-  // The source a row reads a few rows further down: each row needs a few source lines no
-  // row above it touched, along a slant no hardware prefetcher follows, so they are asked
-  // for this far ahead.
-  const int64_t rowsAhead = static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(cosA))) * istride -
-                            static_cast<int64_t>(std::lround(kPrefetchRows * static_cast<double>(sinA))) * kPixelBytes;
-  for (int32_t xb = written.Left; xb < written.Right; xb += kBlock) {
-    for (int32_t y = written.Top; y < written.Bottom; ++y) {
-      const RowRun& run = runs[static_cast<size_t>(y)];
-      const int32_t from = std::max(run.first, xb), to = std::min(run.last, xb + kBlock);
-      if (from >= to) continue;
-      uint8_t* const outRow = dest.Row(y);
-      // Pixel by pixel: the fixed-point value, or the formula near a half.
-      auto copyRun = [&](int32_t a, int32_t b) {
-        int64_t fx = run.fx + (a - run.first) * stepX, fy = run.fy + (a - run.first) * stepY;
-        for (int32_t x = a; x < b; ++x, fx += stepX, fy += stepY) {
-          int64_t sx, sy;
-          sourceOf(x, y, fx, fy, sx, sy);
-          std::memcpy(outRow + kPixelBytes * static_cast<size_t>(x),
-                      srcBase + static_cast<size_t>(sy) * stride + kPixelBytes * static_cast<size_t>(sx), kPixelBytes);
-        }
-      };
-      // Whole chunks: offsets from the chunk's first pixel in 8.24 fixed point (one int64
-      // anchor per chunk keeps the drift negligible), in a loop with no branches so it
-      // vectorises; a chunk with any coordinate near a half is done pixel by pixel instead.
-      // A chunk writes exactly its own pixels.
-      int32_t x = from;
-      if (stepped) {
-        int32_t offsets[kChunk];
-        for (; x + kChunk <= to; x += kChunk) {
-          const int64_t fx = run.fx + (x - run.first) * stepX, fy = run.fy + (x - run.first) * stepY;
-          const auto rx = static_cast<int32_t>(static_cast<uint32_t>(fx) >> 8);
-          const auto ry = static_cast<int32_t>(static_cast<uint32_t>(fy) >> 8);
-          int32_t near = 0;
-          for (int32_t j = 0; j < kChunk; ++j) {
-            const int32_t vx = rx + j * stepX24, vy = ry + j * stepY24;
-            near |= static_cast<int32_t>(((vx + kTieMargin24) & kFrac24) < 2 * kTieMargin24) |
-                    static_cast<int32_t>(((vy + kTieMargin24) & kFrac24) < 2 * kTieMargin24);
-            offsets[j] = (vy >> 24) * istride + (vx >> 24) * kPixelBytes;
-          }
-          if (near != 0) {
-            copyRun(x, x + kChunk);
-            continue;
-          }
-          const uint8_t* const base = srcBase + static_cast<size_t>(fy >> 32) * stride + kPixelBytes * static_cast<size_t>(fx >> 32);
-          uint8_t* const out = outRow + kPixelBytes * static_cast<size_t>(x);
-          // One line a chunk is enough to keep the fetches ahead; more only costs time.
-          // The address may lie outside the picture; a prefetch never faults, and the sum is
-          // formed as an integer so no pointer leaves its bitmap.
-          __builtin_prefetch(reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(base) + offsets[0] + rowsAhead));
-          CopyChunk(out, base, offsets);
-        }
-      }
-      copyRun(x, to);
-    }
-  }
+  const TRect written = FindRowRuns(t, runs);
+  if (fillAround) FillAroundRuns(dest, *fill, runs, w, previousKnown, shown);
+  CopyRuns(dest, src, t, runs, written);
   if (shown != nullptr && fillAround) shown->Finish();
   return written;
 }

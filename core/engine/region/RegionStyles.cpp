@@ -8,6 +8,7 @@
 #include "core/engine/region/RegionBuilders.h"
 #include "core/engine/region/RegionPaint.h"
 #include "core/engine/region/RegionStyleTable.h"
+#include "core/engine/region/ShownRegion.h"
 
 namespace plume {
 
@@ -105,6 +106,13 @@ void ComposeRegionStyle(FrameContext& ctx) {
 void PaintThroughRegion(FrameContext& ctx) {
   if (!ctx.RegionBuilt) return;
   ctx.Touch(PaintThrough(ctx.Screen, ctx.NewPicture, ctx.Rgn));
+}
+
+void EndRegionStyle(FrameContext& ctx) {
+  if (ctx.Shown != nullptr)
+    ctx.Shown->EndFrame(ctx);
+  else
+    PaintThroughRegion(ctx);
 }
 
 }  // namespace plume
