@@ -136,6 +136,7 @@ constexpr std::array<FamilySteps, kStyleFamilyCount> kFamilySteps{{
     {PlanPixel, ComposePixelStyle, EndWithNothing},                // Pixel
 }};
 
+// What a frame may have changed: what its restore copied and what it wrote itself.
 TouchedArea DamageOf(const TouchedArea& restored, const TouchedArea& written) {
   TouchedArea damage = restored;
   for (int i = 0; i < written.Count; ++i) damage.Add(written.Rects[static_cast<size_t>(i)]);
