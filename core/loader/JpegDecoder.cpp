@@ -67,6 +67,59 @@ void CmykRowToPixels(const JSAMPLE* cmyk, uint8_t* pixels, JDIMENSION width) {
 
 enum class Outcome { Ok, Failed, TooLarge, TooShort };
 
+// Rows handed to the library at once, whole or through the strip pipe.
+constexpr JDIMENSION kStrip = 8;
+
+// Asks `shrink` for the picture's size on screen and sets the library's DCT scaling for it;
+// true when the picture is to be shrunk.
+bool ChooseScale(jpeg_decompress_struct& cinfo, const ShrinkTarget& shrink, TSize& target) {
+  if (!shrink) return false;
+  const TSize original{static_cast<int32_t>(cinfo.image_width), static_cast<int32_t>(cinfo.image_height)};
+  bool scaled = false;
+  try {
+    if (auto t = shrink(original.Width, original.Height)) {
+      target = *t;
+      scaled = target.Width > 0 && target.Height > 0;
+    }
+  } catch (...) {
+    scaled = false;
+  }
+  if (scaled) {
+    cinfo.scale_num = static_cast<unsigned>(JpegScaleNumerator(original, target));
+    cinfo.scale_denom = 8;
+  }
+  return scaled;
+}
+
+// Reads every row of a started decompression: straight into `out`, or, when scaled, strip
+// by strip into `pipe`. Like DecodeInto, it holds only trivially destructible locals, as the
+// library may jump out of it.
+void ReadScanlines(jpeg_decompress_struct& cinfo, bool cmyk, bool scaled, Bitmap& out, StripPipe& pipe) {
+  const auto pool = reinterpret_cast<j_common_ptr>(&cinfo);
+  JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(pool, JPOOL_IMAGE, cinfo.output_width * 4, 1) : nullptr;
+  while (cinfo.output_scanline < cinfo.output_height) {
+    const auto y = static_cast<int32_t>(cinfo.output_scanline);
+    if (scaled) {
+      JSAMPARRAY strip = pipe.Acquire();
+      JDIMENSION got = 0;
+      if (cmyk) {
+        got = jpeg_read_scanlines(&cinfo, cmykRow, 1);
+        CmykRowToPixels(cmykRow[0], strip[0], cinfo.output_width);
+      } else {
+        got = jpeg_read_scanlines(&cinfo, strip, kStrip);
+      }
+      pipe.Submit(static_cast<int>(got));
+    } else if (cmyk) {
+      if (jpeg_read_scanlines(&cinfo, cmykRow, 1) == 1) CmykRowToPixels(cmykRow[0], out.Row(y), cinfo.output_width);
+    } else {
+      JSAMPROW rows[kStrip];
+      const auto n = std::min<JDIMENSION>(kStrip, cinfo.output_height - cinfo.output_scanline);
+      for (JDIMENSION i = 0; i < n; ++i) rows[i] = out.Row(y + static_cast<int32_t>(i));
+      jpeg_read_scanlines(&cinfo, rows, n);
+    }
+  }
+}
+
 // Holds only trivially destructible locals, so the library's longjmp skips no destructor.
 // `out`, `stream` and `pipe` live in the caller's frame. Unscaled pictures are decoded
 // straight into `out`; scaled ones go strip by strip through `pipe` to `stream`, which
@@ -102,23 +155,8 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, Stre
     return Outcome::TooShort;
   }
 
-  const TSize original{static_cast<int32_t>(cinfo.image_width), static_cast<int32_t>(cinfo.image_height)};
   TSize target;
-  scaled = false;
-  if (shrink) {
-    try {
-      if (auto t = shrink(original.Width, original.Height)) {
-        target = *t;
-        scaled = target.Width > 0 && target.Height > 0;
-      }
-    } catch (...) {
-      scaled = false;
-    }
-    if (scaled) {
-      cinfo.scale_num = static_cast<unsigned>(JpegScaleNumerator(original, target));
-      cinfo.scale_denom = 8;
-    }
-  }
+  scaled = ChooseScale(cinfo, shrink, target);
   const bool cmyk = cinfo.jpeg_color_space == JCS_CMYK || cinfo.jpeg_color_space == JCS_YCCK;
   // BGRX is the bitmap's own layout: the library writes 0xFF into the fourth byte.
   cinfo.out_color_space = cmyk ? JCS_CMYK : JCS_EXT_BGRX;
@@ -128,7 +166,6 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, Stre
   if (scaled) cinfo.do_fancy_upsampling = FALSE;
   jpeg_start_decompress(&cinfo);
 
-  constexpr JDIMENSION kStrip = 8;
   bool allocated = true;
   try {
     if (scaled) {
@@ -146,29 +183,7 @@ Outcome DecodeInto(ByteSpan bytes, const ShrinkTarget& shrink, Bitmap& out, Stre
     return Outcome::TooLarge;
   }
 
-  const auto pool = reinterpret_cast<j_common_ptr>(&cinfo);
-  JSAMPARRAY cmykRow = cmyk ? (*cinfo.mem->alloc_sarray)(pool, JPOOL_IMAGE, cinfo.output_width * 4, 1) : nullptr;
-  while (cinfo.output_scanline < cinfo.output_height) {
-    const auto y = static_cast<int32_t>(cinfo.output_scanline);
-    if (scaled) {
-      JSAMPARRAY strip = pipe.Acquire();
-      JDIMENSION got = 0;
-      if (cmyk) {
-        got = jpeg_read_scanlines(&cinfo, cmykRow, 1);
-        CmykRowToPixels(cmykRow[0], strip[0], cinfo.output_width);
-      } else {
-        got = jpeg_read_scanlines(&cinfo, strip, kStrip);
-      }
-      pipe.Submit(static_cast<int>(got));
-    } else if (cmyk) {
-      if (jpeg_read_scanlines(&cinfo, cmykRow, 1) == 1) CmykRowToPixels(cmykRow[0], out.Row(y), cinfo.output_width);
-    } else {
-      JSAMPROW rows[kStrip];
-      const auto n = std::min<JDIMENSION>(kStrip, cinfo.output_height - cinfo.output_scanline);
-      for (JDIMENSION i = 0; i < n; ++i) rows[i] = out.Row(y + static_cast<int32_t>(i));
-      jpeg_read_scanlines(&cinfo, rows, n);
-    }
-  }
+  ReadScanlines(cinfo, cmyk, scaled, out, pipe);
   jpeg_finish_decompress(&cinfo);
   jpeg_destroy_decompress(&cinfo);
   return Outcome::Ok;
