@@ -13,19 +13,16 @@
 #include <cmath>
 
 #include "core/surface/XrgbRows.h"
-
-#include "core/engine/PixelStorage.h"
-#include "platform/WindowImages.h"
 #include "shells/qt/platform/MainThreadCalls.h"
 #include "shells/qt/platform/WaylandHandles.h"
 #include "shells/qt/QtShell.h"
+#include "shells/qt/widget/WaylandSubsurfacePresenter.h"
+#include "shells/qt/widget/WidgetPixels.h"
+#include "shells/qt/widget/X11SharedPresenter.h"
 
 namespace plume {
 
 namespace {
-
-QRect ToQRect(const TRect& r) { return QRect(r.Left, r.Top, r.Width(), r.Height()); }
-TRect ToTRect(const QRect& r) { return TRect{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 
 // The piece's source pixels as an image over the bitmap's rows (no copy).
 QImage SourceImage(const SurfacePiece& piece) {
@@ -44,9 +41,7 @@ QImage* DirectTarget(QPainter& painter, int scale, QPoint& offset) {
   QPaintDevice* device = engine->paintDevice();
   if (device == nullptr || device->devType() != QInternal::Image) return nullptr;
   auto* image = static_cast<QImage*>(device);
-  const QImage::Format f = image->format();
-  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return nullptr;
-  if (image->devicePixelRatio() != scale) return nullptr;
+  if (!XrgbImage(*image) || image->devicePixelRatio() != scale) return nullptr;
   const QTransform t = painter.deviceTransform();
   if (t.type() > QTransform::TxScale || t.m11() != scale || t.m22() != scale || t.dx() != std::floor(t.dx()) ||
       t.dy() != std::floor(t.dy()))
@@ -57,21 +52,6 @@ QImage* DirectTarget(QPainter& painter, int scale, QPoint& offset) {
 
 }  // namespace
 
-// The frame's pixels in the memory the display server reads them from: the X server's,
-// or a Wayland buffer the compositor shows over the window.
-class SharedFrame final : public PixelMemory {
- public:
-  explicit SharedFrame(std::unique_ptr<SharedWindowImage> image) : x11_(std::move(image)) {}
-  explicit SharedFrame(std::unique_ptr<WaylandWindowImage> image) : wayland_(std::move(image)) {}
-  uint8_t* Reserve(size_t bytes) override { return x11_ ? x11_->Reserve(bytes) : wayland_->Reserve(bytes); }
-  SharedWindowImage* X11() { return x11_.get(); }
-  WaylandWindowImage* Wayland() { return wayland_.get(); }
-
- private:
-  std::unique_ptr<SharedWindowImage> x11_;
-  std::unique_ptr<WaylandWindowImage> wayland_;
-};
-
 TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), PictureSurface(static_cast<SurfaceHost&>(*this)) {
   // A plain child widget: it paints into its parent's window, with no native window. Its
   // paints cover it whole (the keyed mode aside), so Qt need not erase or paint below.
@@ -79,34 +59,13 @@ TCustomPlumescreen::TCustomPlumescreen(QWidget* Owner) : QWidget(Owner), Picture
   setAttribute(Qt::WA_OpaquePaintEvent);
   MainThreadCalls::Instance().AttachToEventLoop();
   AttachQtShell();
-  if (auto image = SharedWindowImage::Create())
-    FShared = std::make_unique<SharedFrame>(std::move(image));
-  else if (auto buffer = WaylandWindowImage::Create(QtWaylandDisplay()))
-    FShared = std::make_unique<SharedFrame>(std::move(buffer));
-  if (FShared != nullptr) SetFrameMemory(FShared.get());
+  // The display server's memory, where it offers some, holds the frame from the start.
+  if (auto x11 = X11SharedPresenter::Create(*this, FStore))
+    FShared = std::move(x11);
+  else if (auto wayland = WaylandSubsurfacePresenter::Create(*this, FStore, QtWaylandDisplay()))
+    FShared = std::move(wayland);
+  if (FShared != nullptr) SetFrameMemory(FShared->Memory());
   resize(100, 100);
-}
-
-QRegion TCustomPlumescreen::ToDevice(const QRegion& logical) const {
-  if (scale_ == 1) return logical;
-  QRegion device;
-  for (const QRect& r : logical) device += QRect(r.x() * scale_, r.y() * scale_, r.width() * scale_, r.height() * scale_);
-  return device;
-}
-
-QRect TCustomPlumescreen::ToLogical(const QRect& device) const {
-  if (scale_ == 1) return device;
-  const int left = device.x() / scale_, top = device.y() / scale_;
-  const int right = (device.x() + device.width() + scale_ - 1) / scale_;
-  const int bottom = (device.y() + device.height() + scale_ - 1) / scale_;
-  return QRect(left, top, right - left, bottom - top);
-}
-
-QRegion TCustomPlumescreen::ToLogical(const QRegion& device) const {
-  if (scale_ == 1) return device;
-  QRegion logical;
-  for (const QRect& r : device) logical += ToLogical(r);
-  return logical;
 }
 
 void TCustomPlumescreen::FollowPixelRatio() {
@@ -115,6 +74,7 @@ void TCustomPlumescreen::FollowPixelRatio() {
   if (scale == scale_) return;
   scale_ = scale;
   FPendingFrame = QRegion();
+  ChoosePresenter();
   ClientResized();
   update();
 }
@@ -130,7 +90,7 @@ TCustomPlumescreen::~TCustomPlumescreen() {
 // ---- the host of the core surface ------------------------------------------------------------
 
 void TCustomPlumescreen::InvalidateControl(const TRect& r) {
-  const QRect logical = ToLogical(ToQRect(r));
+  const QRect logical = ToLogical(ToQRect(r), scale_);
   update(logical);
   FPendingRepaint += logical;
 }
@@ -151,7 +111,7 @@ void TCustomPlumescreen::RepaintNow() {
     const QRegion frame = FPendingFrame;
     FPendingFrame = QRegion();
     if (!isVisible() || !PresentFrame(frame)) {
-      const QRegion logical = ToLogical(frame);
+      const QRegion logical = ToLogical(frame, scale_);
       update(logical);
       if (isVisible()) FPendingRepaint += logical;
     }
@@ -166,174 +126,36 @@ bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
   if (FTransparentMode || !updatesEnabled() || Painting() || !MainThreadCalls::OnMainThread()) return false;
   QWidget* top = window();
   QWindow* handle = top->windowHandle();
+  // A window of ours moved elsewhere or rescaled without telling this widget (an ancestor
+  // re-parented): the way to the screen is chosen again.
+  if (handle != FPresentWindow || top->devicePixelRatioF() != FPresentRatio) ChoosePresenter();
   QBackingStore* store = top->backingStore();
-  if (handle == nullptr || store == nullptr || !handle->isExposed() || top->devicePixelRatioF() != scale_) return false;
+  if (FPresenter == nullptr || handle == nullptr || store == nullptr || !handle->isExposed()) return false;
   // Only where nothing else shows: no child of ours, no sibling stacked above us.
-  if (Covered(ToLogical(region.boundingRect()))) return false;
-  // The widget's visible part, in the window's coordinates: `local` and `offset` in device
-  // pixels, `shown` (below) in the window's own.
-  const QPoint origin = mapTo(top, QPoint(0, 0));
-  const QPoint offset = origin * scale_;
-  QRegion local = region & ToDevice(visibleRegion());
-  if (FShared != nullptr && FShared->X11() != nullptr && PutShared(local, *handle, offset)) return true;
-  if (FShared != nullptr && FShared->Wayland() != nullptr) {
-    // What the sub-surface shows is committed there; the rest (the background around a
-    // smaller picture) goes the usual way.
-    if (ShowOnSubsurface()) {
-      const QRegion rest = CommitToSubsurface(local);
-      // Qt's own image of the window keeps the frame from before there, shown again should
-      // the sub-surface go.
-      FStaleInStore += local - rest;
-      local = rest;
-    }
-    if (local.isEmpty()) return true;
-  }
-  QPaintDevice* device = store->paintDevice();
-  if (device == nullptr || device->devType() != QInternal::Image) return false;
-  auto* image = static_cast<QImage*>(device);
-  const QImage::Format f = image->format();
-  if (f != QImage::Format_RGB32 && f != QImage::Format_ARGB32 && f != QImage::Format_ARGB32_Premultiplied) return false;
-  if (image->devicePixelRatio() != scale_) return false;
-  if (local.isEmpty()) return true;
-  const QRegion shown = ToLogical(local).translated(origin);
-  // Where the display allows it, the rows go into the window's image without a paint
-  // bracket, whose round trip to the display server would cost more than a small frame.
-  // The image must then be the window's current one, as a paint would find it.
-  static const bool outsidePaint = WindowImageWritableOutsidePaint();
-  if (outsidePaint) {
-    if (image->size() != store->size()) return false;
-  } else {
-    store->beginPaint(shown);
-    // beginPaint may give the window a new image (a resize, another buffer).
-    device = store->paintDevice();
-    if (device == nullptr || device->devType() != QInternal::Image ||
-        static_cast<QImage*>(device)->format() != f) {
-      store->endPaint();
-      return false;
-    }
-  }
-  BeginPaint();
-  bool written = true;
-  try {
-    WritePieces(*static_cast<QImage*>(device), offset, local);
-    FStaleInStore -= local;
-  } catch (...) {
-    written = false;
-  }
-  EndPaint();
-  if (!outsidePaint) store->endPaint();
-  if (!written) return false;
-  store->flush(shown, handle);
-  return true;
+  if (Covered(*this, ToLogical(region.boundingRect(), scale_))) return false;
+  // The widget's visible part, in device pixels, and its corner in the window.
+  return FPresenter->Present(
+      FrameDamage{region & ToDevice(visibleRegion(), scale_), mapTo(top, QPoint(0, 0)), *handle, *store});
 }
 
-bool TCustomPlumescreen::Covered(const QRect& area) const {
-  for (const QObject* o : children())
-    if (const auto* w = qobject_cast<const QWidget*>(o); w != nullptr && w->isVisible() && w->geometry().intersects(area))
-      return true;
-  if (const QWidget* parent = parentWidget()) {
-    const QRect parentArea = area.translated(pos());
-    bool above = false;
-    for (const QObject* o : parent->children()) {
-      if (o == this) {
-        above = true;
-        continue;
-      }
-      if (const auto* w = qobject_cast<const QWidget*>(o);
-          above && w != nullptr && w->isVisible() && w->geometry().intersects(parentArea))
-        return true;
-    }
-  }
-  return false;
-}
-
-bool TCustomPlumescreen::NativeWindowBetween() const {
-  for (const QWidget* w = this; w != nullptr && !w->isWindow(); w = w->parentWidget())
-    if (w->internalWinId() != 0) return true;
-  return false;
-}
-
-bool TCustomPlumescreen::ShowOnSubsurface() {
-  WaylandWindowImage& image = *FShared->Wayland();
-  const Bitmap& frame = Screen();
-  const QRect picture = ToQRect(PicRect());
+void TCustomPlumescreen::ChoosePresenter() {
   QWidget* top = window();
   QWindow* handle = top->windowHandle();
-  // The sub-surface lies over the whole picture: it shows where the frame is shown
-  // unscaled, whole and uncovered, on a window whose scale the frame's pixels keep.
-  std::array<SurfacePiece, kMaxPieces> pieces;
-  const bool showable =
-      !FTransparentMode && isVisible() && updatesEnabled() && handle != nullptr && handle->isExposed() &&
-      top->devicePixelRatioF() == scale_ && frame.Memory() == FShared.get() && !picture.isEmpty() &&
-      picture.x() % scale_ == 0 && picture.y() % scale_ == 0 && PiecesOf(PicRect(), pieces) == 1 &&
-      pieces[0].Source == &frame && pieces[0].Area == PicRect() && pieces[0].SourceX == 0 && pieces[0].SourceY == 0 &&
-      picture.width() == frame.Width() && picture.height() == frame.Height() &&
-      ToDevice(visibleRegion()).intersected(picture) == QRegion(picture) && !Covered(ToLogical(picture)) &&
-      !NativeWindowBetween();
-  void* parent = showable ? QtWaylandSurface(*handle) : nullptr;
-  const QPoint at = mapTo(top, picture.topLeft() / scale_) +
-                    QPoint(handle != nullptr ? handle->frameMargins().left() : 0,
-                           handle != nullptr ? handle->frameMargins().top() : 0);
-  if (parent == nullptr || !image.Show(parent, at.x(), at.y(), scale_, frame.Width(), frame.Height(),
-                                       static_cast<int32_t>(frame.Stride()))) {
-    HideSubsurface();
-    return false;
-  }
-  WatchWindow(*handle);
-  // A new sub-surface or place takes effect when the window's surface commits next, as a
-  // paint of the smallest piece of it makes it do.
-  if (image.TakeParentCommit()) update(QRect(ToLogical(picture).topLeft(), QSize(1, 1)));
-  return true;
+  FPresentWindow = handle;
+  FPresentRatio = top->devicePixelRatioF();
+  // A window whose ratio is no whole number has Qt scale what is drawn: only its repaint can.
+  FramePresenter* chosen = nullptr;
+  if (handle != nullptr && FPresentRatio == scale_) chosen = FShared != nullptr ? FShared.get() : &FStore;
+  if (chosen != FPresenter && FPresenter != nullptr) FPresenter->Release();
+  FPresenter = chosen;
+  if (FPresenter != nullptr) FPresenter->Attach(*handle, scale_);
 }
 
-QRegion TCustomPlumescreen::CommitToSubsurface(const QRegion& local) {
-  WaylandWindowImage& image = *FShared->Wayland();
-  const QRect picture = ToQRect(PicRect());
-  for (const QRect& r : local & picture)
-    image.Damage(r.x() - picture.x(), r.y() - picture.y(), r.width(), r.height());
-  image.Commit();
-  return local - picture;
-}
-
-void TCustomPlumescreen::HideSubsurface() {
-  WaylandWindowImage* image = FShared != nullptr ? FShared->Wayland() : nullptr;
-  if (image == nullptr || !image->Shown()) return;
-  image->Hide();
-  if (!FStaleInStore.isEmpty()) update(ToLogical(FStaleInStore));
-  FStaleInStore = QRegion();
-}
-
-void TCustomPlumescreen::WatchWindow(QWindow& window) {
-  if (FExposeWatch == &window) return;
-  if (FExposeWatch != nullptr) FExposeWatch->removeEventFilter(this);
+void TCustomPlumescreen::Watch(QWindow& window) {
+  if (FWatched == &window) return;
+  if (FWatched != nullptr) FWatched->removeEventFilter(this);
   window.installEventFilter(this);
-  FExposeWatch = &window;
-}
-
-bool TCustomPlumescreen::PutShared(const QRegion& local, QWindow& window, const QPoint& offset) {
-  // A native window between us and the top one would cover what is sent to the latter.
-  if (NativeWindowBetween()) return false;
-  std::array<SurfacePiece, kMaxPieces> pieces;
-  for (const QRect& r : local) {
-    const int n = PiecesOf(ToTRect(r), pieces);
-    for (int i = 0; i < n; ++i)
-      if (pieces[static_cast<size_t>(i)].Source->Memory() != FShared.get()) return false;
-  }
-  const auto id = static_cast<uint32_t>(window.winId());
-  SharedWindowImage& image = *FShared->X11();
-  for (const QRect& r : local) {
-    const int n = PiecesOf(ToTRect(r), pieces);
-    for (int i = 0; i < n; ++i) {
-      const SurfacePiece& p = pieces[static_cast<size_t>(i)];
-      if (!image.Put(id, p.Source->Width(), p.Source->Height(), p.SourceX, p.SourceY, p.Area.Width(), p.Area.Height(),
-                     p.Area.Left + offset.x(), p.Area.Top + offset.y()))
-        return false;  // the window's depth: known at the first piece, before anything was sent
-    }
-  }
-  image.Flush();
-  FStaleInStore += local;
-  WatchWindow(window);
-  return true;
+  FWatched = &window;
 }
 
 void TCustomPlumescreen::ResizeControl(int32_t width, int32_t height) {
@@ -359,50 +181,18 @@ void TCustomPlumescreen::FollowParent() {
 }
 
 bool TCustomPlumescreen::eventFilter(QObject* watched, QEvent* event) {
-  // Before Qt answers the expose from the window's image, the frames sent past it are
-  // painted into it.
-  if (watched == FExposeWatch && event->type() == QEvent::Expose && !FStaleInStore.isEmpty() && FShared != nullptr &&
-      FShared->X11() != nullptr) {
-    update(ToLogical(FStaleInStore));
-    FStaleInStore = QRegion();
-  }
-  // A hidden window's surface goes, and the sub-surface with it; showing it again makes both
-  // anew.
-  if (watched == FExposeWatch && event->type() == QEvent::Hide && FShared != nullptr && FShared->Wayland() != nullptr)
-    FShared->Wayland()->Detach();
+  if (watched == FWatched && FPresenter != nullptr) FPresenter->WindowEvent(*event);
   if (watched == parentWidget() && event->type() == QEvent::Resize) FollowParent();
   return QWidget::eventFilter(watched, event);
 }
 
 // ---- painting ------------------------------------------------------------------------
 
-void TCustomPlumescreen::WritePieces(QImage& target, const QPoint& offset, const QRegion& region) {
-  // Each piece's rows are copied once, straight into the window's image. The image is
-  // written in place, never detached from its storage (which may be memory shared with
-  // the X server).
-  std::array<SurfacePiece, kMaxPieces> pieces;
-  uchar* bits = const_cast<uchar*>(target.constBits());
-  const size_t stride = static_cast<size_t>(target.bytesPerLine());
-  const TRect bounds{0, 0, target.width(), target.height()};
-  for (const QRect& r : region) {
-    const int n = PiecesOf(ToTRect(r), pieces);
-    for (int i = 0; i < n; ++i) {
-      const SurfacePiece& p = pieces[static_cast<size_t>(i)];
-      const TRect d = Intersect(Offset(p.Area, offset.x(), offset.y()), bounds);
-      if (d.IsEmpty()) continue;
-      const int32_t sx = p.SourceX + d.Left - offset.x() - p.Area.Left;
-      const int32_t sy = p.SourceY + d.Top - offset.y() - p.Area.Top;
-      CopyToXrgb(bits + static_cast<size_t>(d.Top) * stride + 4 * static_cast<size_t>(d.Left), stride, *p.Source, sx,
-                 sy, d.Width(), d.Height());
-    }
-  }
-}
-
 void TCustomPlumescreen::Paint(QPainter& painter, const QRegion& region) {
-  const QRegion device = ToDevice(region);
+  const QRegion device = ToDevice(region, scale_);
   QPoint offset;
   if (QImage* target = DirectTarget(painter, scale_, offset)) {
-    WritePieces(*target, offset, device);
+    WritePieces(*this, *target, offset, device);
     return;
   }
   // Device pixels land on the painter's as they are: a piece is drawn over its area in
@@ -422,7 +212,7 @@ void TCustomPlumescreen::PaintKeyed(QPainter& painter, const QRegion& region) {
   // Pixels of the transparent colour are left undrawn: the parent shows through. Each
   // piece is keyed into a scratch image kept between paints, then blended over the parent.
   std::array<SurfacePiece, kMaxPieces> pieces;
-  for (const QRect& r : ToDevice(region)) {
+  for (const QRect& r : ToDevice(region, scale_)) {
     const int n = PiecesOf(ToTRect(r), pieces);
     for (int i = 0; i < n; ++i) {
       const SurfacePiece& p = pieces[static_cast<size_t>(i)];
@@ -441,7 +231,6 @@ void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
   if (Painting() || !MainThreadCalls::OnMainThread()) return;
   // What Qt paints now needs no repaint at the next frame.
   if (!FPendingRepaint.isEmpty()) FPendingRepaint -= event->region();
-  if (!FStaleInStore.isEmpty()) FStaleInStore -= ToDevice(event->region());
   // Opaque unless keyed: the parent then needs no painting under the surface first. A
   // change of mode takes effect from the next paint, which it asks for.
   if (testAttribute(Qt::WA_OpaquePaintEvent) == FTransparentMode) {
@@ -459,9 +248,8 @@ void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
     // A failed paint leaves the old image; the next invalidation paints again.
   }
   EndPaint();
-  // Over the picture the sub-surface, when there is one, shows what was painted.
-  if (FShared != nullptr && FShared->Wayland() != nullptr && ShowOnSubsurface())
-    CommitToSubsurface(ToDevice(event->region()));
+  // What Qt painted is in the window's own image now; the presenter may show it its way.
+  if (FPresenter != nullptr) FPresenter->Painted(ToDevice(event->region(), scale_));
 }
 
 void TCustomPlumescreen::resizeEvent(QResizeEvent* event) {
@@ -474,7 +262,19 @@ void TCustomPlumescreen::resizeEvent(QResizeEvent* event) {
 void TCustomPlumescreen::changeEvent(QEvent* event) {
   QWidget::changeEvent(event);
   // A window moved to a monitor of another density.
-  if (event->type() == QEvent::ScreenChangeInternal) FollowPixelRatio();
+  if (event->type() == QEvent::ScreenChangeInternal) {
+    const int before = scale_;
+    FollowPixelRatio();
+    if (scale_ == before) ChoosePresenter();
+  }
+  // This widget moved to another window.
+  if (event->type() == QEvent::ParentChange) ChoosePresenter();
+}
+
+void TCustomPlumescreen::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  // The window is made by the time its widgets show.
+  ChoosePresenter();
 }
 
 // ---- input ---------------------------------------------------------------------------

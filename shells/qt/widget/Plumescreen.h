@@ -15,11 +15,12 @@
 #include <vector>
 
 #include "core/surface/PictureSurface.h"
+#include "shells/qt/widget/BackingStorePresenter.h"
+#include "shells/qt/widget/FramePresenter.h"
 
 namespace plume {
 
 class TCustomPlumescreen;
-class SharedFrame;
 
 using TNotifyEvent = std::function<void(TCustomPlumescreen* Sender)>;
 // Picture is the incoming picture, Screen the frame being composed (the handler may draw).
@@ -56,7 +57,7 @@ class TSurfaceEvent {
   Handler handler_;
 };
 
-class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSurface {
+class TCustomPlumescreen : public QWidget, private SurfaceHost, private PresenterSite, public PictureSurface {
  public:
   explicit TCustomPlumescreen(QWidget* Owner = nullptr);
   ~TCustomPlumescreen() override;
@@ -80,6 +81,7 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -103,40 +105,22 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   void ProcessMessages() override;
   MainThreadQueue& MainThread() override;
 
+  // PresenterSite.
+  QWidget& Widget() override { return *this; }
+  Surface& Frames() override { return *this; }
+  bool Keyed() const override { return FTransparentMode; }
+  void Watch(QWindow& window) override;
+
   void Paint(QPainter& painter, const QRegion& region);
-  // Converts the region's pieces into `target`, the window's 32-bit image, where widget
-  // coordinates sit `offset` away.
-  void WritePieces(QImage& target, const QPoint& offset, const QRegion& region);
-  // Puts a frame's changed region on screen from the frame callback: converted into the
-  // window's backing store and flushed, without Qt's repaint. False when this window
-  // cannot (keyed mode, a non-raster or scaled store, widgets over the surface).
+  // Puts a frame's changed region (device pixels) on screen from the frame callback, by
+  // the chosen presenter, without Qt's repaint. False when this window cannot (keyed mode,
+  // no presenter for the window, widgets over the surface...).
   bool PresentFrame(const QRegion& region);
-  // The same with no copy: the frame lives in memory the X server reads, and the pieces of
-  // `local` (the widget's visible device pixels that changed) are sent to `window`, where
-  // widget pixels sit `offset` away. False, with nothing sent, when a piece comes from
-  // elsewhere.
-  bool PutShared(const QRegion& local, QWindow& window, const QPoint& offset);
-  // Wayland: shows the frame on a sub-surface over the picture rectangle, where it can lie
-  // there whole and uncovered (false, and any sub-surface hidden, elsewhere).
-  bool ShowOnSubsurface();
-  // Commits the part of `local` (device pixels) inside the picture to the sub-surface, and
-  // returns the rest.
-  QRegion CommitToSubsurface(const QRegion& local);
-  // Takes the sub-surface off the window, which then paints the picture again itself.
-  void HideSubsurface();
-  // Whether a visible widget of ours or stacked above us lies in `area` (widget pixels).
-  bool Covered(const QRect& area) const;
-  // Whether a native window lies between this widget and its top-level window.
-  bool NativeWindowBetween() const;
-  // Hears the top-level window's exposes and hiding.
-  void WatchWindow(QWindow& window);
+  // Chooses the way to the screen for the widget's window as it is now (its scale, whether
+  // there is one) and binds it there.
+  void ChoosePresenter();
   void PaintKeyed(QPainter& painter, const QRegion& region);
   void FollowParent();
-  // The device pixels of a region of the widget, and the widget's region that covers a
-  // region of device pixels.
-  QRegion ToDevice(const QRegion& logical) const;
-  QRegion ToLogical(const QRegion& device) const;
-  QRect ToLogical(const QRect& device) const;
   // Takes the window's pixel ratio when it is a whole number; any other ratio is left to
   // the toolkit, which scales what is drawn at the widget's size.
   void FollowPixelRatio();
@@ -145,13 +129,15 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, public PictureSu
   QRegion FPendingRepaint;  // widget pixels
   QRegion FPendingFrame;  // a frame's changed rectangles (device pixels), until RepaintNow
   QImage FKeyed;  // transparent-colour mode: one piece, keyed, before it is drawn
-  // The frame's memory shared with the display server, where there is one. What went to
-  // the window from there (device pixels) is not in the window's own image yet: an X
-  // expose, which Qt answers from that image, repaints it first, as does taking the Wayland
-  // sub-surface away.
-  std::unique_ptr<SharedFrame> FShared;
-  QRegion FStaleInStore;
-  QPointer<QWindow> FExposeWatch;
+  // The ways to the screen: the backing store always; the display server's memory, where
+  // there is one (its memory holds the frame's pixels). FPresenter is the one chosen for
+  // FPresentWindow at FPresentRatio (null: Qt's repaint shows every frame).
+  BackingStorePresenter FStore{static_cast<PresenterSite&>(*this)};
+  std::unique_ptr<FramePresenter> FShared;
+  FramePresenter* FPresenter = nullptr;
+  QPointer<QWindow> FPresentWindow;
+  qreal FPresentRatio = 0;
+  QPointer<QWindow> FWatched;  // the window whose events go to the presenter
 };
 
 // The surface as the slide show uses it.
