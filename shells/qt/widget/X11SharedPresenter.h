@@ -6,7 +6,6 @@
 // them into it first. A frame with pieces from elsewhere (the background around a smaller
 // picture), a native window between the widget and its window, or a window of another
 // depth goes to the backing store instead.
-#include <QPointer>
 #include <memory>
 
 #include "shells/qt/widget/FramePresenter.h"
