@@ -7,7 +7,6 @@
 #include <array>
 
 #include "core/surface/Surface.h"
-#include "platform/WindowImages.h"
 #include "shells/qt/platform/WaylandHandles.h"
 #include "shells/qt/widget/WidgetPixels.h"
 
@@ -21,19 +20,6 @@ std::unique_ptr<WaylandSubsurfacePresenter> WaylandSubsurfacePresenter::Create(P
   return std::make_unique<WaylandSubsurfacePresenter>(site, fallback, std::move(image));
 }
 
-WaylandSubsurfacePresenter::WaylandSubsurfacePresenter(PresenterSite& site, FramePresenter& fallback,
-                                                       std::unique_ptr<WaylandWindowImage> image)
-    : site_(site), fallback_(fallback), image_(std::move(image)) {}
-
-WaylandSubsurfacePresenter::~WaylandSubsurfacePresenter() = default;
-
-uint8_t* WaylandSubsurfacePresenter::Reserve(size_t bytes) { return image_->Reserve(bytes); }
-
-void WaylandSubsurfacePresenter::Attach(QWindow& window, int scale) {
-  scale_ = scale;
-  fallback_.Attach(window, scale);
-}
-
 bool WaylandSubsurfacePresenter::Present(const FrameDamage& damage) {
   // What the sub-surface shows is committed there; the rest (the background around a
   // smaller picture) goes to the backing store.
@@ -44,13 +30,11 @@ bool WaylandSubsurfacePresenter::Present(const FrameDamage& damage) {
     local = rest;
   }
   if (local.isEmpty()) return true;
-  if (!fallback_.Present(FrameDamage{local, damage.Origin, damage.Window, damage.Store})) return false;
-  stale_ -= local;
-  return true;
+  return PresentByFallback(FrameDamage{local, damage.Origin, damage.Window, damage.Store});
 }
 
 void WaylandSubsurfacePresenter::Painted(const QRegion& device) {
-  if (!stale_.isEmpty()) stale_ -= device;
+  SharedMemoryPresenter::Painted(device);
   // Over the picture the sub-surface, when there is one, shows what was painted.
   if (Show()) Commit(device);
 }
@@ -77,7 +61,7 @@ bool WaylandSubsurfacePresenter::Showable(const QRect& picture) const {
   // unscaled, whole and uncovered, on a window whose scale the frame's pixels keep.
   std::array<SurfacePiece, Surface::kMaxPieces> pieces;
   return !site_.Keyed() && widget.isVisible() && widget.updatesEnabled() && handle != nullptr &&
-         handle->isExposed() && top->devicePixelRatioF() == scale_ && frame.Memory() == this && !picture.isEmpty() &&
+         handle->isExposed() && top->devicePixelRatioF() == scale_ && Holds(frame) && !picture.isEmpty() &&
          picture.x() % scale_ == 0 && picture.y() % scale_ == 0 && site_.Frames().PiecesOf(area, pieces) == 1 &&
          pieces[0].Source == &frame && pieces[0].Area == area && pieces[0].SourceX == 0 && pieces[0].SourceY == 0 &&
          picture.width() == frame.Width() && picture.height() == frame.Height() &&

@@ -8,30 +8,25 @@
 // pixels do not divide). What lies outside the picture goes to the backing store.
 #include <memory>
 
-#include "shells/qt/widget/FramePresenter.h"
+#include "platform/WindowImages.h"
+#include "shells/qt/widget/SharedMemoryPresenter.h"
 
 namespace plume {
 
-class WaylandWindowImage;
-
-class WaylandSubsurfacePresenter final : public FramePresenter, private PixelMemory {
+class WaylandSubsurfacePresenter final : public SharedMemoryPresenter<WaylandWindowImage> {
  public:
   // Null where the compositor offers no such buffer (see WaylandWindowImage::Create);
   // `display` is the toolkit's wl_display.
   static std::unique_ptr<WaylandSubsurfacePresenter> Create(PresenterSite& site, FramePresenter& fallback,
                                                             void* display);
-  WaylandSubsurfacePresenter(PresenterSite& site, FramePresenter& fallback, std::unique_ptr<WaylandWindowImage> image);
-  ~WaylandSubsurfacePresenter() override;
+  using SharedMemoryPresenter::SharedMemoryPresenter;
 
-  void Attach(QWindow& window, int scale) override;
   bool Present(const FrameDamage& damage) override;
   void Painted(const QRegion& device) override;
   void WindowEvent(const QEvent& event) override;
   void Release() override;
-  PixelMemory* Memory() override { return this; }
 
  private:
-  uint8_t* Reserve(size_t bytes) override;
   // Shows the frame on the sub-surface over the picture rectangle, where it can lie there
   // whole and uncovered (false, and the sub-surface hidden, elsewhere).
   bool Show();
@@ -40,16 +35,9 @@ class WaylandSubsurfacePresenter final : public FramePresenter, private PixelMem
   // Commits the part of `local` (device pixels) inside the picture to the sub-surface, and
   // returns the rest.
   QRegion Commit(const QRegion& local);
-  // Takes the sub-surface off the window, which then paints the picture again itself.
+  // Takes the sub-surface off the window, which then paints the picture again itself: Qt's
+  // image of the window still holds the frames from before the sub-surface there.
   void Hide();
-
-  PresenterSite& site_;
-  FramePresenter& fallback_;
-  std::unique_ptr<WaylandWindowImage> image_;
-  int scale_ = 1;
-  // What the sub-surface shows (device pixels) over Qt's image of the window, which keeps
-  // the frame from before there, shown again should the sub-surface go.
-  QRegion stale_;
 };
 
 }  // namespace plume

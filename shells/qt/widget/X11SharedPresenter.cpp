@@ -7,7 +7,6 @@
 #include <array>
 
 #include "core/surface/Surface.h"
-#include "platform/WindowImages.h"
 #include "shells/qt/widget/WidgetPixels.h"
 
 namespace plume {
@@ -18,24 +17,9 @@ std::unique_ptr<X11SharedPresenter> X11SharedPresenter::Create(PresenterSite& si
   return std::make_unique<X11SharedPresenter>(site, fallback, std::move(image));
 }
 
-X11SharedPresenter::X11SharedPresenter(PresenterSite& site, FramePresenter& fallback,
-                                       std::unique_ptr<SharedWindowImage> image)
-    : site_(site), fallback_(fallback), image_(std::move(image)) {}
-
-X11SharedPresenter::~X11SharedPresenter() = default;
-
-uint8_t* X11SharedPresenter::Reserve(size_t bytes) { return image_->Reserve(bytes); }
-
-void X11SharedPresenter::Attach(QWindow& window, int scale) {
-  scale_ = scale;
-  fallback_.Attach(window, scale);
-}
-
 bool X11SharedPresenter::Present(const FrameDamage& damage) {
   if (Put(damage.Local, damage.Window, damage.Origin * scale_)) return true;
-  if (!fallback_.Present(damage)) return false;
-  stale_ -= damage.Local;
-  return true;
+  return PresentByFallback(damage);
 }
 
 bool X11SharedPresenter::Put(const QRegion& local, QWindow& window, const QPoint& offset) {
@@ -46,7 +30,7 @@ bool X11SharedPresenter::Put(const QRegion& local, QWindow& window, const QPoint
   for (const QRect& r : local) {
     const int n = surface.PiecesOf(ToTRect(r), pieces);
     for (int i = 0; i < n; ++i)
-      if (pieces[static_cast<size_t>(i)].Source->Memory() != this) return false;
+      if (!Holds(*pieces[static_cast<size_t>(i)].Source)) return false;
   }
   const auto id = static_cast<uint32_t>(window.winId());
   for (const QRect& r : local) {
@@ -62,10 +46,6 @@ bool X11SharedPresenter::Put(const QRegion& local, QWindow& window, const QPoint
   stale_ += local;
   site_.Watch(window);
   return true;
-}
-
-void X11SharedPresenter::Painted(const QRegion& device) {
-  if (!stale_.isEmpty()) stale_ -= device;
 }
 
 void X11SharedPresenter::WindowEvent(const QEvent& event) {

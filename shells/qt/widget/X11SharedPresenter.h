@@ -8,39 +8,27 @@
 // depth goes to the backing store instead.
 #include <memory>
 
-#include "shells/qt/widget/FramePresenter.h"
+#include "platform/WindowImages.h"
+#include "shells/qt/widget/SharedMemoryPresenter.h"
 
 namespace plume {
 
-class SharedWindowImage;
-
-class X11SharedPresenter final : public FramePresenter, private PixelMemory {
+class X11SharedPresenter final : public SharedMemoryPresenter<SharedWindowImage> {
  public:
   // Null where the X server offers no such memory (see SharedWindowImage::Create).
   static std::unique_ptr<X11SharedPresenter> Create(PresenterSite& site, FramePresenter& fallback);
-  X11SharedPresenter(PresenterSite& site, FramePresenter& fallback, std::unique_ptr<SharedWindowImage> image);
-  ~X11SharedPresenter() override;
+  using SharedMemoryPresenter::SharedMemoryPresenter;
 
-  void Attach(QWindow& window, int scale) override;
   bool Present(const FrameDamage& damage) override;
-  void Painted(const QRegion& device) override;
   void WindowEvent(const QEvent& event) override;
   void Release() override;
-  PixelMemory* Memory() override { return this; }
 
  private:
-  uint8_t* Reserve(size_t bytes) override;
   // Sends the pieces of `local` (the widget's device pixels) to `window`, where they sit
   // `offset` away. False, with nothing sent, when a piece comes from elsewhere.
   bool Put(const QRegion& local, QWindow& window, const QPoint& offset);
   // Qt's image of the window is to be painted where the puts passed it by.
   void RepaintStale();
-
-  PresenterSite& site_;
-  FramePresenter& fallback_;
-  std::unique_ptr<SharedWindowImage> image_;
-  int scale_ = 1;
-  QRegion stale_;  // device pixels sent past Qt's image of the window
 };
 
 }  // namespace plume
