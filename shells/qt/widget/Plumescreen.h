@@ -2,7 +2,8 @@
 // The picture surface as a Qt widget: a plain child widget (no native window of its own)
 // over the core surface (core/surface/PictureSurface.h), which holds the picture,
 // its loading, the background and the transition run. The widget forwards its size,
-// input and paints, and puts the surface's pixels on screen.
+// input and paints, and puts the surface's pixels on screen through the presenter it
+// chooses for its window (FramePresenter.h).
 #include <QImage>
 #include <QPointer>
 #include <QRegion>
