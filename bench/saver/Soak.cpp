@@ -41,6 +41,7 @@
 
 #include "shells/qt/QtShell.h"
 #include "shells/qt/saver/QtSlideShowWindow.h"
+#include "core/saver/PictureListSource.h"
 #include "core/saver/RunPlumescreen.h"
 #include "core/music/MusicList.h"
 #include "platform/MemoryPages.h"
@@ -355,7 +356,8 @@ int Run(const Options& o, const char* program) {
   const unsigned long windowId = static_cast<unsigned long>(owner.winId());
 
   QtSlideShowWindow slideShowWindow(owner);
-  TRunPlumescreen driver(slideShowWindow, false);
+  const std::unique_ptr<PictureListSource> showPictures = LonePictures(SaverSetting);
+  TRunPlumescreen driver(slideShowWindow, SaverSetting, *showPictures, SlideShowPictureOptions(SaverSetting, false));
   driver.FTimer->Stop();
   TPlumescreen* surface = slideShowWindow.Surface();
   if (!surface) {

@@ -1,16 +1,14 @@
 #include "core/saver/ExitRules.h"
 
-#include "core/settings/SaverSetting.h"
-
 namespace plume {
 
-ExitSettings ExitSettingsFromRecord() {
+ExitSettings ExitSettingsOf(const TSaverSetting& setting) {
   ExitSettings s;
-  s.MouseMove = SaverSetting.MouseMove;
-  s.MousePress = SaverSetting.MousePress;
-  s.KeyboardPress = SaverSetting.KeyboardPress;
-  s.ShowCursor = SaverSetting.ShowCursor;
-  s.OnlyEscKeyExit = SaverSetting.OnlyEscKeyExit;
+  s.MouseMove = setting.MouseMove;
+  s.MousePress = setting.MousePress;
+  s.KeyboardPress = setting.KeyboardPress;
+  s.ShowCursor = setting.ShowCursor;
+  s.OnlyEscKeyExit = setting.OnlyEscKeyExit;
   return s;
 }
 

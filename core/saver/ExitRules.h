@@ -4,6 +4,8 @@
 #include <bitset>
 #include <cstdint>
 
+#include "core/settings/SaverSetting.h"
+
 namespace plume {
 
 // The settings that govern the exit, by their settings-file names.
@@ -15,8 +17,8 @@ struct ExitSettings {
   bool OnlyEscKeyExit = false;
 };
 
-// The exit settings of the loaded settings record.
-ExitSettings ExitSettingsFromRecord();
+// The exit settings of a settings record.
+ExitSettings ExitSettingsOf(const TSaverSetting& setting);
 
 enum class SaverInput {
   KeyDown,           // a key press (not a release, not a character) of any key named nowhere below

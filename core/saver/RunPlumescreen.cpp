@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "core/saver/CaptionTemplate.h"
-#include "core/saver/ShowMonitors.h"
 #include "core/saver/SlideShowRules.h"
 #include "core/saver/SlideShowWindow.h"
 #include "core/loader/FileBytes.h"
@@ -14,8 +13,6 @@
 #include "platform/Random.h"
 #include "platform/Tick.h"
 #include "core/settings/ContentList.h"
-#include "core/settings/PictureFolders.h"
-#include "core/settings/SaverSetting.h"
 
 namespace plume {
 
@@ -29,67 +26,7 @@ constexpr size_t kLargestScrambledFile = 256u << 20;
 
 }  // namespace
 
-TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, bool preview, const TimerMaker& makeTimer)
-    : FTimer(makeTimer([this] { TimerTick(); }, true)),
-      FPanTimer(makeTimer([this] { PanZoomTick(); }, false)),
-      window_(window),
-      makeTimer_(makeTimer) {
-  // A driver that could not be built whole still runs as far as it got.
-  try {
-    FSurface = &window_.CreateSurface();
-    FSurface->SetColor(RGB(0, 0, 0));
-    FSurface->SetAlign(TAlign::alClient);
-    FSurface->SetAutoSize(false);
-    FSurface->SetBgMode(TBackgroundMode::bmNone);
-    FSurface->SetCenter(true);
-    FSurface->SetStretch(false);
-    FSurface->SetStretchFine(false);
-    FPreview = preview;
-    if (preview) FSurface->FPreviewMode = true;
-    ApplySettings();
-    FSurface->OnComplete = [this] { TransitionDone(); };
-    window_.ShowSurface();
-    FCurrentFile.clear();
-    FCurrentIndex = -1;
-  } catch (...) {
-    Log("slide show not set up whole: ", CaughtError());
-  }
-  FTimer->Start(kFirstTickMs);
-  FFirstTick = true;
-}
-
-TRunPlumescreen::~TRunPlumescreen() {
-  choice_->Forget(show_);
-  FTimer->Stop();
-  if (markTimer_) markTimer_->Stop();
-  FPanTimer->Stop();
-  if (FSurface) FSurface->OnComplete = nullptr;
-}
-
-void TRunPlumescreen::ShareChoice(TPictureChoice& choice, size_t show) {
-  choice_ = &choice;
-  show_ = show;
-}
-
-void TRunPlumescreen::Stop() {
-  StopPanZoom();
-  if (FSurface) FSurface->Stop();
-  FTimer->Stop();
-}
-
-void TRunPlumescreen::Resume() {
-  if (FSurface) FSurface->Execute();
-}
-
-void TRunPlumescreen::ApplySettings() {
-  const TSaverSetting& s = SaverSetting;
-  FSurface->SetColor(static_cast<TColor>(s.BackgroundColor));
-
-  if (const auto speed = SpeedForEffectSpeed(s.EffectSpeed2)) {
-    FSurface->SetStep(speed->Step);
-    FSurface->SetDelay(speed->Delay);
-  }
-
+TPictureOptions SlideShowPictureOptions(const TSaverSetting& s, bool preview) {
   TPictureOptions options;
   // The settings file's numbers are taken as they are: one out of range keeps its old meaning.
   options.ImageSize = static_cast<TImageSize>(s.ImageSize);
@@ -108,10 +45,12 @@ void TRunPlumescreen::ApplySettings() {
   if (s.BlurFill) {
     // The blurred picture is the background: it takes the place of the colour or picture.
     options.BackMode = TBackMode::Blur;
-  } else if (!FPreview && !s.Back_Mode_UseColor && FileExists(s.Back_Image_Filename)) {
+  } else if (!preview && !s.Back_Mode_UseColor && FileExists(s.Back_Image_Filename)) {
     try {
-      if (!FSurface->FBackPicture) FSurface->FBackPicture = std::make_unique<TPicture>();
-      LoadPictureFile(*FSurface->FBackPicture, s.Back_Image_Filename, FSurface->Color());
+      auto back = std::make_shared<TPicture>();
+      // Flattened onto the surface's colour, the background colour.
+      LoadPictureFile(*back, s.Back_Image_Filename, static_cast<TColor>(s.BackgroundColor));
+      options.BackPicture = std::move(back);
       options.BackMode = s.Back_Image_UseTiled ? TBackMode::Tiled : TBackMode::Stretched;
     } catch (...) {
       Log("background picture skipped: ", s.Back_Image_Filename, ": ", CaughtError());
@@ -120,7 +59,69 @@ void TRunPlumescreen::ApplySettings() {
 
   options.TransparentMode = s.TransparentMode;
   options.TransparentColor = static_cast<TColor>(s.TransparentModeColor);
-  FSurface->SetPictureOptions(options);
+  options.PreviewMode = preview;
+  return options;
+}
+
+TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, const TSaverSetting& setting, PictureSource& pictures,
+                                 TPictureOptions options, const TimerMaker& makeTimer, size_t show)
+    : FTimer(makeTimer([this] { TimerTick(); }, true)),
+      FPanTimer(makeTimer([this] { PanZoomTick(); }, false)),
+      FPreview(options.PreviewMode),
+      window_(window),
+      setting_(setting),
+      pictures_(pictures),
+      options_(std::move(options)),
+      splashImage_(setting.SplashImage),
+      makeTimer_(makeTimer),
+      show_(show) {
+  // A driver that could not be built whole still runs as far as it got.
+  try {
+    FSurface = &window_.CreateSurface();
+    FSurface->SetColor(RGB(0, 0, 0));
+    FSurface->SetAlign(TAlign::alClient);
+    FSurface->SetAutoSize(false);
+    FSurface->SetBgMode(TBackgroundMode::bmNone);
+    FSurface->SetCenter(true);
+    FSurface->SetStretch(false);
+    FSurface->SetStretchFine(false);
+    ApplySettings();
+    FSurface->OnComplete = [this] { TransitionDone(); };
+    window_.ShowSurface();
+    FCurrentFile.clear();
+    FCurrentIndex = -1;
+  } catch (...) {
+    Log("slide show not set up whole: ", CaughtError());
+  }
+  FTimer->Start(kFirstTickMs);
+  FFirstTick = true;
+}
+
+TRunPlumescreen::~TRunPlumescreen() {
+  pictures_.Forget(show_);
+  FTimer->Stop();
+  if (markTimer_) markTimer_->Stop();
+  FPanTimer->Stop();
+  if (FSurface) FSurface->OnComplete = nullptr;
+}
+
+void TRunPlumescreen::Stop() {
+  StopPanZoom();
+  if (FSurface) FSurface->Stop();
+  FTimer->Stop();
+}
+
+void TRunPlumescreen::Resume() {
+  if (FSurface) FSurface->Execute();
+}
+
+void TRunPlumescreen::ApplySettings() {
+  FSurface->SetColor(static_cast<TColor>(setting_.BackgroundColor));
+  if (const auto speed = SpeedForEffectSpeed(setting_.EffectSpeed2)) {
+    FSurface->SetStep(speed->Step);
+    FSurface->SetDelay(speed->Delay);
+  }
+  FSurface->SetPictureOptions(options_);
 }
 
 void TRunPlumescreen::TimerTick() {
@@ -138,11 +139,11 @@ void TRunPlumescreen::Arm(int intervalMs) {
 
 void TRunPlumescreen::TransitionDone() {
   if (executing_) completedInExecute_ = true;
-  const int interval = SlideIntervalMs(SaverSetting.ImageInterval);
+  const int interval = SlideIntervalMs(setting_.ImageInterval);
   Arm(interval);
   ShowWantedMark();
   // A paused show holds the picture still, as it holds the timer.
-  if (SaverSetting.PanZoom && !paused_) StartPanZoom(interval);
+  if (setting_.PanZoom && !paused_) StartPanZoom(interval);
 }
 
 void TRunPlumescreen::Interrupt() {
@@ -179,7 +180,7 @@ void TRunPlumescreen::TogglePause() {
     FPanTimer->Stop();
     pausedAt_ = TickCount();
   } else {
-    if (!FSurface->Animating()) Arm(SlideIntervalMs(SaverSetting.ImageInterval));
+    if (!FSurface->Animating()) Arm(SlideIntervalMs(setting_.ImageInterval));
     // The pan and zoom goes on from where the pause held it.
     if (FSurface->PanZooming()) {
       panStart_ += TickCount() - pausedAt_;
@@ -234,26 +235,22 @@ void TRunPlumescreen::StopPanZoom() {
 }
 
 bool TRunPlumescreen::SplashDue() {
-  return FFirstTick && SaverSetting.ShowSplash && ResolveEntry(SaverSetting.SplashImage);
+  return FFirstTick && setting_.ShowSplash && ResolveEntry(splashImage_);
 }
 
 void TRunPlumescreen::NextPicture() {
   if (!FSurface) return;
-  // Pictures a background folder walk has found since the last picture join the list.
-  PictureListing::Collect();
   try {
     if (SplashDue()) {
-      FSurface->LoadFromFile(SaverSetting.SplashImage);
+      FSurface->LoadFromFile(splashImage_);
     } else if (historyAt_ + 1 < history_.size()) {
       // After steps back, the pictures shown since come again first.
       ++historyAt_;
       FCurrentIndex = history_[historyAt_].first;
       FCurrentFile = history_[historyAt_].second;
-    } else if (const int32_t count = static_cast<int32_t>(PictureList.size()); count >= 1) {
-      if (SaverSetting.RandomImage) ProgramRandom().Randomize();
-      const int32_t index = choice_->Next(show_, FCurrentIndex, count, SaverSetting.RandomImage, ProgramRandom());
-      FCurrentIndex = index;
-      FCurrentFile = PictureList[static_cast<size_t>(index)];
+    } else if (const std::optional<TSourcePicture> next = pictures_.Next(show_, FCurrentIndex)) {
+      FCurrentIndex = next->Index;
+      FCurrentFile = next->File;
       history_.emplace_back(FCurrentIndex, FCurrentFile);
       if (history_.size() > kHistoryLength) history_.erase(history_.begin());
       historyAt_ = history_.size() - 1;
@@ -267,20 +264,20 @@ void TRunPlumescreen::NextPicture() {
 void TRunPlumescreen::LoadCurrent() {
   if (FileExists(FCurrentFile)) {
     // The caption comes first: loading paints it into the prepared picture.
-    UpdateCaption();
-    if (SaverSetting.ImageEncrypt)
-      LoadScrambled(FCurrentFile);
+    const TPictureLoad load{UpdateCaption(), randomPosition_};
+    if (setting_.ImageEncrypt)
+      LoadScrambled(FCurrentFile, load);
     else
-      FSurface->LoadFromFile(FCurrentFile);
+      FSurface->LoadFromFile(FCurrentFile, load);
   } else if (!FCurrentFile.empty()) {
     Log("picture skipped: ", FCurrentFile, ": no such file");
   }
 }
 
 void TRunPlumescreen::ShowPicture() {
-  if (PictureList.empty() || !FSurface) {
+  if (!FSurface || pictures_.Count() == 0) {
     // The folders are still being listed: look again soon rather than never.
-    if (FSurface && PictureListing::Running()) Arm(kFirstTickMs);
+    if (FSurface && pictures_.Filling()) Arm(kFirstTickMs);
     return;
   }
   try {
@@ -291,10 +288,10 @@ void TRunPlumescreen::ShowPicture() {
       FSurface->SetStyle(0);
       FSurface->SetReverse(false);
     } else {
-      const int style = ChooseStyle(EnabledStyles, ProgramRandom());
-      FSurface->FRandomPosition = SaverSetting.RandomPosition;
+      const int style = ChooseStyle(setting_.EnabledStyles, ProgramRandom());
+      randomPosition_ = setting_.RandomPosition;
       FSurface->SetStyle(static_cast<TShowStyle>(style));
-      if (SaverSetting.ClearOldImage) {
+      if (setting_.ClearOldImage) {
         FSurface->Clear();
         window_.RepaintSurface();
       }
@@ -314,32 +311,32 @@ void TRunPlumescreen::ShowPicture() {
     // again, so the next tick tries the next picture; soon while the screen is still
     // empty, after the usual interval otherwise.
     if (!FSurface->Animating() && !completedInExecute_ && !FTimer->Active())
-      Arm(FSurface->Screen().IsEmpty() ? kFirstTickMs : SlideIntervalMs(SaverSetting.ImageInterval));
+      Arm(FSurface->Screen().IsEmpty() ? kFirstTickMs : SlideIntervalMs(setting_.ImageInterval));
   } catch (...) {
     Log("picture not shown: ", FCurrentFile, ": ", CaughtError());
   }
   FFirstTick = false;
 }
 
-void TRunPlumescreen::UpdateCaption() {
-  FSurface->FCaption.clear();
-  const TSaverSetting& s = SaverSetting;
-  if (!CaptionsShown(s.ForceHide, s.Position, FPreview)) return;
+std::string TRunPlumescreen::UpdateCaption() {
+  const TSaverSetting& s = setting_;
+  if (!CaptionsShown(s.ForceHide, s.Position, FPreview)) return {};
   // A picture without a caption of its own gets its file title, or the template's text.
   const std::string& pattern = s.CaptionTemplate;
   const auto title = [&pattern, &s](const std::string& path) {
     return pattern.empty() ? FileTitle(path) : CaptionFromTemplate(pattern, path, s.ImageEncrypt);
   };
-  FSurface->FCaption =
+  std::string caption =
       CaptionFor(FCurrentFile, [](const std::string& name) { return CaptionTableEntry(SettingsIni, name); }, title);
-  if (!FSurface->FCaption.empty()) window_.UpdateSurface();
+  if (!caption.empty()) window_.UpdateSurface();
+  return caption;
 }
 
-void TRunPlumescreen::LoadScrambled(const std::string& path) {
+void TRunPlumescreen::LoadScrambled(const std::string& path, const TPictureLoad& load) {
   // The clear picture exists only in memory: nothing readable is left on disk.
   std::vector<uint8_t> bytes = ReadFileBytes(path, kLargestScrambledFile);
   for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
-  FSurface->LoadFromBytes(bytes, path);
+  FSurface->LoadFromBytes(bytes, path, load);
 }
 
 }  // namespace plume

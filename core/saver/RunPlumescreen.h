@@ -1,9 +1,10 @@
 #pragma once
 // The slide-show driver: puts the picture surface into its window, copies the settings onto
-// it, and on each tick of its timer loads the next picture and starts a transition to it.
-// The next tick falls ImageInterval seconds after that transition has completed; with
-// PanZoom on, the picture slowly zooms and drifts meanwhile, on a second timer.
-// Plain C++: the window comes in through SlideShowWindow, the tick from a main-thread timer.
+// it, and on each tick of its timer loads the next picture of its source and starts a
+// transition to it. The next tick falls ImageInterval seconds after that transition has
+// completed; with PanZoom on, the picture slowly zooms and drifts meanwhile, on a second timer.
+// Plain C++: the window comes in through SlideShowWindow, the tick from a main-thread timer,
+// the settings, the pictures and the surface's options from whoever starts the show.
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -11,21 +12,30 @@
 #include <utility>
 #include <vector>
 
-#include "core/saver/ShowMonitors.h"
+#include "core/library/PictureSource.h"
+#include "core/settings/SaverSetting.h"
+#include "core/surface/PictureSurface.h"
 #include "platform/MainThreadTimer.h"
 
 namespace plume {
 
-class PictureSurface;
 class SlideShowWindow;
+
+// The surface's options for the slide shows of `setting`: its caption, fitting, background
+// (the background picture loaded here, once for every show) and transparency; for a preview
+// window when `preview`.
+TPictureOptions SlideShowPictureOptions(const TSaverSetting& setting, bool preview);
 
 class TRunPlumescreen {
  public:
   // Makes the timers the driver ticks on; the platform's own unless a test hands one in.
   using TimerMaker = std::function<std::unique_ptr<MainThreadTimer>(std::function<void()> onTimeout, bool singleShot)>;
 
-  // Has `window` make the surface covering it and arms the first tick (100 ms).
-  TRunPlumescreen(SlideShowWindow& window, bool preview, const TimerMaker& makeTimer = MakeMainThreadTimer);
+  // Has `window` make the surface covering it, with `options`, and arms the first tick
+  // (100 ms). The show reads `setting` and takes its pictures from `pictures` as show number
+  // `show` among those sharing it; both outlive the driver. A preview is one whose options say so.
+  TRunPlumescreen(SlideShowWindow& window, const TSaverSetting& setting, PictureSource& pictures,
+                  TPictureOptions options, const TimerMaker& makeTimer = MakeMainThreadTimer, size_t show = 0);
   ~TRunPlumescreen();
   TRunPlumescreen(const TRunPlumescreen&) = delete;
   TRunPlumescreen& operator=(const TRunPlumescreen&) = delete;
@@ -38,10 +48,6 @@ class TRunPlumescreen {
   int32_t FCurrentIndex = -1;
   bool FPreview = false;
   bool FFirstTick = true;
-
-  // Takes its pictures from `choice`, shared with the slide shows of the other monitors, as
-  // show number `show` (until then, and in a preview, on its own).
-  void ShareChoice(TPictureChoice& choice, size_t show);
 
   // Stops the show where it is: the transition under way and the next tick. Resume goes on.
   void Stop();
@@ -66,8 +72,9 @@ class TRunPlumescreen {
   void ShowPicture();
   void TransitionDone();
   bool SplashDue();
-  void UpdateCaption();
-  void LoadScrambled(const std::string& path);
+  // The caption of FCurrentFile, empty when captions are not shown.
+  std::string UpdateCaption();
+  void LoadScrambled(const std::string& path, const TPictureLoad& load);
 
  private:
   // Arms the timer for `intervalMs`; 0 leaves it stopped (the picture stays for good), and so
@@ -85,8 +92,12 @@ class TRunPlumescreen {
   void StopPanZoom();
 
   SlideShowWindow& window_;
-  TPictureChoice ownChoice_{TMonitorMode::EachOwnPicture};  // when no other is shared
-  TPictureChoice* choice_ = &ownChoice_;
+  const TSaverSetting& setting_;
+  PictureSource& pictures_;
+  TPictureOptions options_;
+  std::string splashImage_;  // the setting's, resolved when due
+  // Pictures are placed at random from the first transition on (the setting's RandomPosition).
+  bool randomPosition_ = false;
   std::vector<std::pair<int32_t, std::string>> history_;  // (index, file) as shown
   size_t historyAt_ = 0;  // the entry of history_ on screen
   bool paused_ = false;

@@ -16,22 +16,17 @@
 
 namespace plume {
 
-int32_t MouseMoveCount = kMouseMoveAllowance;
-
-SessionServices SessionServices::Standard() {
-  SessionServices services;
-  services.startMusic = [] {
-    Mp3ThroughMediaPlayer = SaverSetting.MediaPlayerMp3;
-    StartMusic(SaverSetting.PlayMusic, MusicList, SaverSetting.RandomMusic, SaverSetting.LoopMusic);
-  };
-  services.endMusic = [] { EndMusic(); };
-  // One round file per settings file: savers over other lists keep rounds of their own.
+std::unique_ptr<PictureListSource> SaverPictures(const TSaverSetting& setting, TMonitorMode mode,
+                                                 const std::string& settingsFile) {
+  const TStringList& list = setting.PictureList;
+  auto pictures = std::make_unique<PictureListSource>(list, mode, setting.RandomImage, TListFilling::BackgroundListing);
   char name[48];
-  std::snprintf(name, sizeof name, "shuffle-%016" PRIx64 ".txt", ListIdentity({SettingsFileName}));
+  std::snprintf(name, sizeof name, "shuffle-%016" PRIx64 ".txt", ListIdentity({settingsFile}));
   const std::string file = name;
-  services.rounds.listIdentity = [] { return ListIdentity(PictureList); };
-  services.rounds.listComplete = [] { return !PictureListing::Running(); };
-  services.rounds.exchange = [file, logged = std::make_shared<bool>(false)](const TRoundTurn& turn) {
+  TRoundKeeper rounds;
+  rounds.listIdentity = [&list] { return ListIdentity(list); };
+  rounds.listComplete = [] { return !PictureListing::Running(); };
+  rounds.exchange = [file, logged = std::make_shared<bool>(false)](const TRoundTurn& turn) {
     std::string why;
     // Said once: the same refusal would otherwise come with every picture.
     if (!UpdateStateFile(file, 4096, turn, &why) && !*logged) {
@@ -39,19 +34,35 @@ SessionServices SessionServices::Standard() {
       Log("shuffle state not kept: ", file, ": ", why);
     }
   };
+  pictures->KeepRoundIn(std::move(rounds));
+  return pictures;
+}
+
+SessionServices SessionServices::Standard(const TSaverSetting& setting) {
+  SessionServices services;
+  services.startMusic = [&setting] {
+    Mp3ThroughMediaPlayer = setting.MediaPlayerMp3;
+    StartMusic(setting.PlayMusic, setting.MusicList, setting.RandomMusic, setting.LoopMusic);
+  };
+  services.endMusic = [] { EndMusic(); };
   return services;
 }
 
-SaverSession::SaverSession(SaverHost& host, TMonitorMode mode, SessionServices services)
+SaverSession::SaverSession(SaverHost& host, const TSaverSetting& setting, PictureSource& pictures,
+                           TPictureOptions options, SessionServices services)
     : host_(host),
+      setting_(setting),
+      pictures_(pictures),
+      options_(std::move(options)),
       services_(std::move(services)),
-      exitSettings_(ExitSettingsFromRecord()),
-      stepKeys_(SaverSetting.StepKeys),
-      choice_(mode) {
-  choice_.KeepRoundIn(services_.rounds);
+      exitSettings_(ExitSettingsOf(setting)),
+      stepKeys_(setting.StepKeys) {
   ProgramRandom().Randomize();
-  MouseMoveCount = kMouseMoveAllowance;
 }
+
+SaverSession::SaverSession(SaverHost& host, const TSaverSetting& setting, PictureSource& pictures,
+                           TPictureOptions options)
+    : SaverSession(host, setting, pictures, std::move(options), SessionServices::Standard(setting)) {}
 
 SaverSession::~SaverSession() {
   Close();
@@ -63,7 +74,7 @@ void SaverSession::Start() {
   if (running_) return;
   running_ = true;
   MouseMoveCount = kMouseMoveAllowance;
-  if (!mouseTimer_) mouseTimer_ = services_.makeTimer([] { MouseMoveCount = kMouseMoveAllowance; }, false);
+  if (!mouseTimer_) mouseTimer_ = services_.makeTimer([this] { MouseMoveCount = kMouseMoveAllowance; }, false);
   mouseTimer_->Start(kMouseTimerInterval);
   // The daemon that handed its window over keeps the cursor.
   cursorHidden_ = host_.OwnsWindows() && !exitSettings_.ShowCursor;
@@ -80,8 +91,7 @@ void SaverSession::Start() {
 }
 
 void SaverSession::StartSlideShow(SlideShowWindow& window) {
-  auto driver = std::make_unique<TRunPlumescreen>(window, false, services_.makeTimer);
-  driver->ShareChoice(choice_, nextShow_++);
+  auto driver = std::make_unique<TRunPlumescreen>(window, setting_, pictures_, options_, services_.makeTimer, nextShow_++);
   shows_.push_back(Show{&window, std::move(driver)});
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "core/saver/ExitRules.h"
+#include "core/saver/PictureListSource.h"
 #include "core/saver/RunPlumescreen.h"
 #include "core/saver/SaverPassword.h"
 #include "core/saver/ShowMonitors.h"
@@ -18,10 +19,13 @@ namespace plume {
 
 class SlideShowWindow;
 
-// How many more mouse moves are tolerated before a move ends the saver; reset to
-// kMouseMoveAllowance when a show starts, every kMouseTimerInterval, and after every close
-// attempt. One count for all of a show's windows.
-extern int32_t MouseMoveCount;
+// The pictures of a full-screen show of `setting`, the record the program loaded: its
+// picture list as the background listing fills it, shared by the show's monitors as `mode`
+// says, its shuffled round kept in the user's state folder (one file per settings file
+// `settingsFile`, so savers over other lists keep rounds of their own) and shared there with
+// the other copies a screen-saver daemon runs.
+std::unique_ptr<PictureListSource> SaverPictures(const TSaverSetting& setting, TMonitorMode mode,
+                                                 const std::string& settingsFile);
 
 // What a shell does for a session.
 class SaverHost {
@@ -53,20 +57,20 @@ struct SessionServices {
   std::function<void()> endMusic;
   // The timers of the slide shows and of the mouse-move allowance.
   TRunPlumescreen::TimerMaker makeTimer = MakeMainThreadTimer;
-  // Where the shuffled round is kept between runs (nothing kept when empty).
-  TRoundKeeper rounds;
 
-  // The music of the settings record, through the music list; the round in the user's state
-  // folder, one file per settings file.
-  static SessionServices Standard();
+  // The music of `setting` (which outlives the services), through the music list.
+  static SessionServices Standard(const TSaverSetting& setting);
 };
 
 class SaverSession {
  public:
-  // Reads the exit settings of the loaded settings record; nothing shows yet. `mode` says
-  // how the slide shows of several windows choose their pictures.
-  explicit SaverSession(SaverHost& host, TMonitorMode mode = TMonitorMode::EachOwnPicture,
-                        SessionServices services = SessionServices::Standard());
+  // Reads the exit settings of `setting`; nothing shows yet. Every window's slide show reads
+  // `setting`, takes its pictures from `pictures` (which says how the shows of several windows
+  // share them) and gives its surface `options`. `setting` and `pictures` outlive the session.
+  SaverSession(SaverHost& host, const TSaverSetting& setting, PictureSource& pictures, TPictureOptions options,
+               SessionServices services);
+  // The same with the standard services of `setting`.
+  SaverSession(SaverHost& host, const TSaverSetting& setting, PictureSource& pictures, TPictureOptions options);
   ~SaverSession();
   SaverSession(const SaverSession&) = delete;
   SaverSession& operator=(const SaverSession&) = delete;
@@ -95,6 +99,11 @@ class SaverSession {
   // The slide show in `window`; nullptr when it has none.
   TRunPlumescreen* SlideShowIn(const SlideShowWindow& window) const;
 
+  // How many more mouse moves are tolerated before a move ends the saver; reset to
+  // kMouseMoveAllowance when a show starts, every kMouseTimerInterval, and after every close
+  // attempt. One count for all of the show's windows.
+  int32_t MouseMoveCount = kMouseMoveAllowance;
+
  private:
   void TryCloseSaver();
   void StartSlideShow(SlideShowWindow& window);
@@ -105,13 +114,15 @@ class SaverSession {
   };
 
   SaverHost& host_;
+  const TSaverSetting& setting_;
+  PictureSource& pictures_;
+  TPictureOptions options_;
   SessionServices services_;
   ExitSettings exitSettings_;
   bool stepKeys_ = false;
   std::unique_ptr<MainThreadTimer> mouseTimer_;
-  TPictureChoice choice_;
   std::vector<Show> shows_;
-  size_t nextShow_ = 0;  // the choice's number for the next slide show
+  size_t nextShow_ = 0;  // the source's number for the next slide show
   bool running_ = false;
   bool cursorHidden_ = false;
 };

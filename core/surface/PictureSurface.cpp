@@ -1,5 +1,5 @@
 // Loading a picture file into the surface: the decoding and preparation live in the
-// loader library; this glue copies the surface's fields in and commits the result only
+// loader library; this glue copies the surface's options in and commits the result only
 // when every step succeeded, so a file that fails leaves Picture as it was.
 #include "core/surface/PictureSurface.h"
 
@@ -15,35 +15,37 @@
 namespace plume {
 namespace {
 
-TPrepareFields PreparationFieldsOf(const PictureSurface& s) {
+TPrepareFields PreparationFieldsOf(const PictureSurface& s, const TPictureLoad& load) {
+  const TPictureOptions& o = s.PictureOptions();
   TPrepareFields f;
   const TRect client = s.ClientArea();
   f.Width = client.Width();
   f.Height = client.Height();
   f.Color = s.Color();
-  f.ImageSize = s.FImageSize;
-  f.PreviewMode = s.FPreviewMode;
-  f.Caption = s.FCaption;
-  f.CaptionFont = s.FCaptionFont;
+  f.ImageSize = o.ImageSize;
+  f.PreviewMode = o.PreviewMode;
+  f.Caption = load.Caption;
+  f.CaptionFont = o.CaptionFont;
   f.CaptionFont.Dpi = s.HostPixelsPerInch();
-  f.CaptionColor = s.FCaptionColor;
-  f.CaptionPosition = s.FCaptionPosition;
-  f.CaptionX = s.FCaptionX;
-  f.CaptionY = s.FCaptionY;
-  f.RandomPosition = s.FRandomPosition;
-  f.ApplyOrientation = s.FApplyOrientation;
-  f.BackMode = s.FBackMode;
-  f.BackPicture = s.FBackPicture ? &s.FBackPicture->Graphic() : nullptr;
+  f.CaptionColor = o.CaptionColor;
+  f.CaptionPosition = o.CaptionPosition;
+  f.CaptionX = o.CaptionX;
+  f.CaptionY = o.CaptionY;
+  f.RandomPosition = load.RandomPosition;
+  f.ApplyOrientation = o.ApplyOrientation;
+  f.BackMode = o.BackMode;
+  f.BackPicture = o.BackPicture ? &o.BackPicture->Graphic() : nullptr;
   return f;
 }
 
-// Runs `prepare` with the surface's fields and commits its picture, the image rectangle and
+// Runs `prepare` with the surface's options and commits its picture, the image rectangle and
 // the last picture only when it succeeded; any failure leaves all three as they were, and
 // the log says why `fileName` was passed over.
 template <typename Prepare>
-void LoadPrepared(PictureSurface& s, const std::string& fileName, Random& generator, Prepare&& prepare) {
+void LoadPrepared(PictureSurface& s, const std::string& fileName, const TPictureLoad& load, Random& generator,
+                  Prepare&& prepare) {
   try {
-    const TPrepareFields fields = PreparationFieldsOf(s);
+    const TPrepareFields fields = PreparationFieldsOf(s, load);
     // The last picture moves into the preparation state and back, so it is never copied.
     TPrepareState state;
     state.ImageRect = s.FImageRect;
@@ -70,20 +72,7 @@ void LoadPrepared(PictureSurface& s, const std::string& fileName, Random& genera
 
 }  // namespace
 
-void PictureSurface::SetPictureOptions(const TPictureOptions& options) {
-  FImageSize = options.ImageSize;
-  FApplyOrientation = options.ApplyOrientation;
-  FCaptionPosition = options.CaptionPosition;
-  FCaptionX = options.CaptionX;
-  FCaptionY = options.CaptionY;
-  FCaptionFont = options.CaptionFont;
-  FCaptionColor = options.CaptionColor;
-  FBackMode = options.BackMode;
-  FTransparentMode = options.TransparentMode;
-  FTransparentColor = options.TransparentColor;
-}
-
-void PictureSurface::LoadFromFile(const std::string& FileName) {
+void PictureSurface::LoadFromFile(const std::string& FileName, const TPictureLoad& Load) {
   if (!FPrepareOnLoad) {
     try {
       LoadPictureFile(Picture(), FileName, Color());
@@ -93,18 +82,19 @@ void PictureSurface::LoadFromFile(const std::string& FileName) {
     }
     return;
   }
-  LoadPrepared(*this, FileName, RandomSource(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
+  LoadPrepared(*this, FileName, Load, RandomSource(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
     return LoadAndPrepare(FileName, f, state, gen);
   });
 }
 
-void PictureSurface::LoadFromBytes(const std::vector<uint8_t>& Bytes, const std::string& FileName) {
+void PictureSurface::LoadFromBytes(const std::vector<uint8_t>& Bytes, const std::string& FileName,
+                                   const TPictureLoad& Load) {
   const ByteSpan bytes(Bytes.data(), Bytes.size());
   if (!FPrepareOnLoad) {
     try {
       TDecodeOptions options;
       options.FlattenColor = Color();
-      options.Upright = FApplyOrientation;
+      options.Upright = options_.ApplyOrientation;
       Picture().Assign(std::move(DecodePicture(bytes, UpperExtension(FileName), options).Graphic));
     } catch (const std::exception& e) {
       // Not loaded: the previous picture stays.
@@ -112,7 +102,7 @@ void PictureSurface::LoadFromBytes(const std::vector<uint8_t>& Bytes, const std:
     }
     return;
   }
-  LoadPrepared(*this, FileName, RandomSource(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
+  LoadPrepared(*this, FileName, Load, RandomSource(), [&](const TPrepareFields& f, TPrepareState& state, Random& gen) {
     return DecodeAndPrepare(bytes, FileName, f, state, gen);
   });
 }

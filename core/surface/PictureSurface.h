@@ -1,5 +1,5 @@
 #pragma once
-// The picture surface with its picture loading: the fields that say how a picture file is
+// The picture surface with its picture loading: the options that say how a picture file is
 // prepared for the surface (fitted, padded, captioned, on its background) and the loads
 // that prepare one into Picture. Each shell's surface window derives from it.
 #include <cstdint>
@@ -21,11 +21,19 @@ struct TPictureOptions {
   TCaptionPosition CaptionPosition = TCaptionPosition::None;
   int32_t CaptionX = 0, CaptionY = 0;
   FontDescription CaptionFont;
-  TColor CaptionColor = 0;
-  // Tiled or Stretched take the surface's FBackPicture, loaded beforehand.
+  TColor CaptionColor = 0;  // caption text colour (the font carries none)
+  // Tiled or Stretched take BackPicture, loaded beforehand (shared by the surfaces of a show).
   TBackMode BackMode = TBackMode::Color;
-  bool TransparentMode = false;
+  std::shared_ptr<const TPicture> BackPicture;
+  bool TransparentMode = false;  // the window leaves TransparentColor undrawn
   TColor TransparentColor = 0;
+  bool PreviewMode = false;  // prepared for a small preview window
+};
+
+// What one picture brings to its load besides its file.
+struct TPictureLoad {
+  std::string Caption;          // painted into the prepared picture; empty: none
+  bool RandomPosition = false;  // placed anywhere in the window instead of centred
 };
 
 class PictureSurface : public Surface {
@@ -33,31 +41,22 @@ class PictureSurface : public Surface {
   using Surface::Surface;
 
   // Takes every option at once, for the pictures loaded from now on.
-  void SetPictureOptions(const TPictureOptions& options);
+  void SetPictureOptions(const TPictureOptions& options) { options_ = options; }
+  const TPictureOptions& PictureOptions() const { return options_; }
 
   // Loads and prepares a picture file into Picture; never raises. A file that fails
   // leaves Picture, FImageRect and FLastPicture as they were, and the log says why.
-  void LoadFromFile(const std::string& FileName);
+  void LoadFromFile(const std::string& FileName, const TPictureLoad& Load = {});
   // The same for a picture already in memory, decoded by the extension of FileName.
-  void LoadFromBytes(const std::vector<uint8_t>& Bytes, const std::string& FileName);
+  void LoadFromBytes(const std::vector<uint8_t>& Bytes, const std::string& FileName, const TPictureLoad& Load = {});
 
-  // ---- preparation fields, set by the caller before LoadFromFile -----------------------
+  // ---- the state of the loads --------------------------------------------------------
   TRect FImageRect{};
-  bool FPrepareOnLoad = true;
-  TImageSize FImageSize = TImageSize::ShrinkToFit;
+  bool FPrepareOnLoad = true;  // false: the file's picture as it is, neither fitted nor captioned
   std::unique_ptr<TPicture> FLastPicture;
-  bool FPreviewMode = false;
-  std::string FCaption;
-  FontDescription FCaptionFont;
-  TColor FCaptionColor = 0;               // caption text colour (the font carries none)
-  TCaptionPosition FCaptionPosition = TCaptionPosition::None;
-  int32_t FCaptionX = 0, FCaptionY = 0;
-  bool FRandomPosition = false;
-  bool FApplyOrientation = true;          // photos turned upright by their orientation tag
-  bool FTransparentMode = false;          // the window leaves FTransparentColor undrawn
-  TColor FTransparentColor = 0;
-  TBackMode FBackMode = TBackMode::Color;
-  std::unique_ptr<TPicture> FBackPicture;
+
+ private:
+  TPictureOptions options_;
 };
 
 }  // namespace plume

@@ -44,7 +44,9 @@ FullscreenWindow::FullscreenWindow() : monitorMode_(MonitorModeOf(SaverSetting.M
   Create(kWindowClass, L"Screen Show", CoverPlacement(monitor_, true));
   if (hwnd_ == nullptr) return;
   for (size_t i = 1; i < monitors.size(); ++i) monitorWindows_.push_back(MonitorWindowOn(monitors[i]));
-  session_ = std::make_unique<SaverSession>(static_cast<SaverHost&>(*this), monitorMode_);
+  pictures_ = SaverPictures(SaverSetting, monitorMode_, SettingsFileName);
+  session_ = std::make_unique<SaverSession>(static_cast<SaverHost&>(*this), SaverSetting, *pictures_,
+                                            SlideShowPictureOptions(SaverSetting, false));
 }
 
 // The session's slide shows end before the windows that hold their surfaces.

@@ -48,6 +48,8 @@ class FullscreenWindow final : public SaverWindow, private SaverHost {
   TMonitor monitor_;  // the primary monitor, which this window covers
   std::vector<std::unique_ptr<MonitorWindow>> monitorWindows_;
   bool visible_ = false;
+  // The pictures of the show, outliving the session that takes from them.
+  std::unique_ptr<PictureSource> pictures_;
   // Goes before the window that holds the slide show's surface.
   std::unique_ptr<SaverSession> session_;
 };

@@ -1,5 +1,8 @@
 #include "shells/win32/PreviewWindow.h"
 
+#include "core/saver/PictureListSource.h"
+#include "core/settings/SaverSetting.h"
+
 namespace plume {
 namespace {
 
@@ -49,7 +52,10 @@ void PreviewWindow::Show() {
 }
 
 void PreviewWindow::FormShow() {
-  if (!FRunner) FRunner = std::make_unique<TRunPlumescreen>(*slideShow_, true);
+  if (FRunner) return;
+  pictures_ = LonePictures(SaverSetting);
+  FRunner = std::make_unique<TRunPlumescreen>(*slideShow_, SaverSetting, *pictures_,
+                                              SlideShowPictureOptions(SaverSetting, true));
 }
 
 void PreviewWindow::WatchParent() {

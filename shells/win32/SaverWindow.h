@@ -46,8 +46,9 @@ class SaverWindow {
   virtual void OnTimer() {}
 
   HWND hwnd_ = nullptr;
-  // The driver goes before the window that holds its surface.
+  // The driver goes before the window that holds its surface and the pictures it takes.
   std::unique_ptr<Win32SlideShowWindow> slideShow_;
+  std::unique_ptr<PictureSource> pictures_;
   std::unique_ptr<TRunPlumescreen> FRunner;
 
  private:

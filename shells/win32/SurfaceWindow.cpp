@@ -141,7 +141,7 @@ void SurfaceWindow::PresentArea(HDC dc, const TRect& area) {
   std::array<SurfacePiece, kMaxPieces> pieces;
   const int n = PiecesOf(area, pieces);
   for (int i = 0; i < n; ++i) {
-    if (FTransparentMode)
+    if (PictureOptions().TransparentMode)
       PresentPieceKeyed(dc, pieces[static_cast<size_t>(i)]);
     else
       PresentPiece(dc, pieces[static_cast<size_t>(i)]);
@@ -168,7 +168,7 @@ void SurfaceWindow::PresentPieceKeyed(HDC dc, const SurfacePiece& p) {
   const size_t need = static_cast<size_t>(w) * static_cast<size_t>(h);
   if (keyed_.size() < need) keyed_.resize(need);
   CopyToArgbKeyed(reinterpret_cast<uint8_t*>(keyed_.data()), 4 * static_cast<size_t>(w), *p.Source, p.SourceX,
-                  p.SourceY, w, h, FTransparentColor);
+                  p.SourceY, w, h, PictureOptions().TransparentColor);
   BITMAPINFOHEADER& hdr = rowsInfo_.bmiHeader;
   hdr.biBitCount = 32;
   hdr.biWidth = w;

@@ -64,7 +64,8 @@ TFullscreenForm::TFullscreenForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       handedWindow_(HandedWindow),
       monitorMode_(MonitorModeOf(SaverSetting.Monitors)),
-      session_(*this, monitorMode_) {
+      pictures_(SaverPictures(SaverSetting, monitorMode_, SettingsFileName)),
+      session_(*this, SaverSetting, *pictures_, SlideShowPictureOptions(SaverSetting, false)) {
   setWindowTitle(QStringLiteral("Screen Show"));
   AttachQtShell();
   setAttribute(Qt::WA_DeleteOnClose, false);

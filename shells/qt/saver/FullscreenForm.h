@@ -70,6 +70,8 @@ class TFullscreenForm : public QWidget, private SaverHost {
   QtSlideShowWindow slideShowWindow_{*this};
   TMonitorMode monitorMode_;
   std::vector<std::unique_ptr<TMonitorWindow>> monitorWindows_;
+  // The pictures of the show, outliving the session that takes from them.
+  std::unique_ptr<PictureSource> pictures_;
   // Goes before the windows that hold its slide shows' surfaces.
   SaverSession session_;
   QTimer grabRetry_;

@@ -4,7 +4,9 @@
 #include <QShowEvent>
 #include <QWindow>
 
+#include "core/saver/PictureListSource.h"
 #include "core/saver/RunPlumescreen.h"
+#include "core/settings/SaverSetting.h"
 #include "shells/qt/saver/ForeignWindow.h"
 #include "core/entry/RunMode.h"
 #include "shells/qt/QtShell.h"
@@ -57,7 +59,10 @@ void TPreviewForm::showEvent(QShowEvent* event) {
 }
 
 void TPreviewForm::FormShow() {
-  if (!FRunner && !parentMissing_) FRunner = std::make_unique<TRunPlumescreen>(slideShowWindow_, true);
+  if (FRunner || parentMissing_) return;
+  pictures_ = LonePictures(SaverSetting);
+  FRunner = std::make_unique<TRunPlumescreen>(slideShowWindow_, SaverSetting, *pictures_,
+                                              SlideShowPictureOptions(SaverSetting, true));
 }
 
 void TPreviewForm::WatchParent() {

@@ -11,6 +11,7 @@
 
 namespace plume {
 
+class PictureSource;
 class TRunPlumescreen;
 
 class TPreviewForm : public QWidget {
@@ -36,6 +37,7 @@ class TPreviewForm : public QWidget {
   uint64_t parentWindow_ = 0;
   bool parentMissing_ = false;  // a parent id was given but names no window
   QtSlideShowWindow slideShowWindow_{*this};
+  std::unique_ptr<PictureSource> pictures_;  // outlives the driver that takes from it
   std::unique_ptr<TRunPlumescreen> FRunner;
   QTimer parentWatch_;
 };

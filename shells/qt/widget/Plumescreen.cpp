@@ -123,7 +123,7 @@ void TCustomPlumescreen::RepaintNow() {
 }
 
 bool TCustomPlumescreen::PresentFrame(const QRegion& region) {
-  if (FTransparentMode || !updatesEnabled() || Painting() || !MainThreadCalls::OnMainThread()) return false;
+  if (PictureOptions().TransparentMode || !updatesEnabled() || Painting() || !MainThreadCalls::OnMainThread()) return false;
   QWidget* top = window();
   QWindow* handle = top->windowHandle();
   // A window of ours moved elsewhere or rescaled without telling this widget (an ancestor
@@ -220,7 +220,7 @@ void TCustomPlumescreen::PaintKeyed(QPainter& painter, const QRegion& region) {
       if (FKeyed.width() < w || FKeyed.height() < h)
         FKeyed = QImage(std::max(w, FKeyed.width()), std::max(h, FKeyed.height()), QImage::Format_ARGB32);
       CopyToArgbKeyed(FKeyed.bits(), static_cast<size_t>(FKeyed.bytesPerLine()), *p.Source, p.SourceX, p.SourceY, w,
-                      h, FTransparentColor);
+                      h, PictureOptions().TransparentColor);
       const QRectF at(QPointF(p.Area.Left, p.Area.Top) / scale_, QSizeF(w, h) / scale_);
       painter.drawImage(at, FKeyed, QRectF(0, 0, w, h));
     }
@@ -233,14 +233,14 @@ void TCustomPlumescreen::paintEvent(QPaintEvent* event) {
   if (!FPendingRepaint.isEmpty()) FPendingRepaint -= event->region();
   // Opaque unless keyed: the parent then needs no painting under the surface first. A
   // change of mode takes effect from the next paint, which it asks for.
-  if (testAttribute(Qt::WA_OpaquePaintEvent) == FTransparentMode) {
-    setAttribute(Qt::WA_OpaquePaintEvent, !FTransparentMode);
+  if (testAttribute(Qt::WA_OpaquePaintEvent) == PictureOptions().TransparentMode) {
+    setAttribute(Qt::WA_OpaquePaintEvent, !PictureOptions().TransparentMode);
     update();
   }
   BeginPaint();
   try {
     QPainter painter(this);
-    if (FTransparentMode)
+    if (PictureOptions().TransparentMode)
       PaintKeyed(painter, event->region());
     else
       Paint(painter, event->region());

@@ -109,7 +109,7 @@ class TCustomPlumescreen : public QWidget, private SurfaceHost, private Presente
   // PresenterSite.
   QWidget& Widget() override { return *this; }
   Surface& Frames() override { return *this; }
-  bool Keyed() const override { return FTransparentMode; }
+  bool Keyed() const override { return PictureOptions().TransparentMode; }
   void Watch(QWindow& window) override;
 
   void Paint(QPainter& painter, const QRegion& region);

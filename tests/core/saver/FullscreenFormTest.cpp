@@ -105,13 +105,13 @@ TEST_F(FullscreenFormTest, ClicksEndTheSaverAndNeverReachTheWindowBelow) {
     }
     Probe* probe = nullptr;
     auto form = Show(&probe);
-    MouseMoveCount = 2;
+    form->Session().MouseMoveCount = 2;
     QTest::mouseClick(form->windowHandle(), Qt::LeftButton, {}, QPoint(50, 50));
     EXPECT_EQ(form->isVisible(), !r.closes);
     EXPECT_EQ(probe->presses > 0, r.reachesWindow);
     EXPECT_EQ(asked, r.password ? 1 : 0);
     if (r.mousePress) {
-      EXPECT_EQ(MouseMoveCount, kMouseMoveAllowance) << "a close attempt resets the allowance";
+      EXPECT_EQ(form->Session().MouseMoveCount, kMouseMoveAllowance) << "a close attempt resets the allowance";
     }
     InstallPasswordService(nullptr);
     std::filesystem::remove(config_ / "plumeworks" / "registry.ini");
@@ -122,7 +122,7 @@ TEST_F(FullscreenFormTest, SeventhMouseMoveEndsTheSaver) {
   SaverSetting.MouseMove = true;
   Probe* probe = nullptr;
   auto form = Show(&probe);
-  MouseMoveCount = kMouseMoveAllowance;
+  form->Session().MouseMoveCount = kMouseMoveAllowance;
   for (int i = 1; i <= 6; ++i) {
     QTest::mouseMove(form->windowHandle(), QPoint(10 + 5 * i, 10 + 3 * i));
     ASSERT_TRUE(form->isVisible()) << "move " << i;

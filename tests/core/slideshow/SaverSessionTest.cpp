@@ -54,11 +54,7 @@ class FakeHost final : public SaverHost {
 
 class SaverSessionTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SaverSetting = TSaverSetting{};
-    SaverSetting.ImageInterval = 2;
-  }
-  void TearDown() override { SaverSetting = TSaverSetting{}; }
+  void SetUp() override { setting_.ImageInterval = 2; }
 
   std::unique_ptr<SaverSession> Make(FakeHost& host) {
     SessionServices services;
@@ -69,7 +65,8 @@ class SaverSessionTest : public ::testing::Test {
       timers_.push_back(timer.get());
       return timer;
     };
-    auto session = std::make_unique<SaverSession>(host, TMonitorMode::EachOwnPicture, std::move(services));
+    auto session = std::make_unique<SaverSession>(host, setting_, pictures_, SlideShowPictureOptions(setting_, false),
+                                                  std::move(services));
     host.session = session.get();
     return session;
   }
@@ -79,6 +76,8 @@ class SaverSessionTest : public ::testing::Test {
     return false;
   }
 
+  TSaverSetting setting_;
+  PictureListSource pictures_{setting_.PictureList, TMonitorMode::EachOwnPicture, false};
   std::vector<FakeTimer*> timers_;
 };
 
@@ -102,7 +101,7 @@ TEST_F(SaverSessionTest, ALifeCycleOverOneOrTwoWindows) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::to_string(c.windows) + " windows, own " + std::to_string(c.ownsWindows));
-    SaverSetting.ShowCursor = c.showCursor;
+    setting_.ShowCursor = c.showCursor;
     timers_.clear();
     FakeHost host(c.windows, c.ownsWindows);
     auto session = Make(host);
@@ -126,7 +125,7 @@ TEST_F(SaverSessionTest, ALifeCycleOverOneOrTwoWindows) {
 }
 
 TEST_F(SaverSessionTest, AnInputOfAnyWindowEndsTheWholeShow) {
-  SaverSetting.MouseMove = true;
+  setting_.MouseMove = true;
   for (SaverInput input : {SaverInput::KeyDown, SaverInput::LeftOrRightButton, SaverInput::EscKeyDown}) {
     timers_.clear();
     FakeHost host(2, true);
@@ -148,7 +147,7 @@ TEST_F(SaverSessionTest, AnInputOfAnyWindowEndsTheWholeShow) {
 // With StepKeys the space bar pauses every monitor's slide show and is kept from the window,
 // where the saver owns its windows; in a daemon's window it is a key like any other.
 TEST_F(SaverSessionTest, TheStepKeysReachEverySlideShowOnlyInTheSaversOwnWindows) {
-  SaverSetting.StepKeys = true;
+  setting_.StepKeys = true;
   for (bool own : {true, false}) {
     SCOPED_TRACE(own ? "own windows" : "a daemon's window");
     timers_.clear();
@@ -164,7 +163,7 @@ TEST_F(SaverSessionTest, TheStepKeysReachEverySlideShowOnlyInTheSaversOwnWindows
 }
 
 TEST_F(SaverSessionTest, MouseMovesSpendOneAllowanceThatTheTimerRenews) {
-  SaverSetting.MouseMove = true;
+  setting_.MouseMove = true;
   FakeHost host(2, true);
   auto session = Make(host);
   session->Start();
@@ -188,11 +187,11 @@ TEST_F(SaverSessionTest, AWrongPasswordKeepsTheShowAndRenewsTheAllowance) {
   auto session = Make(host);
   session->Start();
   host.log.clear();
-  MouseMoveCount = 0;
+  session->MouseMoveCount = 0;
   session->Input(SaverInput::KeyDown);
   EXPECT_EQ(host.log, (std::vector<std::string>{"cursor shown", "prompt over 7", "cursor hidden"}));
   EXPECT_TRUE(session->Running());
-  EXPECT_EQ(MouseMoveCount, kMouseMoveAllowance);
+  EXPECT_EQ(session->MouseMoveCount, kMouseMoveAllowance);
   host.passwordRight = true;
   session->Input(SaverInput::KeyDown);
   EXPECT_FALSE(session->Running());

@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "core/saver/PictureListSource.h"
 #include "core/saver/RunPlumescreen.h"
 #include "core/saver/SlideShowWindow.h"
 #include "core/engine/Bitmap.h"
@@ -28,10 +29,9 @@ namespace {
 class SlideShowDriverTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SaverSetting = TSaverSetting{};
-    SaverSetting.RandomImage = false;
-    SaverSetting.ImageInterval = 2;
-    EnabledStyles.reset();  // style 0: each picture replaces the last at once
+    setting_.RandomImage = false;
+    setting_.ImageInterval = 2;
+    setting_.EnabledStyles.reset();  // style 0: each picture replaces the last at once
     std::random_device seed;
     folder_ = std::filesystem::temp_directory_path() / ("plume-slideshow-" + std::to_string(seed()));
     std::filesystem::create_directories(folder_);
@@ -39,7 +39,7 @@ class SlideShowDriverTest : public ::testing::Test {
   void TearDown() override {
     driver_.reset();
     PictureListing::Cancel();
-    SaverSetting = TSaverSetting{};
+    PictureList.clear();
     std::error_code ec;
     std::filesystem::remove_all(folder_, ec);
   }
@@ -82,18 +82,26 @@ class SlideShowDriverTest : public ::testing::Test {
   }
 
   // The first timer a driver makes is its tick; any later one (the pause mark's) is kept apart.
-  void Start(bool preview = false) {
+  // The driver reads setting_ and takes its pictures from `pictures`, by default the
+  // record's list in its order.
+  void Start(bool preview = false, std::unique_ptr<PictureSource> pictures = nullptr) {
+    driver_.reset();
     timer_ = markTimer_ = panTimer_ = nullptr;
+    pictures_ = pictures ? std::move(pictures)
+                         : std::make_unique<PictureListSource>(setting_.PictureList, TMonitorMode::EachOwnPicture,
+                                                               setting_.RandomImage);
     // The slide and mark timers are single-shot; the pan and zoom's frames come from a
     // repeating one.
-    driver_ = std::make_unique<TRunPlumescreen>(window_, preview, [this](std::function<void()> fn, bool singleShot) {
+    const auto makeTimer = [this](std::function<void()> fn, bool singleShot) -> std::unique_ptr<MainThreadTimer> {
       auto timer = std::make_unique<FakeTimer>(std::move(fn), !singleShot);
       if (!singleShot)
         panTimer_ = timer.get();
       else
         (timer_ ? markTimer_ : timer_) = timer.get();
       return timer;
-    });
+    };
+    driver_ = std::make_unique<TRunPlumescreen>(window_, setting_, *pictures_, SlideShowPictureOptions(setting_, preview),
+                                                makeTimer);
   }
   // A sum over every pixel the surface shows.
   uint64_t ScreenSum() const {
@@ -110,17 +118,19 @@ class SlideShowDriverTest : public ::testing::Test {
   }
 
   std::filesystem::path folder_;
+  TSaverSetting setting_;
   FakeWindow window_;
   FakeTimer* timer_ = nullptr;
   FakeTimer* markTimer_ = nullptr;
   FakeTimer* panTimer_ = nullptr;
+  std::unique_ptr<PictureSource> pictures_;
   std::unique_ptr<TRunPlumescreen> driver_;
 };
 
 constexpr TColor kRed = RGB(200, 0, 0), kGreen = RGB(0, 200, 0), kBlue = RGB(0, 0, 200);
 
 TEST_F(SlideShowDriverTest, ShowsTheListInOrderEachIntervalAfterTheLastTransition) {
-  PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen), Picture("c.gif", kBlue)};
+  setting_.PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen), Picture("c.gif", kBlue)};
   Start();
   ASSERT_NE(driver_->FSurface, nullptr);
   EXPECT_EQ(window_.shows, 1);
@@ -136,7 +146,7 @@ TEST_F(SlideShowDriverTest, ShowsTheListInOrderEachIntervalAfterTheLastTransitio
 // The keys that step: forward now, back through what was shown (then forward through it
 // again before anything new), and a pause that holds the tick and shows its mark for a moment.
 TEST_F(SlideShowDriverTest, StepsGoForwardAndBackAndThePauseHoldsTheTick) {
-  PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen), Picture("c.gif", kBlue)};
+  setting_.PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen), Picture("c.gif", kBlue)};
   Start();
   timer_->Fire();
   EXPECT_EQ(Shown(), kRed);
@@ -191,12 +201,12 @@ TEST_F(SlideShowDriverTest, EveryTickArmsTheNextUnlessThePictureStaysForGood) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SaverSetting.ImageInterval = c.interval;
-    PictureList.clear();
+    setting_.ImageInterval = c.interval;
+    setting_.PictureList.clear();
     for (const std::string& entry : c.list) {
-      if (entry == "red") PictureList.push_back(Picture("red.gif", kRed));
-      if (entry == "junk") PictureList.push_back(Junk("junk.jpg"));
-      if (entry == "missing") PictureList.push_back((folder_ / "gone.bmp").generic_string());
+      if (entry == "red") setting_.PictureList.push_back(Picture("red.gif", kRed));
+      if (entry == "junk") setting_.PictureList.push_back(Junk("junk.jpg"));
+      if (entry == "missing") setting_.PictureList.push_back((folder_ / "gone.bmp").generic_string());
     }
     Start();
     for (const int armed : c.armedAfterEachTick) {
@@ -211,8 +221,8 @@ TEST_F(SlideShowDriverTest, EveryTickArmsTheNextUnlessThePictureStaysForGood) {
 // With PanZoom on, the picture shown moves on the second timer at the transition pace until
 // the next tick, which ends it and shows the next picture; a picture kept for good stays still.
 TEST_F(SlideShowDriverTest, PanZoomMovesTheHeldPictureBetweenTicks) {
-  SaverSetting.PanZoom = true;
-  PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen)};
+  setting_.PanZoom = true;
+  setting_.PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen)};
   Start();
   ASSERT_NE(panTimer_, nullptr);
   EXPECT_EQ(panTimer_->ArmedMs(), 0) << "nothing shown yet";
@@ -233,7 +243,7 @@ TEST_F(SlideShowDriverTest, PanZoomMovesTheHeldPictureBetweenTicks) {
   EXPECT_FALSE(driver_->FSurface->PanZooming());
 
   driver_.reset();
-  SaverSetting.ImageInterval = 0;
+  setting_.ImageInterval = 0;
   Start();
   timer_->Fire();
   EXPECT_EQ(Shown(), kRed);
@@ -242,9 +252,9 @@ TEST_F(SlideShowDriverTest, PanZoomMovesTheHeldPictureBetweenTicks) {
 }
 
 TEST_F(SlideShowDriverTest, SplashComesFirstAndOnlyOnce) {
-  SaverSetting.ShowSplash = true;
-  SaverSetting.SplashImage = Picture("splash.gif", kBlue);
-  PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen)};
+  setting_.ShowSplash = true;
+  setting_.SplashImage = Picture("splash.gif", kBlue);
+  setting_.PictureList = {Picture("a.gif", kRed), Picture("b.gif", kGreen)};
   Start();
   for (const TColor expected : {kBlue, kRed, kGreen, kRed}) {
     timer_->Fire();
@@ -260,7 +270,9 @@ TEST_F(SlideShowDriverTest, PicturesOfAFolderTreeListedInTheBackgroundAreShownAs
   Picture("tree/sub/b.gif", kGreen);
   PictureList.clear();
   PictureListing::Start({TPictureEntry{(folder_ / "tree").generic_string() + "/", true}});
-  Start();
+  // The list the listing fills, the program's own.
+  Start(false, std::make_unique<PictureListSource>(PictureList, TMonitorMode::EachOwnPicture, false,
+                                                   TListFilling::BackgroundListing));
   // Until the first picture is found each tick looks again soon; then the usual interval.
   int ticks = 0;
   while (Shown() != kRed && ticks++ < 500) {
@@ -279,8 +291,8 @@ TEST_F(SlideShowDriverTest, PicturesOfAFolderTreeListedInTheBackgroundAreShownAs
 }
 
 TEST_F(SlideShowDriverTest, ScrambledPicturesAreShownInTheClear) {
-  SaverSetting.ImageEncrypt = true;
-  PictureList = {Picture("a.gif", kRed, true), Picture("b.gif", kGreen, true)};
+  setting_.ImageEncrypt = true;
+  setting_.PictureList = {Picture("a.gif", kRed, true), Picture("b.gif", kGreen, true)};
   Start();
   timer_->Fire();
   EXPECT_EQ(Shown(), kRed);

@@ -51,8 +51,10 @@ inline std::vector<QRgb> HoldFrame(QWidget& host, TPlumescreen& surface, Random&
     const TPicture bg = PictureOf(tile);
     surface.SetBgPicture(&bg);
   }
-  surface.FTransparentMode = c.Transparent;
-  surface.FTransparentColor = surface.Color();
+  TPictureOptions options = surface.PictureOptions();
+  options.TransparentMode = c.Transparent;
+  options.TransparentColor = surface.Color();
+  surface.SetPictureOptions(options);
   const Bitmap picture = MakeSamplePicture(c.PictureWidth, c.PictureHeight, 1);
   surface.SetManual(true);
   const TPicture p = PictureOf(picture);

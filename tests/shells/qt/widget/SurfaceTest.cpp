@@ -40,10 +40,10 @@ TEST(SurfacePropertiesTest, StartsWithItsInitialValues) {
   EXPECT_EQ(s.height(), 100);
   EXPECT_TRUE(s.Screen().IsEmpty());
   EXPECT_TRUE(s.FPrepareOnLoad);
-  EXPECT_FALSE(s.FPreviewMode);
-  EXPECT_EQ(s.FImageSize, TImageSize::ShrinkToFit);
-  EXPECT_TRUE(s.FCaption.empty());
-  EXPECT_FALSE(s.FTransparentMode);
+  EXPECT_FALSE(s.PictureOptions().PreviewMode);
+  EXPECT_EQ(s.PictureOptions().ImageSize, TImageSize::ShrinkToFit);
+  EXPECT_EQ(s.PictureOptions().CaptionPosition, TCaptionPosition::None);
+  EXPECT_FALSE(s.PictureOptions().TransparentMode);
   EXPECT_TRUE(s.testAttribute(Qt::WA_NativeWindow) == false);
 }
 
@@ -133,8 +133,10 @@ TEST_F(SurfacePaintTest, TransparentColourLetsTheParentShowThrough) {
   QPalette pal = host->palette();
   pal.setColor(QPalette::Window, QColor(200, 100, 50));
   host->setPalette(pal);
-  surface->FTransparentMode = true;
-  surface->FTransparentColor = kColor;
+  TPictureOptions options = surface->PictureOptions();
+  options.TransparentMode = true;
+  options.TransparentColor = kColor;
+  surface->SetPictureOptions(options);
   surface->resize(60, 30);
   RunTo(B);  // 40 x 30: the right 20 columns are background colour
   const QImage image = host->grab(QRect(10, 20, 60, 30)).toImage();

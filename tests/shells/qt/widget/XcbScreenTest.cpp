@@ -140,7 +140,9 @@ TEST_F(XcbHeldPictureTest, ServerShowsTheBlurredFillAndThePanZoom) {
 
   surface->resize(kWidth, kHeight);
   surface->SetCenter(true);
-  surface->FBackMode = TBackMode::Blur;
+  TPictureOptions options = surface->PictureOptions();
+  options.BackMode = TBackMode::Blur;
+  surface->SetPictureOptions(options);
   surface->LoadFromFile(path);
   TPrepareFields fields;
   fields.Width = kWidth;
