@@ -11,6 +11,7 @@
 #include "core/saver/StepKeys.h"
 #include "core/settings/PictureFolders.h"
 #include "core/settings/SaverSetting.h"
+#include "core/surface/PictureSurface.h"
 #include "platform/Random.h"
 #include "platform/StateFile.h"
 
@@ -38,8 +39,20 @@ std::unique_ptr<PictureListSource> SaverPictures(const TSaverSetting& setting, T
   return pictures;
 }
 
+namespace {
+
+std::function<void(Surface&)>& StandardSurfaceWatch() {
+  static std::function<void(Surface&)> watch;
+  return watch;
+}
+
+}  // namespace
+
+void WatchSessionSurfaces(std::function<void(Surface&)> surfaceMade) { StandardSurfaceWatch() = std::move(surfaceMade); }
+
 SessionServices SessionServices::Standard(const TSaverSetting& setting) {
   SessionServices services;
+  services.surfaceMade = StandardSurfaceWatch();
   services.startMusic = [&setting] {
     Mp3ThroughMediaPlayer = setting.MediaPlayerMp3;
     StartMusic(setting.PlayMusic, setting.MusicList, setting.RandomMusic, setting.LoopMusic);
@@ -92,6 +105,7 @@ void SaverSession::Start() {
 
 void SaverSession::StartSlideShow(SlideShowWindow& window) {
   auto driver = std::make_unique<TRunPlumescreen>(window, setting_, pictures_, options_, services_.makeTimer, nextShow_++);
+  if (services_.surfaceMade && driver->FSurface != nullptr) services_.surfaceMade(*driver->FSurface);
   shows_.push_back(Show{&window, std::move(driver)});
 }
 

@@ -18,6 +18,7 @@
 namespace plume {
 
 class SlideShowWindow;
+class Surface;
 
 // The pictures of a full-screen show of `setting`, the record the program loaded: its
 // picture list as the background listing fills it, shared by the show's monitors as `mode`
@@ -57,10 +58,18 @@ struct SessionServices {
   std::function<void()> endMusic;
   // The timers of the slide shows and of the mouse-move allowance.
   TRunPlumescreen::TimerMaker makeTimer = MakeMainThreadTimer;
+  // Given each slide show's surface once it is made, before its first picture: a measuring
+  // build sets its watcher on it (nothing in the shipped programs).
+  std::function<void(Surface&)> surfaceMade;
 
-  // The music of `setting` (which outlives the services), through the music list.
+  // The music of `setting` (which outlives the services), through the music list; the
+  // surfaces to whatever WatchSessionSurfaces set.
   static SessionServices Standard(const TSaverSetting& setting);
 };
+
+// The surfaceMade of the standard services from now on: a measuring build's way to every
+// surface of its show, set before the show's windows are made.
+void WatchSessionSurfaces(std::function<void(Surface&)> surfaceMade);
 
 class SaverSession {
  public:

@@ -2,7 +2,7 @@
 
 #include <chrono>
 
-#include "core/surface/Surface.h"
+#include "core/surface/TransitionRun.h"
 #include "core/log/Log.h"
 #include "platform/ThreadPriority.h"
 
@@ -17,7 +17,7 @@ void ApplyPriority(std::thread& thread, TThreadPriority priority) {
 
 }  // namespace
 
-TAnimateThread::TAnimateThread(Surface& Owner, MainThreadQueue& Calls) : FOwner(Owner), FCalls(Calls) {
+TAnimateThread::TAnimateThread(TransitionRun& Owner, MainThreadQueue& Calls) : FOwner(Owner), FCalls(Calls) {
   FThread = std::thread([this] { Run(); });
   ApplyPriority(FThread, Owner.ThreadPriority());
 }

@@ -1,7 +1,7 @@
 #pragma once
 // Paces a running transition: asks the main thread to draw each next frame and sleeps
-// the surface's Delay meanwhile, then makes sure the frame has been drawn before it asks
-// for the next. It never draws itself. Its end notification (the surface's AnimationDone)
+// the run's Delay meanwhile, then makes sure the frame has been drawn before it asks
+// for the next. It never draws itself. Its end notification (the run's AnimationDone)
 // also runs on the main thread.
 //
 // A usual frame costs this thread one wake-up (its sleep ending) and the main thread no
@@ -21,12 +21,12 @@
 
 namespace plume {
 
-class Surface;
+class TransitionRun;
 
 class TAnimateThread {
  public:
   // Starts running at once, at the owner's ThreadPriority where the system allows it.
-  TAnimateThread(Surface& Owner, MainThreadQueue& Calls);
+  TAnimateThread(TransitionRun& Owner, MainThreadQueue& Calls);
   // Only once Done(): the thread then needs the main thread no more, so joining is brief.
   ~TAnimateThread();
   TAnimateThread(const TAnimateThread&) = delete;
@@ -50,7 +50,7 @@ class TAnimateThread {
   // Sleeps until `until`, or less when woken (Wake) or asked to stop.
   void SleepUntil(std::chrono::steady_clock::time_point until);
 
-  Surface& FOwner;
+  TransitionRun& FOwner;
   MainThreadQueue& FCalls;
   // Posted once per frame; posted again only after it has run.
   MainThreadCall FFrame{[this] { NextFrame(); }};

@@ -1,7 +1,7 @@
 #pragma once
-// A watcher of every surface's show from outside: what the show benchmarks and tests install
-// to count frames, time transitions and see what a frame repaints. The shipped programs
-// install none, and then the surfaces tell nobody.
+// A watcher of a surface's show from outside: what the show benchmarks and tests set on the
+// surfaces they watch (Surface::SetShowObserver) to count frames, time transitions and see
+// what a frame repaints. The shipped programs set none, and then a surface tells nobody.
 #include "core/engine/Rect.h"
 
 namespace plume {
@@ -18,9 +18,5 @@ class ShowObserver {
   // InvalidatePicture marked `r` of `surface` (control coordinates, possibly empty).
   virtual void PictureInvalidated(const Surface& /*surface*/, const TRect& /*r*/) {}
 };
-
-// Makes `observer` the one watcher (nullptr: none); it must outlive every surface. Call it
-// before the first surface exists.
-void InstallShowObserver(ShowObserver* observer);
 
 }  // namespace plume

@@ -1,52 +1,33 @@
 #pragma once
-// The picture surface's own logic, free of any window system: the picture and background
-// it shows, its frame bitmap FScreen, and the transition run with its pacing. A window
-// (the Qt widget, the Win32 window) owns one: it reports its size, forwards paints and
-// puts on screen the pieces the surface names; the surface asks it to repaint through
-// SurfaceHost.
+// The picture surface's own logic, free of any window system: a façade over its parts. The
+// control image (ControlImage: the frame, the look around it, the composed buffer) is what
+// the control shows; a run (SurfaceRun: the transition, TransitionRun; the pan and zoom,
+// PanZoomRun) is what moves the frame over time, one at a time. A window (the Qt widget, the
+// Win32 window) owns a surface: it reports its size, forwards paints and puts on screen the
+// pieces the surface names; the surface asks it to repaint through SurfaceHost.
 //
-// The surface always shows FScreen, which only transitions write: assigning Picture
-// changes nothing on screen until Execute runs a transition to it. Every call comes from
-// the main thread; the animation thread only paces a run, asking the main thread through
-// the host's call queue to draw each frame.
+// The surface always shows its frame, which only runs (and the pause mark) write: assigning
+// Picture changes nothing on screen until Execute runs a transition to it. Every call comes
+// from the main thread; the animation thread only paces a run, asking the main thread
+// through the host's call queue to draw each frame.
 #include <array>
-#include <atomic>
-#include <chrono>
 #include <cstdint>
 #include <functional>
-#include <memory>
-#include <vector>
 
 #include "core/engine/Bitmap.h"
-#include "core/engine/DrawFrame.h"
 #include "core/engine/PanZoom.h"
 #include "core/engine/Picture.h"
 #include "core/engine/StyleTable.h"
-#include "core/engine/SurfaceBuffer.h"
+#include "core/surface/ControlImage.h"
+#include "core/surface/PanZoomRun.h"
+#include "core/surface/TransitionRun.h"
 #include "platform/MainThreadQueue.h"
 #include "platform/Random.h"
 
 namespace plume {
 
-class TAnimateThread;
-
-enum TThreadPriority : uint8_t {
-  tpIdle, tpLowest, tpLower, tpNormal, tpHigher, tpHighest, tpTimeCritical
-};
-
 // alClient keeps the surface covering its parent's whole client area.
 enum class TAlign : uint8_t { alNone, alClient };
-
-// Where a transition stands. Written only on the main thread; the animation thread reads
-// it to know when to end.
-enum class TransitionState : uint8_t {
-  Idle,      // nothing runs; no transition bitmaps
-  Threaded,  // the animation thread steps the run
-  Looped,    // Execute's loop steps the run on the calling thread
-  Manual,    // open with Manual on: moved only through SetProgress
-  Stopping,  // Stop is ending the run
-  Closing,   // the surface is going away: a run still open ends without events
-};
 
 // What the surface needs of the window it is shown in.
 class SurfaceHost {
@@ -76,16 +57,12 @@ class SurfaceHost {
   virtual int32_t PixelsPerInch() const { return 0; }
 };
 
-// One piece of the control image and where its pixels are: the area (control
-// coordinates) shows `Source` from (SourceX, SourceY) on, unscaled.
-struct SurfacePiece {
-  TRect Area;
-  const Bitmap* Source = nullptr;
-  int32_t SourceX = 0, SourceY = 0;
-};
+class ShowObserver;
 
 class Surface {
-  friend class TAnimateThread;
+  // The runs draw into the frame and reach the host, the picture and the events.
+  friend class TransitionRun;
+  friend class PanZoomRun;
 
  public:
   using Notify = std::function<void()>;
@@ -101,35 +78,35 @@ class Surface {
   TPicture& Picture() { return FPicture; }
   const TPicture& Picture() const { return FPicture; }
   void SetPicture(const TPicture* Value);  // copies; null empties
-  TPicture& BgPicture() { return FBgPicture; }
+  TPicture& BgPicture() { return FImage.BgPicture(); }
   void SetBgPicture(const TPicture* Value);
-  TBackgroundMode BgMode() const { return FBgMode; }
+  TBackgroundMode BgMode() const { return FImage.BgMode(); }
   void SetBgMode(TBackgroundMode Value);
   bool AutoSize() const { return FAutoSize; }
   void SetAutoSize(bool Value);
-  bool Center() const { return FCenter; }
+  bool Center() const { return FImage.Center(); }
   void SetCenter(bool Value);
-  bool Stretch() const { return FStretch; }
+  bool Stretch() const { return FImage.Stretch(); }
   void SetStretch(bool Value);
-  bool StretchFine() const { return FStretchFine; }
+  bool StretchFine() const { return FImage.StretchFine(); }
   void SetStretchFine(bool Value);
-  bool Threaded() const { return FThreaded; }
-  void SetThreaded(bool Value) { FThreaded = Value; }
-  TThreadPriority ThreadPriority() const { return FThreadPriority; }
-  void SetThreadPriority(TThreadPriority Value) { FThreadPriority = Value; }
-  bool Manual() const { return FManual; }
-  void SetManual(bool Value);
-  TShowStyle Style() const { return FStyle; }
-  void SetStyle(TShowStyle Value) { FStyle = Value; }
-  uint16_t Step() const { return FStep; }
-  void SetStep(uint16_t Value);  // brought into 1..100
-  uint16_t Delay() const { return FDelay; }
-  void SetDelay(uint16_t Value) { FDelay = Value; }
-  bool Reverse() const { return FReverse; }
-  void SetReverse(bool Value) { FReverse = Value; }
-  uint8_t Progress() const { return FProgress; }
-  void SetProgress(int Value);
-  TColor Color() const { return FColor; }
+  bool Threaded() const { return FTransition.Threaded(); }
+  void SetThreaded(bool Value) { FTransition.SetThreaded(Value); }
+  TThreadPriority ThreadPriority() const { return FTransition.ThreadPriority(); }
+  void SetThreadPriority(TThreadPriority Value) { FTransition.SetThreadPriority(Value); }
+  bool Manual() const { return FTransition.Manual(); }
+  void SetManual(bool Value) { FTransition.SetManual(Value); }
+  TShowStyle Style() const { return FTransition.Style(); }
+  void SetStyle(TShowStyle Value) { FTransition.SetStyle(Value); }
+  uint16_t Step() const { return FTransition.Step(); }
+  void SetStep(uint16_t Value) { FTransition.SetStep(Value); }  // brought into 1..100
+  uint16_t Delay() const { return FTransition.Delay(); }
+  void SetDelay(uint16_t Value) { FTransition.SetDelay(Value); }
+  bool Reverse() const { return FTransition.Reverse(); }
+  void SetReverse(bool Value) { FTransition.SetReverse(Value); }
+  uint8_t Progress() const { return FTransition.Progress(); }
+  void SetProgress(int Value) { FTransition.SetProgress(Value); }
+  TColor Color() const { return FImage.Color(); }
   void SetColor(TColor Value);
   TAlign Align() const { return FAlign; }
   void SetAlign(TAlign Value);
@@ -144,14 +121,15 @@ class Surface {
   // the transition has ended; an error while preparing or drawing ends the transition
   // (no OnComplete) and reaches the caller.
   void Execute();
-  // Ends a running transition at once, keeping the current frame; no OnComplete.
-  // Returns after the animation thread has finished (from inside a frame it cannot wait:
-  // the thread is then let go and ends by itself).
+  // Ends the run under way: a transition at once, keeping the current frame, with no
+  // OnComplete; the pan and zoom where it is. Returns after the animation thread has
+  // finished (from inside a frame it cannot wait: the thread is then let go and ends by
+  // itself).
   void Stop();
   // Discards the displayed picture (not during a transition or a frame).
   void Clear();
-  TransitionState State() const { return FState; }
-  bool Animating() const;
+  TransitionState State() const { return FTransition.State(); }
+  bool Animating() const { return FTransition.Animating(); }
 
   void CalcPictureRect();
   void InvalidatePicture(const TRect& R);  // R in picture (FScreen) coordinates
@@ -162,13 +140,13 @@ class Surface {
 
   // Where the frame's pixels live: memory the window shows without a copy (the host keeps
   // it until it calls this again; null: the heap). The frame on display is kept.
-  void SetFrameMemory(PixelMemory* memory);
+  void SetFrameMemory(PixelMemory* memory) { FImage.Frame().PlaceIn(memory); }
 
   // The frame on display and the transition's bitmaps (null while idle).
-  const Bitmap& Screen() const { return FScreen; }
-  const Bitmap* OldScreen() const { return FOldScreen.get(); }
-  const Bitmap* NewPicture() const { return FIncoming; }
-  TRect PicRect() const { return FPicRect; }
+  const Bitmap& Screen() const { return FImage.Frame(); }
+  const Bitmap* OldScreen() const { return FTransition.OldScreen(); }
+  const Bitmap* NewPicture() const { return FTransition.NewPicture(); }
+  TRect PicRect() const { return FImage.PicRect(); }
   // The window's client area (control coordinates).
   TRect ClientArea() const { return Client(); }
   // The generator the random styles draw from (the program's own by default).
@@ -177,27 +155,30 @@ class Surface {
   // For measuring a show: frames drawn and transitions completed since construction, how
   // long the last completed one took from Execute to its end, and the processor time of
   // the whole process during completed transitions (their frames, not picture loading).
-  uint64_t FramesDrawn() const { return FFramesDrawn; }
-  uint64_t TransitionsCompleted() const { return FTransitionsCompleted; }
-  int64_t LastTransitionMs() const { return FLastTransitionMs; }
-  int64_t TransitionCpuMicroseconds() const { return FTransitionCpuUs; }
-  // (An installed ShowObserver hears of each completed transition and of the close.)
+  uint64_t FramesDrawn() const { return FTransition.FramesDrawn(); }
+  uint64_t TransitionsCompleted() const { return FTransition.TransitionsCompleted(); }
+  int64_t LastTransitionMs() const { return FTransition.LastTransitionMs(); }
+  int64_t TransitionCpuMicroseconds() const { return FTransition.TransitionCpuMicroseconds(); }
+  // The watcher of this surface's show (null: none, the default): it hears of each
+  // completed transition, each invalidation and the close. It must outlive the surface or
+  // be taken off before it goes.
+  void SetShowObserver(ShowObserver* observer) { FObserver = observer; }
 
   // ---- the held picture's slow pan and zoom ---------------------------------------------
   // Between transitions, with the frame showing Picture whole: BeginPanZoom readies it (its
   // scratch sized once per picture size), PanZoomFrame draws the view at `t` (0 ..
   // kPanZoomOne) of the interval into the frame and puts it on screen, EndPanZoom ends it.
   // The frame stays as last drawn, so the next transition starts from what is on screen.
-  // A transition, a new Picture, Clear and Close end it too. Returns false when the frame
-  // is not the held picture (a transition runs, or nothing is shown).
+  // A transition, Stop, a new Picture, Clear and Close end it too. Returns false when the
+  // frame is not the held picture (a transition runs, or nothing is shown).
   bool BeginPanZoom(TPanCorner Corner);
   void PanZoomFrame(uint32_t t);
   void EndPanZoom();
-  bool PanZooming() const { return FPanZoom; }
+  bool PanZooming() const { return FRun == &FPanZoom; }
   // For measuring: pan-and-zoom frames drawn, and the processor time of the whole process
   // from each BeginPanZoom to its end.
-  uint64_t PanZoomFramesDrawn() const { return FPanZoomFrames; }
-  int64_t PanZoomCpuMicroseconds() const { return FPanZoomCpuUs; }
+  uint64_t PanZoomFramesDrawn() const { return FPanZoom.FramesDrawn(); }
+  int64_t PanZoomCpuMicroseconds() const { return FPanZoom.CpuMicroseconds(); }
 
   // Ends every run and waits for the animation threads, serving their calls; afterwards the
   // surface starts nothing. A window calls it before it goes, so that no call reaches it
@@ -222,127 +203,49 @@ class Surface {
   // picture rectangle, the background elsewhere. At most five pieces, covering the part
   // of `area` inside the client exactly once. The background is composed again only when
   // what it is made of changed; nothing else is copied.
-  static constexpr int kMaxPieces = 5;
-  int PiecesOf(const TRect& area, std::array<SurfacePiece, kMaxPieces>& out);
+  static constexpr int kMaxPieces = ControlImage::kMaxPieces;
+  int PiecesOf(const TRect& area, std::array<SurfacePiece, kMaxPieces>& out) {
+    return FImage.PiecesOf(area, Client(), out);
+  }
 
   int32_t HostPixelsPerInch() const { return FHost.PixelsPerInch(); }
 
  private:
+  // The one place the current run changes. The run under way ends first (with `how`),
+  // unless it holds the frame and `next` is another run: a transition under way is ended
+  // only by Stop or Close, never by starting something else. Then `next` (null: none)
+  // begins; true when it did and is the current run. So a step (a new transition, Stop,
+  // Clear, Close, a new Picture) ends the pan and zoom, and the pan and zoom begins only
+  // once the transition before it has ended (RunEnded), from its OnComplete on.
+  bool SwitchRun(SurfaceRun* next, RunEnd how = RunEnd::Step);
+  // `run` ended by itself (a transition at its end, or stopped): the surface has no run.
+  void RunEnded(const SurfaceRun& run);
+  // True when no run holds the frame and none is being drawn: another run may begin.
+  bool FrameFree() const { return !FTransition.Animating() && !FTransition.Closing() && !FTransition.Drawing(); }
   // With `withNextFrame`, what is marked is put on screen with the frame drawn next.
   void InvalidatePicture(const TRect& R, bool withNextFrame);
-  // Picture is about to change: a run reading its graphic takes a copy first.
-  void KeepIncomingPicture();
+  // A run redrew the whole frame: it goes on screen.
+  void WholeFrameDrawn();
   void PictureChanged();
   void BgPictureChanged();
   void Repaint();  // the whole control, unless painting
   TRect Client() const { return TRect{0, 0, FHost.ClientWidth(), FHost.ClientHeight()}; }
-  void PrepareTransition();
-  void Animate();
-  void DrawFrame();
-  int NextProgress() const;
-  bool AtEndValue() const;
-  // The animation thread's requests, on the main thread.
-  bool ThreadShouldStop() const;
-  void NextFrameFromThread();
-  void AnimationDone(TAnimateThread* Sender);
-  void ReleaseTransition();
-  void ReapThreads(bool wait);
-  SurfaceLook Look() const;
-  PictureLayout Layout() const;
-  void ComposeBuffer();
-  bool BufferCurrent() const;
 
   SurfaceHost& FHost;
-
-  // Fields in the order of the published properties.
   TPicture FPicture;
-  TPicture FBgPicture;
-  TBackgroundMode FBgMode = TBackgroundMode::bmTiled;
   bool FAutoSize = true;
-  bool FCenter = false;
-  bool FStretch = false;
-  bool FStretchFine = false;
-  bool FThreaded = true;
-  TThreadPriority FThreadPriority = tpNormal;
-  // Read by the animation thread without a lock: single values written by the main thread.
-  std::atomic<bool> FManual{false};
-  TShowStyle FStyle = 101;
-  uint16_t FStep = 4;
-  std::atomic<uint16_t> FDelay{30};
-  std::atomic<uint8_t> FProgress{0};
-  std::atomic<bool> FReverse{false};
-  std::atomic<TransitionState> FState{TransitionState::Idle};
-
-  Bitmap FScreen;
-  TAnimateThread* FThread = nullptr;  // the thread stepping the run, if any
-  bool FPainting = false;
-  std::unique_ptr<Bitmap> FOldScreen;
-  // The incoming picture a run reads: Picture's own graphic, or FNewPicture, a copy taken
-  // when Picture changes during the run.
-  const Bitmap* FIncoming = nullptr;
-  std::unique_ptr<Bitmap> FNewPicture;
-  // The last transition's bitmaps, kept for the next one: allocating and first touching
-  // two screen-sized bitmaps costs more than all the frames of a quick style.
-  std::unique_ptr<Bitmap> FSpareOldScreen;
-  std::unique_ptr<Bitmap> FSpareNewPicture;
-  std::unique_ptr<Bitmap> TransitionBitmap(std::unique_ptr<Bitmap>& spare) const;
-  TRect FPicRect{};
-
-  TColor FColor = 0;
   TAlign FAlign = TAlign::alNone;
-  int FFrameDepth = 0;  // frames being composed (a handler inside one may call Stop)
-  // What the frame being composed invalidated (picture coordinates), repainted when it
-  // ends only where it changed pixels; a few rectangles, merged past that.
-  TouchedArea FFrameInvalid{};
-  void RepaintChanged(const TouchedArea& damage);
-  // Dropped by the destructor, so a looped run pumping messages notices it went away.
-  std::shared_ptr<bool> FAlive = std::make_shared<bool>(true);
+  bool FPainting = false;
   Random* FRandom;
-  std::unique_ptr<FrameComposer> FComposer;
-  FrameHooks FHooks;
-  uint64_t FFramesDrawn = 0;
-  uint64_t FTransitionsCompleted = 0;
-  int64_t FLastTransitionMs = 0;
-  std::chrono::steady_clock::time_point FTransitionStart;
-  int64_t FTransitionCpuStart = 0;
-  int64_t FTransitionCpuUs = 0;
-  uint64_t FScreenGeneration = 0;  // counts every change of FScreen
-  bool FPanZoom = false;
-  TPanCorner FPanCorner = TPanCorner::TopLeft;
-  TPanZoomScratch FPanScratch;
-  uint64_t FPanZoomFrames = 0;
-  int64_t FPanZoomCpuStart = 0;
-  int64_t FPanZoomCpuUs = 0;
-
-  // The control image: colour, background picture and the frame. Outside the picture
-  // rectangle it holds what is shown there; inside, painting reads FScreen itself, so the
-  // frame's pixels are copied in only when a transition takes its snapshot (or for a
-  // stretched frame, which is composed whole).
-  struct BufferKey {
-    TColor Color = 0;
-    TBackgroundMode BgMode = TBackgroundMode::bmNone;
-    uint64_t BgGeneration = 0;
-    PictureLayout Layout;
-    int32_t ScreenWidth = 0, ScreenHeight = 0;
-    bool operator==(const BufferKey& o) const {
-      return Color == o.Color && BgMode == o.BgMode && BgGeneration == o.BgGeneration &&
-             Layout.PicRect == o.Layout.PicRect && Layout.Client == o.Layout.Client &&
-             Layout.Stretch == o.Layout.Stretch && Layout.StretchFine == o.Layout.StretchFine &&
-             ScreenWidth == o.ScreenWidth && ScreenHeight == o.ScreenHeight;
-    }
-  };
-  BufferKey KeyOf(const SurfaceLook& look) const;
-  Bitmap FBuffer;
-  BufferKey FBufferKey;
-  bool FBufferValid = false;
-  uint64_t FBufferGeneration = 0;  // FScreenGeneration when FBuffer was composed
-  uint64_t FBgGeneration = 0;
+  ShowObserver* FObserver = nullptr;
+  ControlImage FImage;
+  TransitionRun FTransition{*this};
+  PanZoomRun FPanZoom{*this};
+  SurfaceRun* FRun = nullptr;  // the current run, if any
   // The pause mark on display: where, what it covers, and the frame it was drawn into.
   TRect FMarkArea{};
   Bitmap FMarkCovered;
   uint64_t FMarkGeneration = 0;
-  // Threads not yet joined: the running one (FThread) and any that are ending.
-  std::vector<std::unique_ptr<TAnimateThread>> FThreads;
 };
 
 }  // namespace plume

@@ -8,24 +8,25 @@ namespace plume {
 
 bool Surface::ShowMark(Mark mark) {
   HideMark();
-  if (Animating() || FFrameDepth > 0 || FScreen.IsEmpty()) return false;
-  const int32_t side = std::clamp(std::min(FScreen.Width(), FScreen.Height()) / 12, 8, 96);
+  Bitmap& screen = FImage.Frame();
+  if (Animating() || FTransition.Drawing() || screen.IsEmpty()) return false;
+  const int32_t side = std::clamp(std::min(screen.Width(), screen.Height()) / 12, 8, 96);
   const int32_t margin = side / 3;
-  if (FScreen.Width() < side + 2 * margin || FScreen.Height() < side + 2 * margin) return false;
-  const TRect area{FScreen.Width() - margin - side, margin, FScreen.Width() - margin, margin + side};
+  if (screen.Width() < side + 2 * margin || screen.Height() < side + 2 * margin) return false;
+  const TRect area{screen.Width() - margin - side, margin, screen.Width() - margin, margin + side};
 
   FMarkCovered.Resize(side, side);
   for (int32_t y = 0; y < side; ++y)
-    std::copy_n(FScreen.Pixel(area.Left, area.Top + y), kPixelBytes * static_cast<size_t>(side), FMarkCovered.Row(y));
+    std::copy_n(screen.Pixel(area.Left, area.Top + y), kPixelBytes * static_cast<size_t>(side), FMarkCovered.Row(y));
   // A darkened square keeps the white glyph readable over any picture.
   for (int32_t y = 0; y < side; ++y) {
-    uint8_t* p = FScreen.Pixel(area.Left, area.Top + y);
+    uint8_t* p = screen.Pixel(area.Left, area.Top + y);
     for (int32_t x = 0; x < side; ++x, p += kPixelBytes)
       for (int32_t c = 0; c < 3; ++c) p[c] = static_cast<uint8_t>(p[c] / 3);
   }
   const int32_t top = side / 5, bottom = side - side / 5;  // the glyph's rows
   for (int32_t y = top; y < bottom; ++y) {
-    uint8_t* row = FScreen.Pixel(area.Left, area.Top + y);
+    uint8_t* row = screen.Pixel(area.Left, area.Top + y);
     const auto white = [row](int32_t from, int32_t to) {
       for (int32_t x = from; x < to; ++x) std::fill_n(row + kPixelBytes * x, 3, uint8_t{255});
     };
@@ -41,8 +42,8 @@ bool Surface::ShowMark(Mark mark) {
     }
   }
   FMarkArea = area;
-  ++FScreenGeneration;
-  FMarkGeneration = FScreenGeneration;
+  FImage.FrameChanged();
+  FMarkGeneration = FImage.FrameGeneration();
   InvalidatePicture(area);
   return true;
 }
@@ -51,14 +52,15 @@ void Surface::HideMark() {
   if (FMarkArea.IsEmpty()) return;
   const TRect area = FMarkArea;
   FMarkArea = TRect{};
+  Bitmap& screen = FImage.Frame();
   // A frame drawn since (a resize, a cleared screen) holds no mark any more.
-  if (FMarkGeneration != FScreenGeneration || Animating() || FFrameDepth > 0 || area.Right > FScreen.Width() ||
-      area.Bottom > FScreen.Height())
+  if (FMarkGeneration != FImage.FrameGeneration() || Animating() || FTransition.Drawing() || area.Right > screen.Width() ||
+      area.Bottom > screen.Height())
     return;
   for (int32_t y = 0; y < FMarkCovered.Height(); ++y)
     std::copy_n(FMarkCovered.Row(y), kPixelBytes * static_cast<size_t>(FMarkCovered.Width()),
-                FScreen.Pixel(area.Left, area.Top + y));
-  ++FScreenGeneration;
+                screen.Pixel(area.Left, area.Top + y));
+  FImage.FrameChanged();
   InvalidatePicture(area);
 }
 

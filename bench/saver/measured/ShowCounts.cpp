@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "core/saver/SaverSession.h"
 #include "core/settings/SaverSetting.h"
 #include "core/surface/ShowObserver.h"
 #include "core/surface/Surface.h"
@@ -60,7 +61,8 @@ void WatchShowCounts() {
   const char* path = std::getenv("PLUME_FRAME_COUNT_FILE");
   if (path == nullptr) return;
   static CountFileWriter writer(path);
-  InstallShowObserver(&writer);
+  // Every surface of the show, as the session makes it.
+  WatchSessionSurfaces([](Surface& surface) { surface.SetShowObserver(&writer); });
 }
 
 void ChooseBenchStyle() {

@@ -43,18 +43,18 @@ inline bool PumpUntil(const std::function<bool()>& done, int limitMs = 10000) {
 }
 
 // Every rectangle InvalidatePicture marks on one surface, in its parent's coordinates, while
-// the log lives.
+// the log lives (it watches that surface alone).
 class InvalidationLog final : public ShowObserver {
  public:
-  explicit InvalidationLog(const TPlumescreen& surface) : surface_(surface) { InstallShowObserver(this); }
-  ~InvalidationLog() override { InstallShowObserver(nullptr); }
+  explicit InvalidationLog(TPlumescreen& surface) : surface_(surface) { surface.SetShowObserver(this); }
+  ~InvalidationLog() override { surface_.SetShowObserver(nullptr); }
   void PictureInvalidated(const Surface& s, const TRect& r) override {
     if (&s == static_cast<const Surface*>(&surface_)) rects.push_back(Offset(r, surface_.x(), surface_.y()));
   }
   std::vector<TRect> rects;
 
  private:
-  const TPlumescreen& surface_;
+  TPlumescreen& surface_;
 };
 
 class SurfaceTest : public ::testing::Test {
