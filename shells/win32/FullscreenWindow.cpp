@@ -38,59 +38,34 @@ bool IsScreenSaveRequest(UINT message, WPARAM wParam) {
 
 }  // namespace
 
-FullscreenWindow::FullscreenWindow() : monitorMode_(MonitorModeOf(SaverSetting.Monitors)) {
-  const std::vector<TMonitor> monitors = ShowMonitors(SystemMonitors());
-  monitor_ = monitors.front();  // the system always names at least one
+FullscreenWindow::FullscreenWindow()
+    : monitorMode_(MonitorModeOf(SaverSetting.Monitors)),
+      fleet_(*this, FleetLookOf(monitorMode_, SaverSetting.BackgroundColor)) {
+  const std::vector<TMonitor> monitors = SystemMonitors();
+  monitor_ = ShowMonitors(monitors).front();  // the system always names at least one
   Create(kWindowClass, L"Screen Show", CoverPlacement(monitor_, true));
   if (hwnd_ == nullptr) return;
-  for (size_t i = 1; i < monitors.size(); ++i) monitorWindows_.push_back(MonitorWindowOn(monitors[i]));
+  fleet_.Cover(monitors);
   pictures_ = SaverPictures(SaverSetting, monitorMode_, SettingsFileName);
   session_ = std::make_unique<SaverSession>(static_cast<SaverHost&>(*this), SaverSetting, *pictures_,
                                             SlideShowPictureOptions(SaverSetting, false));
 }
 
-// The session's slide shows end before the windows that hold their surfaces.
-FullscreenWindow::~FullscreenWindow() {
-  session_.reset();
-  monitorWindows_.clear();
-}
+// The session's slide shows end before the windows that hold their surfaces (the fleet's
+// go with it, before this one).
+FullscreenWindow::~FullscreenWindow() { session_.reset(); }
 
-std::unique_ptr<MonitorWindow> FullscreenWindow::MonitorWindowOn(const TMonitor& monitor) const {
-  if (monitorMode_ != TMonitorMode::PrimaryOnly) return std::make_unique<MonitorWindow>(monitor, true, COLORREF{0});
-  // Only the primary monitor shows pictures: the others take the background colour.
-  return std::make_unique<MonitorWindow>(monitor, false, static_cast<COLORREF>(SaverSetting.BackgroundColor) & 0xFFFFFFu);
-}
+std::vector<SlideShowWindow*> FullscreenWindow::ShowWindows() { return fleet_.SlideShows(*slideShow_); }
 
-std::vector<SlideShowWindow*> FullscreenWindow::ShowWindows() {
-  std::vector<SlideShowWindow*> windows{slideShow_.get()};
-  for (const auto& w : monitorWindows_)
-    if (SlideShowWindow* show = w->SlideShow()) windows.push_back(show);
-  return windows;
+void FullscreenWindow::MoveMainWindow(const TMonitor& monitor) {
+  if (monitor == monitor_) return;
+  monitor_ = monitor;
+  const TRect& a = monitor_.Area;
+  SetWindowPos(hwnd_, HWND_TOPMOST, a.Left, a.Top, a.Right - a.Left, a.Bottom - a.Top, SWP_NOACTIVATE);
 }
 
 void FullscreenWindow::MonitorsChanged() {
-  if (!session_ || !session_->Running()) return;
-  const std::vector<TMonitor> monitors = ShowMonitors(SystemMonitors());
-  std::vector<TMonitor> windows{monitor_};
-  for (const auto& w : monitorWindows_) windows.push_back(w->Monitor());
-  const TMonitorFollow follow = FollowMonitors(windows, monitors);
-  // Windows whose monitor went away (or now mirrors another) go, their slide shows first.
-  for (auto drop = follow.Drop.rbegin(); drop != follow.Drop.rend(); ++drop) {
-    const auto at = monitorWindows_.begin() + static_cast<std::ptrdiff_t>(*drop - 1);
-    if (SlideShowWindow* show = (*at)->SlideShow()) session_->RemoveWindow(*show);
-    monitorWindows_.erase(at);
-  }
-  if (!(follow.Main == monitor_)) {
-    monitor_ = follow.Main;
-    const TRect& a = monitor_.Area;
-    SetWindowPos(hwnd_, HWND_TOPMOST, a.Left, a.Top, a.Right - a.Left, a.Bottom - a.Top, SWP_NOACTIVATE);
-  }
-  for (const TMonitor& added : follow.Add) {
-    auto window = MonitorWindowOn(added);
-    window->Show();
-    if (SlideShowWindow* show = window->SlideShow()) session_->AddWindow(*show);
-    monitorWindows_.push_back(std::move(window));
-  }
+  if (session_ && session_->Running()) fleet_.Follow(SystemMonitors());
 }
 
 // The system's cursor is a display count of its own.
@@ -106,7 +81,7 @@ void FullscreenWindow::MarkSaverRunning(bool running) {
 
 void FullscreenWindow::Show() {
   if (hwnd_ == nullptr) return;
-  for (const auto& w : monitorWindows_) w->Show();
+  fleet_.ShowAll();
   ShowWindow(hwnd_, SW_SHOW);
   SetForegroundWindow(hwnd_);
   SetFocus(hwnd_);
@@ -135,7 +110,7 @@ std::optional<LRESULT> FullscreenWindow::Handle(UINT message, WPARAM wParam, LPA
     case WM_CLOSE:
       if (session_) session_->Close();
       visible_ = false;
-      for (const auto& w : monitorWindows_) w->Hide();
+      fleet_.HideAll();
       ShowWindow(hwnd_, SW_HIDE);
       PostQuitMessage(0);
       return 0;

@@ -16,7 +16,7 @@
 
 namespace plume {
 
-class FullscreenWindow final : public SaverWindow, private SaverHost {
+class FullscreenWindow final : public SaverWindow, private SaverHost, private FleetHost {
  public:
   // Creates the window, hidden; reads SaverSetting.
   FullscreenWindow();
@@ -41,12 +41,19 @@ class FullscreenWindow final : public SaverWindow, private SaverHost {
   const PasswordServices& Passwords() const override;
   void CloseWindows() override { PostMessageW(hwnd_, WM_CLOSE, 0, 0); }
 
-  std::unique_ptr<MonitorWindow> MonitorWindowOn(const TMonitor& monitor) const;
+  // The fleet's host: this window covers the primary monitor, a MonitorWindow each other one.
+  std::unique_ptr<FleetWindow> MakeWindow(const TMonitor& monitor, const TFleetLook& look) override {
+    return std::make_unique<MonitorWindow>(monitor, look);
+  }
+  TMonitor MainMonitor() const override { return monitor_; }
+  void MoveMainWindow(const TMonitor& monitor) override;
+  void SlideShowAdded(SlideShowWindow& show) override { session_->AddWindow(show); }
+  void SlideShowRemoved(SlideShowWindow& show) override { session_->RemoveWindow(show); }
   void MonitorsChanged();
 
   TMonitorMode monitorMode_;
   TMonitor monitor_;  // the primary monitor, which this window covers
-  std::vector<std::unique_ptr<MonitorWindow>> monitorWindows_;
+  MonitorFleet fleet_;  // the windows on the other monitors
   bool visible_ = false;
   // The pictures of the show, outliving the session that takes from them.
   std::unique_ptr<PictureSource> pictures_;

@@ -33,9 +33,9 @@ SaverWindow::Placement CoverPlacement(const TMonitor& monitor, bool withSlideSho
           a.Bottom - a.Top, nullptr, withSlideShow};
 }
 
-MonitorWindow::MonitorWindow(const TMonitor& monitor, bool withSlideShow, COLORREF fill) : monitor_(monitor) {
-  if (!withSlideShow) fill_ = CreateSolidBrush(fill);
-  Create(kWindowClass, L"Screen Show", CoverPlacement(monitor, withSlideShow));
+MonitorWindow::MonitorWindow(const TMonitor& monitor, const TFleetLook& look) : monitor_(monitor) {
+  if (!look.SlideShow) fill_ = CreateSolidBrush(RGB(look.Red, look.Green, look.Blue));
+  Create(kWindowClass, L"Screen Show", CoverPlacement(monitor, look.SlideShow));
 }
 
 MonitorWindow::~MonitorWindow() {
@@ -44,11 +44,11 @@ MonitorWindow::~MonitorWindow() {
   if (fill_ != nullptr) DeleteObject(fill_);
 }
 
-void MonitorWindow::Show() const {
+void MonitorWindow::Show() {
   if (hwnd_ != nullptr) ShowWindow(hwnd_, SW_SHOWNA);
 }
 
-void MonitorWindow::Hide() const {
+void MonitorWindow::Hide() {
   if (hwnd_ != nullptr) ShowWindow(hwnd_, SW_HIDE);
 }
 

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "core/saver/MonitorFleet.h"
 #include "core/saver/ShowMonitors.h"
 #include "shells/win32/SaverWindow.h"
 
@@ -19,16 +20,16 @@ std::vector<TMonitor> SystemMonitors();
 // button; the surface child is clipped out of its paints.
 SaverWindow::Placement CoverPlacement(const TMonitor& monitor, bool withSlideShow);
 
-class MonitorWindow final : public SaverWindow {
+class MonitorWindow final : public SaverWindow, public FleetWindow {
  public:
-  // Hidden until Show. `fill` (0x00BBGGRR) paints a window without a slide show.
-  MonitorWindow(const TMonitor& monitor, bool withSlideShow, COLORREF fill);
+  // Hidden until Show; a window without a slide show is painted in the look's colour.
+  MonitorWindow(const TMonitor& monitor, const TFleetLook& look);
   ~MonitorWindow() override;
 
-  const TMonitor& Monitor() const { return monitor_; }
-  SlideShowWindow* SlideShow() const { return slideShow_.get(); }
-  void Show() const;
-  void Hide() const;
+  TMonitor Monitor() const override { return monitor_; }
+  SlideShowWindow* SlideShow() const override { return slideShow_.get(); }
+  void Show() override;
+  void Hide() override;
 
  private:
   std::optional<LRESULT> Handle(UINT message, WPARAM wParam, LPARAM lParam) override;

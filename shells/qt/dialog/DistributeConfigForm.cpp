@@ -16,9 +16,7 @@
 #include "shells/qt/dialog/LinkLabel.h"
 #include "shells/qt/dialog/OptionsPage.h"
 #include "shells/qt/dialog/PhotosPage.h"
-#include "core/dialog/ReadmeFile.h"
 #include "shells/qt/dialog/ReadmePage.h"
-#include "core/dialog/TitleArea.h"
 #include "core/settings/SaverSetting.h"
 
 namespace plume {
@@ -67,7 +65,8 @@ void PlaceAutoSize(QLabel* label, int left, int top) {
 
 TDistributeConfigForm::TDistributeConfigForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint),
-      openLink_([](const QString& target) { QDesktopServices::openUrl(QUrl::fromUserInput(target)); }) {
+      openLink_([](const QString& target) { QDesktopServices::openUrl(QUrl::fromUserInput(target)); }),
+      flow_(*this, SaverSetting, InstallDir, WriteSaverSetting) {
   setObjectName(QStringLiteral("DistributeConfigForm"));
   setWindowTitle(tr("Image Saver Setting"));
   setFont(Font(QStringLiteral("MS Sans Serif"), 11));
@@ -115,7 +114,7 @@ void TDistributeConfigForm::CreateTitleArea() {
   AuthorLabel->setObjectName(QStringLiteral("AuthorLabel"));
   AuthorLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
   PlaceFixedWidth(AuthorLabel, 272, kAuthorTop, 144);
-  connect(AuthorLabel, &TLinkLabel::Clicked, this, [this] { TextWebsiteClick(AuthorLabel); });
+  connect(AuthorLabel, &TLinkLabel::Clicked, this, [this] { TextWebsiteClick(TDialogLink::Author); });
 
   WebsiteLabel = new TLinkLabel(this);
   WebsiteLabel->setObjectName(QStringLiteral("WebsiteLabel"));
@@ -124,7 +123,7 @@ void TDistributeConfigForm::CreateTitleArea() {
   SetTextColor(WebsiteLabel, kLinkColor);
   WebsiteLabel->SetLinkLook(true);
   PlaceFixedWidth(WebsiteLabel, 140, 63, 276);
-  connect(WebsiteLabel, &TLinkLabel::Clicked, this, [this] { TextWebsiteClick(WebsiteLabel); });
+  connect(WebsiteLabel, &TLinkLabel::Clicked, this, [this] { TextWebsiteClick(TDialogLink::Website); });
 }
 
 void TDistributeConfigForm::CreatePages() {
@@ -156,64 +155,67 @@ void TDistributeConfigForm::CreateFooter() {
   TextWebsite = new TLinkLabel(this);
   TextWebsite->setObjectName(QStringLiteral("WebsiteText"));
   TextWebsite->setText(QString::fromLatin1(kMakerWebsite));
-  TextWebsite->SetTarget(QString::fromLatin1(kMakerWebsite));
   QFont underlined = font();
   underlined.setUnderline(true);
   TextWebsite->setFont(underlined);
   SetTextColor(TextWebsite, kGrey);
   TextWebsite->SetLinkLook(true);
   PlaceAutoSize(TextWebsite, 98, 308);
-  connect(TextWebsite, &TLinkLabel::Clicked, this, [this] { TextWebsiteClick(TextWebsite); });
+  connect(TextWebsite, &TLinkLabel::Clicked, this, [this] { TextWebsiteClick(TDialogLink::MakerSite); });
 
   // Neither button is a default or cancel button: Enter and Escape press neither.
   BtnOK = new QPushButton(tr("&OK"), this);
   BtnOK->setObjectName(QStringLiteral("_BtnOK"));
   BtnOK->setAutoDefault(false);
   BtnOK->setGeometry(265, 305, 73, 25);
-  connect(BtnOK, &QPushButton::clicked, this, &TDistributeConfigForm::BtnOKClick);
+  connect(BtnOK, &QPushButton::clicked, this, [this] { flow_.Ok(); });
 
   CancelButton = new QPushButton(tr("&Cancel"), this);
   CancelButton->setObjectName(QStringLiteral("CancelButton"));
   CancelButton->setAutoDefault(false);
   CancelButton->setGeometry(349, 305, 73, 25);
-  connect(CancelButton, &QPushButton::clicked, this, &TDistributeConfigForm::CancelButtonClick);
+  connect(CancelButton, &QPushButton::clicked, this, [this] { flow_.Cancel(); });
 }
 
 void TDistributeConfigForm::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   // A window the system merely restores keeps what the user has changed.
-  if (!event->spontaneous()) FormShow();
+  if (!event->spontaneous()) flow_.Show();
 }
 
-void TDistributeConfigForm::FormShow() {
-  Pages->setCurrentIndex(static_cast<int>(TDialogPage::Options));
-  ReadmePage->Load(InstallDir + kReadmeFileName);
+void TDistributeConfigForm::SelectPage(TDialogPage page) { Pages->setCurrentIndex(static_cast<int>(page)); }
 
-  shown_ = ControlsFromSetting(SaverSetting);
-  OptionsPage->ApplyControls(shown_);
-  PhotosPage->ApplyControls(shown_);
-  ExitConditionsPage->ApplyControls(shown_);
+bool TDistributeConfigForm::LoadReadme(const std::string& path) {
+  ReadmePage->Load(path);
+  return ReadmePage->HasText();
+}
 
-  const TDialogFrame frame = FrameFromSetting(SaverSetting, ReadmePage->HasText());
+void TDistributeConfigForm::ShowControls(const TDialogControls& controls) {
+  OptionsPage->ApplyControls(controls);
+  PhotosPage->ApplyControls(controls);
+  ExitConditionsPage->ApplyControls(controls);
+}
+
+void TDistributeConfigForm::ReadControls(TDialogControls& controls) const {
+  OptionsPage->ReadControls(controls);
+  PhotosPage->ReadControls(controls);
+  ExitConditionsPage->ReadControls(controls);
+}
+
+void TDistributeConfigForm::ShowFrame(const TDialogFrame& frame) {
   PoweredByText->setVisible(frame.Branding);
   TextWebsite->setVisible(frame.Branding);
   for (int page = 0; page < static_cast<int>(frame.TabVisible.size()); ++page)
     Pages->setTabVisible(page, frame.TabVisible[static_cast<std::size_t>(page)]);
   Pages->setCurrentIndex(static_cast<int>(frame.FirstPage));
-
   CaptionLabel->setVisible(frame.Branding);
-  ApplyTitleArea();
 }
 
-void TDistributeConfigForm::ApplyTitleArea() {
-  const TTitleArea area =
-      MakeTitleArea(SaverSetting.ScrName, SaverSetting.Author, SaverSetting.Website, SaverSetting.ScrEmail);
+void TDistributeConfigForm::ShowTitleArea(const TTitleArea& area) {
   title_label->setText(FromUtf8(area.Title));
   AuthorLabel->setText(FromUtf8(area.AuthorText));
   WebsiteLabel->setText(FromUtf8(area.WebsiteText));
-  WebsiteLabel->SetTarget(FromUtf8(area.WebsiteTarget));
 
-  AuthorLabel->SetTarget(FromUtf8(area.AuthorTarget));
   AuthorLabel->SetLinkLook(area.AuthorIsLink());
   AuthorLabel->setFont(area.AuthorIsLink() ? WebsiteLabel->font() : font());
   SetTextColor(AuthorLabel, area.AuthorIsLink() ? kLinkColor : palette().color(QPalette::WindowText));
@@ -221,22 +223,9 @@ void TDistributeConfigForm::ApplyTitleArea() {
                   AuthorLabel->width());
 }
 
-void TDistributeConfigForm::TextWebsiteClick(const TLinkLabel* label) {
-  if (label->Target().isEmpty()) return;
-  openLink_(label->Target());
+void TDistributeConfigForm::TextWebsiteClick(TDialogLink link) {
+  const std::string target = flow_.LinkTarget(link);
+  if (!target.empty()) openLink_(FromUtf8(target));
 }
-
-void TDistributeConfigForm::BtnOKClick() {
-  TDialogControls controls = shown_;
-  OptionsPage->ReadControls(controls);
-  PhotosPage->ReadControls(controls);
-  ExitConditionsPage->ReadControls(controls);
-  StoreControls(controls, SaverSetting);
-  // A failed write is silent: the settings stay as they were on disk and the dialog closes.
-  WriteSaverSetting();
-  close();
-}
-
-void TDistributeConfigForm::CancelButtonClick() { close(); }
 
 }  // namespace plume

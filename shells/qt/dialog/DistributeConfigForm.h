@@ -2,13 +2,13 @@
 // The settings dialog: a borderless 442 x 342 window over its own background picture, with
 // the saver's title area, three pages (options, exit conditions, read-me) and OK / Cancel.
 // It shows SaverSetting when it is shown; OK stores the controls into SaverSetting, writes
-// the settings file and closes; Cancel closes without writing.
+// the settings file and closes; Cancel closes without writing (the core's dialog flow, over
+// this window as its view).
 #include <QWidget>
 
 #include <functional>
 
-#include "core/dialog/DialogMapping.h"
-#include "core/dialog/TitleArea.h"
+#include "core/dialog/DialogFlow.h"
 
 class QLabel;
 class QPushButton;
@@ -23,7 +23,7 @@ class TOptionsPage;
 class TPhotosPage;
 class TReadmePage;
 
-class TDistributeConfigForm : public QWidget {
+class TDistributeConfigForm : public QWidget, private DialogView {
   Q_OBJECT
 
  public:
@@ -41,14 +41,19 @@ class TDistributeConfigForm : public QWidget {
   void CreatePages();
   void CreateFooter();
 
-  void FormShow();
-  void ApplyTitleArea();
-  void BtnOKClick();
-  void CancelButtonClick();
-  void TextWebsiteClick(const TLinkLabel* label);
+  // The flow's view.
+  void SelectPage(TDialogPage page) override;
+  bool LoadReadme(const std::string& path) override;
+  void ShowControls(const TDialogControls& controls) override;
+  void ReadControls(TDialogControls& controls) const override;
+  void ShowFrame(const TDialogFrame& frame) override;
+  void ShowTitleArea(const TTitleArea& area) override;
+  void CloseDialog() override { close(); }
+
+  void TextWebsiteClick(TDialogLink link);
 
   TLinkOpener openLink_;
-  TDialogControls shown_;  // what FormShow put into the controls
+  SettingsDialogFlow flow_;
 
   TBackgroundPicture* BackgroundPicture;
   QLabel* CaptionLabel;

@@ -6,8 +6,6 @@ namespace plume {
 
 TLinkLabel::TLinkLabel(QWidget* parent) : QLabel(parent) {}
 
-void TLinkLabel::SetTarget(const QString& target) { target_ = target; }
-
 void TLinkLabel::SetLinkLook(bool link) {
   link_ = link;
   if (link)

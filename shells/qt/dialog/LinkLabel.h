@@ -1,8 +1,7 @@
 #pragma once
-// A label that can act as a link: when it has a target it shows the hand cursor and reports
-// a click with the left button.
+// A label that can act as a link: with the link look it shows the hand cursor and reports a
+// click with the left button (what the click opens is the dialog's to decide).
 #include <QLabel>
-#include <QString>
 
 namespace plume {
 
@@ -12,10 +11,7 @@ class TLinkLabel : public QLabel {
  public:
   explicit TLinkLabel(QWidget* parent = nullptr);
 
-  // What a click opens; empty: the label is plain text.
-  void SetTarget(const QString& target);
-  const QString& Target() const { return target_; }
-  // Shows the hand cursor and reports clicks even before a target is set.
+  // Shows the hand cursor and reports clicks.
   void SetLinkLook(bool link);
 
  signals:
@@ -26,7 +22,6 @@ class TLinkLabel : public QLabel {
   void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
-  QString target_;
   bool link_ = false;
 };
 

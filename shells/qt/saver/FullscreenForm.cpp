@@ -64,6 +64,7 @@ TFullscreenForm::TFullscreenForm(QWidget* parent)
     : QWidget(parent, Qt::Window | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
       handedWindow_(HandedWindow),
       monitorMode_(MonitorModeOf(SaverSetting.Monitors)),
+      fleet_(*this, FleetLookOf(monitorMode_, SaverSetting.BackgroundColor)),
       pictures_(SaverPictures(SaverSetting, monitorMode_, SettingsFileName)),
       session_(*this, SaverSetting, *pictures_, SlideShowPictureOptions(SaverSetting, false)) {
   setWindowTitle(QStringLiteral("Screen Show"));
@@ -90,7 +91,7 @@ TFullscreenForm::TFullscreenForm(QWidget* parent)
       QTimer::singleShot(0, qApp, [] { QCoreApplication::quit(); });
     }
   } else {
-    CoverMonitors();
+    fleet_.Cover(SystemMonitors());
     setWindowState(Qt::WindowFullScreen);
     connect(qApp, &QGuiApplication::screenAdded, this, &TFullscreenForm::MonitorsChanged);
     connect(qApp, &QGuiApplication::screenRemoved, this, &TFullscreenForm::MonitorsChanged);
@@ -100,88 +101,23 @@ TFullscreenForm::TFullscreenForm(QWidget* parent)
   }
 }
 
-namespace {
-
-// A screen as the show's monitor rules see it.
-TMonitor MonitorOf(const QScreen* screen) {
-  if (screen == nullptr) return {};
-  const QList<QScreen*> screens = QGuiApplication::screens();
-  const QRect g = screen->geometry();
-  // Screens that are no siblings lie on desktops of their own (X screens).
-  const QList<QScreen*> siblings = screen->virtualSiblings();
-  const auto desktop = static_cast<int32_t>(screens.indexOf(siblings.isEmpty() ? screen : siblings.front()));
-  return {Rect(g.left(), g.top(), g.left() + g.width(), g.top() + g.height()),
-          screen == QGuiApplication::primaryScreen(), desktop};
+std::unique_ptr<FleetWindow> TFullscreenForm::MakeWindow(const TMonitor& monitor, const TFleetLook& look) {
+  QScreen* on = ScreenOf(monitor);
+  return on != nullptr ? std::make_unique<TMonitorWindow>(*on, look) : nullptr;
 }
 
-QScreen* ScreenOf(const TMonitor& monitor) {
-  for (QScreen* screen : QGuiApplication::screens()) {
-    const TMonitor m = MonitorOf(screen);
-    if (m.Area == monitor.Area && m.Desktop == monitor.Desktop) return screen;
-  }
-  return nullptr;
-}
-
-// The monitors the show puts a window on, the primary one first.
-std::vector<TMonitor> ShownMonitors() {
-  std::vector<TMonitor> monitors;
-  for (QScreen* screen : QGuiApplication::screens()) monitors.push_back(MonitorOf(screen));
-  return ShowMonitors(monitors);
-}
-
-}  // namespace
-
-void TFullscreenForm::CoverMonitors() {
-  const std::vector<TMonitor> monitors = ShownMonitors();
-  if (monitors.empty()) return;
-  if (QScreen* primary = ScreenOf(monitors.front())) {
-    setScreen(primary);
-    setGeometry(primary->geometry());
-  }
-  for (size_t i = 1; i < monitors.size(); ++i)
-    if (QScreen* screen = ScreenOf(monitors[i])) monitorWindows_.push_back(MonitorWindowOn(*screen));
-}
-
-std::unique_ptr<TMonitorWindow> TFullscreenForm::MonitorWindowOn(QScreen& screen) const {
-  if (monitorMode_ != TMonitorMode::PrimaryOnly) return std::make_unique<TMonitorWindow>(screen, true, Qt::black);
-  // Only the primary monitor shows pictures: the others take the background colour.
-  const auto c = static_cast<uint32_t>(SaverSetting.BackgroundColor);
-  return std::make_unique<TMonitorWindow>(screen, false, QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF));
-}
-
-std::vector<SlideShowWindow*> TFullscreenForm::ShowWindows() {
-  std::vector<SlideShowWindow*> windows{&slideShowWindow_};
-  for (auto& w : monitorWindows_)
-    if (SlideShowWindow* show = w->SlideShow()) windows.push_back(show);
-  return windows;
-}
-
-void TFullscreenForm::MonitorsChanged() {
-  if (!session_.Running()) return;
-  const std::vector<TMonitor> monitors = ShownMonitors();
-  if (monitors.empty()) return;  // none for now: the windows stay where they are
-  std::vector<TMonitor> windows{MonitorOf(screen())};
-  for (const auto& w : monitorWindows_) windows.push_back(MonitorOf(w->Screen()));
-  const TMonitorFollow follow = FollowMonitors(windows, monitors);
-  // Windows whose monitor went away (or now mirrors another) go, their slide shows first.
-  for (auto drop = follow.Drop.rbegin(); drop != follow.Drop.rend(); ++drop) {
-    const auto at = monitorWindows_.begin() + static_cast<std::ptrdiff_t>(*drop - 1);
-    if (SlideShowWindow* show = (*at)->SlideShow()) session_.RemoveWindow(*show);
-    monitorWindows_.erase(at);
-  }
-  QScreen* primary = ScreenOf(follow.Main);
+void TFullscreenForm::MoveMainWindow(const TMonitor& monitor) {
+  QScreen* primary = ScreenOf(monitor);
   if (primary != nullptr && (screen() != primary || geometry() != primary->geometry())) {
     setScreen(primary);
     setGeometry(primary->geometry());
   }
-  for (const TMonitor& added : follow.Add) {
-    QScreen* on = ScreenOf(added);
-    if (on == nullptr) continue;
-    auto window = MonitorWindowOn(*on);
-    window->ShowOnMonitor();
-    if (SlideShowWindow* show = window->SlideShow()) session_.AddWindow(*show);
-    monitorWindows_.push_back(std::move(window));
-  }
+}
+
+std::vector<SlideShowWindow*> TFullscreenForm::ShowWindows() { return fleet_.SlideShows(slideShowWindow_); }
+
+void TFullscreenForm::MonitorsChanged() {
+  if (session_.Running()) fleet_.Follow(SystemMonitors());
 }
 
 void TFullscreenForm::WatchHandedWindow() {
@@ -214,7 +150,7 @@ void TFullscreenForm::showEvent(QShowEvent* event) {
   if (event->spontaneous()) return;
   shownFor_.start();
   if (testAttribute(Qt::WA_DontShowOnScreen)) return;
-  for (auto& w : monitorWindows_) w->ShowOnMonitor();
+  fleet_.ShowAll();
   session_.Start();
 }
 
@@ -250,7 +186,7 @@ void TFullscreenForm::ReleaseInput() {
 
 void TFullscreenForm::closeEvent(QCloseEvent* event) {
   session_.Close();
-  for (auto& w : monitorWindows_) w->hide();
+  fleet_.HideAll();
   QWidget::closeEvent(event);
 }
 

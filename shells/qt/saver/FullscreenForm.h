@@ -17,7 +17,7 @@
 
 namespace plume {
 
-class TFullscreenForm : public QWidget, private SaverHost {
+class TFullscreenForm : public QWidget, private SaverHost, private FleetHost {
   Q_OBJECT
 
  public:
@@ -45,9 +45,12 @@ class TFullscreenForm : public QWidget, private SaverHost {
   const PasswordServices& Passwords() const override;
   void CloseWindows() override { close(); }
 
-  // Puts this window on the primary monitor of the show and a window on every other one.
-  void CoverMonitors();
-  std::unique_ptr<TMonitorWindow> MonitorWindowOn(QScreen& screen) const;
+  // The fleet's host: this window covers the primary monitor, a TMonitorWindow each other one.
+  std::unique_ptr<FleetWindow> MakeWindow(const TMonitor& monitor, const TFleetLook& look) override;
+  TMonitor MainMonitor() const override { return MonitorOf(screen()); }
+  void MoveMainWindow(const TMonitor& monitor) override;
+  void SlideShowAdded(SlideShowWindow& show) override { session_.AddWindow(show); }
+  void SlideShowRemoved(SlideShowWindow& show) override { session_.RemoveWindow(show); }
   // Follows the monitors while the show runs.
   void MonitorsChanged();
 
@@ -69,7 +72,7 @@ class TFullscreenForm : public QWidget, private SaverHost {
   QElapsedTimer shownFor_;
   QtSlideShowWindow slideShowWindow_{*this};
   TMonitorMode monitorMode_;
-  std::vector<std::unique_ptr<TMonitorWindow>> monitorWindows_;
+  MonitorFleet fleet_;  // the windows on the other monitors
   // The pictures of the show, outliving the session that takes from them.
   std::unique_ptr<PictureSource> pictures_;
   // Goes before the windows that hold its slide shows' surfaces.

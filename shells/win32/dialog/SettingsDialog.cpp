@@ -12,9 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "core/dialog/DialogMapping.h"
+#include "core/dialog/DialogFlow.h"
 #include "core/dialog/ReadmeFile.h"
-#include "core/dialog/TitleArea.h"
 #include "platform/win32/Wide.h"
 #include "core/settings/SaverSetting.h"
 #include "shells/win32/dialog/DialogBackground.h"
@@ -49,9 +48,9 @@ constexpr std::array<const wchar_t*, 3> kMonitorModeNames = {L"Each its own pict
 constexpr std::array<int, 3> kSizeButtons = {IDC_OPTIMIZATION, IDC_ORIGINAL, IDC_STRETCH};
 constexpr std::array<int, 3> kUpperExitBoxes = {IDC_MOUSE_MOVE, IDC_MOUSE_PRESS, IDC_KEYBOARD};
 
-// Everything the dialog and its pages share while it is open.
-struct TDialog {
-  explicit TDialog(HINSTANCE instance) : Instance(instance) {
+// Everything the dialog and its pages share while it is open; the view of its flow.
+struct TDialog final : DialogView {
+  explicit TDialog(HINSTANCE instance) : Instance(instance), Flow(*this, SaverSetting, InstallDir, WriteSaverSetting) {
     for (std::size_t i = 0; i < kStandardColors.size(); ++i) CustomColors[i] = ColorBgrOf(kStandardColors[i]);
   }
   ~TDialog() {
@@ -67,13 +66,20 @@ struct TDialog {
   bool Checked(TDialogPage page, int id) const { return IsDlgButtonChecked(Page(page), id) == BST_CHECKED; }
   void Check(TDialogPage page, int id, bool on) const { CheckDlgButton(Page(page), id, on ? BST_CHECKED : BST_UNCHECKED); }
 
+  void SelectPage(TDialogPage page) override;
+  bool LoadReadme(const std::string& path) override;
+  void ShowControls(const TDialogControls& controls) override;
+  void ReadControls(TDialogControls& controls) const override;
+  void ShowFrame(const TDialogFrame& frame) override;
+  void ShowTitleArea(const TTitleArea& area) override;
+  void CloseDialog() override { EndDialog(Window, 0); }
+
   HINSTANCE Instance;
   HWND Window = nullptr;
   HWND Tabs = nullptr;
   std::array<HWND, kDialogPageCount> Pages{};
   std::vector<TDialogPage> TabPages;  // the page behind each tab the control shows
-  TDialogControls Shown;              // what FormShow put into the controls
-  TTitleArea Title;
+  SettingsDialogFlow Flow;
   int32_t Color = 0;                  // BackcolorCb's value, kept whole (high byte too)
   TWindowDrag Drag;
   HBITMAP Background = nullptr;
@@ -278,9 +284,8 @@ void ApplyControls(TDialog& d, const TDialogControls& c) {
   ShowCursorCheckClick(d);
 }
 
-TDialogControls ReadControls(const TDialog& d) {
+void ReadPageControls(const TDialog& d, TDialogControls& c) {
   using P = TDialogPage;
-  TDialogControls c = d.Shown;
   c.BackgroundColor = d.Color;
   c.Interval = SpinValue(d, IDC_INTERVAL, kIntervalMin, kIntervalMax);
   c.Speed = SpinValue(d, IDC_SPEED, kSpeedMin, kSpeedMax);
@@ -301,7 +306,6 @@ TDialogControls ReadControls(const TDialog& d) {
   c.OnlyEscKeyExit = d.Checked(P::ExitConditions, IDC_ESC_KEY);
   c.CaptionTemplate = WindowText(d.Item(P::Options, IDC_CAPTION_TEMPLATE));
   c.StepKeys = d.Checked(P::ExitConditions, IDC_STEP_KEYS);
-  return c;
 }
 
 // The colour box: a swatch of the value in a flat frame; a click opens the system's colour
@@ -377,37 +381,39 @@ void LoadReadmeInto(HWND memo, const std::string& path) {
 
 // ---- the dialog
 
-void ApplyTitleArea(TDialog& d) {
-  d.Title = MakeTitleArea(SaverSetting.ScrName, SaverSetting.Author, SaverSetting.Website, SaverSetting.ScrEmail);
-  SetDlgItemTextW(d.Window, IDC_TITLE, Wide(d.Title.Title).c_str());
-  SetDlgItemTextW(d.Window, IDC_AUTHOR, Wide(d.Title.AuthorText).c_str());
-  SetDlgItemTextW(d.Window, IDC_WEBSITE, Wide(d.Title.WebsiteText).c_str());
+void TDialog::SelectPage(TDialogPage page) { ShowPage(*this, page); }
 
-  HWND author = GetDlgItem(d.Window, IDC_AUTHOR);
-  HWND website = GetDlgItem(d.Window, IDC_WEBSITE);
-  SetFont(author, d.Title.AuthorIsLink() ? d.LinkFont : reinterpret_cast<HFONT>(SendMessageW(d.Window, WM_GETFONT, 0, 0)));
+bool TDialog::LoadReadme(const std::string& path) {
+  HWND memo = Item(TDialogPage::Readme, IDC_README);
+  LoadReadmeInto(memo, path);
+  return GetWindowTextLengthW(memo) > 0;
+}
+
+void TDialog::ShowControls(const TDialogControls& controls) { ApplyControls(*this, controls); }
+
+void TDialog::ReadControls(TDialogControls& controls) const { ReadPageControls(*this, controls); }
+
+void TDialog::ShowFrame(const TDialogFrame& frame) {
+  for (int id : {IDC_CAPTION, IDC_POWERED_BY, IDC_MAKER_SITE})
+    ShowWindow(GetDlgItem(Window, id), frame.Branding ? SW_SHOW : SW_HIDE);
+  SetTabs(*this, frame);
+}
+
+void TDialog::ShowTitleArea(const TTitleArea& area) {
+  SetDlgItemTextW(Window, IDC_TITLE, Wide(area.Title).c_str());
+  SetDlgItemTextW(Window, IDC_AUTHOR, Wide(area.AuthorText).c_str());
+  SetDlgItemTextW(Window, IDC_WEBSITE, Wide(area.WebsiteText).c_str());
+
+  HWND author = GetDlgItem(Window, IDC_AUTHOR);
+  HWND website = GetDlgItem(Window, IDC_WEBSITE);
+  SetFont(author, area.AuthorIsLink() ? LinkFont : reinterpret_cast<HFONT>(SendMessageW(Window, WM_GETFONT, 0, 0)));
   RECT authorPlace, websitePlace;
   GetWindowRect(author, &authorPlace);
   GetWindowRect(website, &websitePlace);
-  MapWindowPoints(HWND_DESKTOP, d.Window, reinterpret_cast<POINT*>(&authorPlace), 2);
-  MapWindowPoints(HWND_DESKTOP, d.Window, reinterpret_cast<POINT*>(&websitePlace), 2);
-  SetWindowPos(author, nullptr, authorPlace.left, d.Title.AuthorOnWebsiteLine ? websitePlace.top : d.Px(kAuthorTop), 0, 0,
+  MapWindowPoints(HWND_DESKTOP, Window, reinterpret_cast<POINT*>(&authorPlace), 2);
+  MapWindowPoints(HWND_DESKTOP, Window, reinterpret_cast<POINT*>(&websitePlace), 2);
+  SetWindowPos(author, nullptr, authorPlace.left, area.AuthorOnWebsiteLine ? websitePlace.top : Px(kAuthorTop), 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
-}
-
-void FormShow(TDialog& d) {
-  ShowPage(d, TDialogPage::Options);
-  ApplyTitleArea(d);
-  HWND memo = d.Item(TDialogPage::Readme, IDC_README);
-  LoadReadmeInto(memo, InstallDir + kReadmeFileName);
-
-  d.Shown = ControlsFromSetting(SaverSetting);
-  ApplyControls(d, d.Shown);
-
-  const TDialogFrame frame = FrameFromSetting(SaverSetting, GetWindowTextLengthW(memo) > 0);
-  for (int id : {IDC_CAPTION, IDC_POWERED_BY, IDC_MAKER_SITE})
-    ShowWindow(GetDlgItem(d.Window, id), frame.Branding ? SW_SHOW : SW_HIDE);
-  SetTabs(d, frame);
 }
 
 // The caption template's edit follows the caption box's measured text on its row and ends
@@ -480,15 +486,15 @@ void InitDialog(TDialog& d, HWND window, DLGPROC pageProc) {
 
   d.Tabs = GetDlgItem(window, IDC_PAGES);
   CreatePages(d, pageProc);
-  FormShow(d);
+  d.Flow.Show();
 }
 
 // What a click on a link label opens; empty for a label that is no link.
 std::string LinkTarget(const TDialog& d, int id) {
   switch (id) {
-    case IDC_WEBSITE: return d.Title.WebsiteTarget;
-    case IDC_AUTHOR: return d.Title.AuthorTarget;
-    case IDC_MAKER_SITE: return IsWindowVisible(GetDlgItem(d.Window, IDC_MAKER_SITE)) ? kMakerWebsite : "";
+    case IDC_WEBSITE: return d.Flow.LinkTarget(TDialogLink::Website);
+    case IDC_AUTHOR: return d.Flow.LinkTarget(TDialogLink::Author);
+    case IDC_MAKER_SITE: return d.Flow.LinkTarget(TDialogLink::MakerSite);
     default: return {};
   }
 }
@@ -498,13 +504,6 @@ void TextWebsiteClick(const TDialog& d, int id) {
   if (target.empty()) return;
   // The shell's default action for the address; its result is of no concern here.
   ShellExecuteW(nullptr, nullptr, Wide(target).c_str(), nullptr, nullptr, SW_SHOW);
-}
-
-void BtnOKClick(TDialog& d) {
-  StoreControls(ReadControls(d), SaverSetting);
-  // A failed write is silent: the settings stay as they were on disk and the dialog closes.
-  WriteSaverSetting();
-  EndDialog(d.Window, 0);
 }
 
 INT_PTR PaintBackground(const TDialog& d, HDC dc) {
@@ -537,7 +536,7 @@ INT_PTR LabelColors(const TDialog& d, HDC dc, HWND label) {
   COLORREF text = GetSysColor(COLOR_WINDOWTEXT);
   switch (GetDlgCtrlID(label)) {
     case IDC_WEBSITE: text = kLinkColor; break;
-    case IDC_AUTHOR: text = d.Title.AuthorIsLink() ? kLinkColor : text; break;
+    case IDC_AUTHOR: text = d.Flow.Title().AuthorIsLink() ? kLinkColor : text; break;
     case IDC_POWERED_BY:
     case IDC_MAKER_SITE: text = kGrey; break;
     default: break;
@@ -619,8 +618,8 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
     }
     case WM_COMMAND:
       switch (LOWORD(wParam)) {
-        case IDC_BTN_OK: BtnOKClick(*d); return TRUE;
-        case IDC_BTN_CANCEL: EndDialog(window, 0); return TRUE;  // Cancel: nothing is written
+        case IDC_BTN_OK: d->Flow.Ok(); return TRUE;
+        case IDC_BTN_CANCEL: d->Flow.Cancel(); return TRUE;  // Cancel: nothing is written
         case IDC_WEBSITE:
         case IDC_AUTHOR:
         case IDC_MAKER_SITE:
@@ -630,7 +629,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
         case IDCANCEL: return TRUE;  // Enter and Escape press no button
         default: return FALSE;
       }
-    case WM_CLOSE: EndDialog(window, 0); return TRUE;  // the system's close writes nothing either
+    case WM_CLOSE: d->Flow.Cancel(); return TRUE;  // the system's close writes nothing either
     // DragStart / Move / Up: any button on the background drags the window.
     case WM_LBUTTONDOWN:
     case WM_RBUTTONDOWN:
