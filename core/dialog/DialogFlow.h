@@ -13,6 +13,9 @@
 
 namespace plume {
 
+// The dialog's link labels.
+enum class TDialogLink : int8_t { Website, Author, MakerSite };
+
 // What a settings dialog's window does for the flow.
 class DialogView {
  public:
@@ -30,9 +33,6 @@ class DialogView {
   // Closes the dialog; nothing more is written.
   virtual void CloseDialog() = 0;
 };
-
-// The dialog's link labels.
-enum class TDialogLink : int8_t { Website, Author, MakerSite };
 
 class SettingsDialogFlow {
  public:

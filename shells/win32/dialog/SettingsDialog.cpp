@@ -66,13 +66,14 @@ struct TDialog final : DialogView {
   bool Checked(TDialogPage page, int id) const { return IsDlgButtonChecked(Page(page), id) == BST_CHECKED; }
   void Check(TDialogPage page, int id, bool on) const { CheckDlgButton(Page(page), id, on ? BST_CHECKED : BST_UNCHECKED); }
 
-  void SelectPage(TDialogPage page) override;
-  bool LoadReadme(const std::string& path) override;
+  // The flow's view: the controls in and out, the end, and the rest of what a show puts up.
   void ShowControls(const TDialogControls& controls) override;
   void ReadControls(TDialogControls& controls) const override;
-  void ShowFrame(const TDialogFrame& frame) override;
-  void ShowTitleArea(const TTitleArea& area) override;
   void CloseDialog() override { EndDialog(Window, 0); }
+  void SelectPage(TDialogPage page) override;
+  void ShowFrame(const TDialogFrame& frame) override;
+  bool LoadReadme(const std::string& path) override;
+  void ShowTitleArea(const TTitleArea& area) override;
 
   HINSTANCE Instance;
   HWND Window = nullptr;
