@@ -15,9 +15,10 @@ if(PLUME_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 if(PLUME_SANITIZE OR PLUME_TSAN OR PLUME_FUZZ)
-  # These builds find faults rather than measure speed: -O1, as the sanitizers advise, and
-  # line tables only, all their reports print; both cut their compile by about a third.
-  add_compile_options(-O1 -g1)
+  # These builds find faults: line tables are all their reports print, and the full debug
+  # information of the other builds is much of what they would cost to compile. (The
+  # optimisation stays the build type's: the compiler's warnings, errors here, depend on it.)
+  add_compile_options(-g1)
 endif()
 if(PLUME_ASSERTS)
   # After the build type's -DNDEBUG on the command line, so it wins.
