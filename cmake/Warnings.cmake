@@ -16,9 +16,13 @@ if(PLUME_TSAN)
 endif()
 if(PLUME_SANITIZE OR PLUME_TSAN OR PLUME_FUZZ)
   # These builds find faults: line tables are all their reports print, and the full debug
-  # information of the other builds is much of what they would cost to compile. (The
-  # optimisation stays the build type's: the compiler's warnings, errors here, depend on it.)
+  # information of the other builds is much of what they would cost to compile.
   add_compile_options(-g1)
+endif()
+if(PLUME_SANITIZE OR PLUME_TSAN)
+  # Instrumented code at -O2 costs half again as long to compile as at -O1, and runs the
+  # tests no faster that matters; -O1 is also where the sanitizers' reports stay exact.
+  add_compile_options(-O1)
 endif()
 if(PLUME_ASSERTS)
   # After the build type's -DNDEBUG on the command line, so it wins.
