@@ -11,6 +11,8 @@ PACKAGES=(
   libjpeg62-turbo-dev libgif-dev zlib1g-dev libmpg123-dev libout123-0
   # HEIC/HEIF (libde265 inside; x265 for the tests' fixtures) and AVIF (aom, dav1d).
   libheif-dev libavif-dev
+  # The photo library's index.
+  libsqlite3-dev
   libx11-dev libxext-dev libxres-dev libxcb-shm0-dev libwayland-dev qt6-base-private-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   xvfb xauth xdotool x11-utils x11-xserver-utils imagemagick
