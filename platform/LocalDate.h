@@ -1,6 +1,7 @@
 #pragma once
 // Dates as the user reads them: a calendar date in the locale's own short form, and the day
 // a file was last changed, in local time.
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -22,5 +23,9 @@ std::string IsoDate(const TCalendarDate& date);
 
 // The local date of a file's last modification; nullopt when the file cannot be asked.
 std::optional<TCalendarDate> FileModificationDate(const std::string& path);
+
+// A moment (seconds since 1970 UTC) as the local wall clock reads it, counted as seconds from
+// 1970-01-01 00:00:00 of that clock: the measure photos' own dates are kept in.
+int64_t LocalWallSeconds(int64_t unixSeconds);
 
 }  // namespace plume

@@ -1,11 +1,15 @@
 #include "core/saver/SaverSession.h"
 
+#include <chrono>
 #include <cinttypes>
 #include <cstdio>
 #include <memory>
 
+#include "core/library/LibraryIndex.h"
+#include "core/library/LibraryKeeper.h"
 #include "core/log/Log.h"
 #include "core/music/MusicList.h"
+#include "core/saver/LibrarySource.h"
 #include "core/saver/ShuffleRound.h"
 #include "core/saver/SlideShowWindow.h"
 #include "core/saver/StepKeys.h"
@@ -17,17 +21,22 @@
 
 namespace plume {
 
-std::unique_ptr<PictureListSource> SaverPictures(const TSaverSetting& setting, TMonitorMode mode,
-                                                 const std::string& settingsFile) {
-  const TStringList& list = setting.PictureList;
-  auto pictures = std::make_unique<PictureListSource>(list, mode, setting.RandomImage, TListFilling::BackgroundListing);
+namespace {
+
+std::string ShuffleStateName(const std::string& settingsFile) {
   char name[48];
   std::snprintf(name, sizeof name, "shuffle-%016" PRIx64 ".txt", ListIdentity({settingsFile}));
-  const std::string file = name;
+  return name;
+}
+
+std::unique_ptr<PictureListSource> ListPictures(const TSaverSetting& setting, TMonitorMode mode,
+                                                const std::string& settingsFile) {
+  const TStringList& list = setting.PictureList;
+  auto pictures = std::make_unique<PictureListSource>(list, mode, setting.RandomImage, TListFilling::BackgroundListing);
   TRoundKeeper rounds;
   rounds.listIdentity = [&list] { return ListIdentity(list); };
   rounds.listComplete = [] { return !PictureListing::Running(); };
-  rounds.exchange = [file, logged = std::make_shared<bool>(false)](const TRoundTurn& turn) {
+  rounds.exchange = [file = ShuffleStateName(settingsFile), logged = std::make_shared<bool>(false)](const TRoundTurn& turn) {
     std::string why;
     // Said once: the same refusal would otherwise come with every picture.
     if (!UpdateStateFile(file, 4096, turn, &why) && !*logged) {
@@ -37,6 +46,64 @@ std::unique_ptr<PictureListSource> SaverPictures(const TSaverSetting& setting, T
   };
   pictures->KeepRoundIn(std::move(rounds));
   return pictures;
+}
+
+int64_t SecondsNow() {
+  return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+}
+
+// The library's pictures for one show: the index, the thread that keeps it true, and the
+// shuffle over it.
+class LibraryPictures final : public PictureSource {
+ public:
+  LibraryPictures(std::shared_ptr<LibraryIndex> index, TKeeperSettings keeper, TLibraryFilter filter,
+                  TMonitorMode mode, int64_t addedAfter)
+      : keeper_(index, std::move(keeper)),
+        source_(std::move(index), std::move(filter), mode, addedAfter, [this] { return !keeper_.Walked(); }) {}
+
+  int32_t Count() override { return source_.Count(); }
+  std::optional<TSourcePicture> Next(size_t show, int32_t current) override { return source_.Next(show, current); }
+  std::optional<TSourcePicture> Previous(int32_t current) override { return source_.Previous(current); }
+  void Forget(size_t show) override { source_.Forget(show); }
+  bool Filling() const override { return source_.Filling(); }
+
+ private:
+  LibraryKeeper keeper_;
+  LibrarySource source_;
+};
+
+std::unique_ptr<PictureSource> LibraryShow(const TSaverSetting& setting, TMonitorMode mode,
+                                           const std::string& settingsFile) {
+  const std::string file = LibraryIndexFile(settingsFile);
+  std::shared_ptr<LibraryIndex> index = file.empty() ? LibraryIndex::InMemory() : LibraryIndex::Open(file);
+  if (!index) return nullptr;
+  // The round is the index's from its first show on; a round kept for the list ends there.
+  if (!index->Value("round")) {
+    index->SetValue("round", 1);
+    if (ReadStateFile(ShuffleStateName(settingsFile), 4096))
+      Log("shuffle state ", ShuffleStateName(settingsFile), ": the photo library's index keeps the round now; a new round begins");
+  }
+  const int64_t now = SecondsNow();
+  const int64_t lastShow = index->Value("last_show").value_or(0);
+  index->SetValue("last_show", now);
+  TKeeperSettings keeper;
+  keeper.Entries = LoadedPictureEntries();
+  keeper.Now = SecondsNow;
+  return std::make_unique<LibraryPictures>(std::move(index), std::move(keeper), LibraryFilterOf(setting, now), mode,
+                                           lastShow);
+}
+
+}  // namespace
+
+std::unique_ptr<PictureSource> SaverPictures(const TSaverSetting& setting, TMonitorMode mode,
+                                             const std::string& settingsFile) {
+  if (setting.RandomImage && setting.AllPictureFolders && !LoadedPictureEntries().empty()) {
+    // The index walks the folders itself: the list's own walk would only repeat it.
+    PictureListing::Cancel();
+    if (std::unique_ptr<PictureSource> library = LibraryShow(setting, mode, settingsFile)) return library;
+    PictureListing::Start(LoadedPictureEntries());
+  }
+  return ListPictures(setting, mode, settingsFile);
 }
 
 namespace {

@@ -20,13 +20,15 @@ namespace plume {
 class SlideShowWindow;
 class Surface;
 
-// The pictures of a full-screen show of `setting`, the record the program loaded: its
-// picture list as the background listing fills it, shared by the show's monitors as `mode`
-// says, its shuffled round kept in the user's state folder (one file per settings file
-// `settingsFile`, so savers over other lists keep rounds of their own) and shared there with
-// the other copies a screen-saver daemon runs.
-std::unique_ptr<PictureListSource> SaverPictures(const TSaverSetting& setting, TMonitorMode mode,
-                                                 const std::string& settingsFile);
+// The pictures of a full-screen show of `setting`, the record the program loaded, shared by
+// the show's monitors as `mode` says. Shuffled pictures of folders (RandomImage and
+// AllPictureFolders on) come from the photo library's index of the settings file
+// `settingsFile`, walked in the background while the show runs; its round is kept in the
+// index and shared there with the other copies a screen-saver daemon runs. Otherwise the
+// picture list as the background listing fills it, its shuffled round kept in the user's
+// state folder (one file per settings file).
+std::unique_ptr<PictureSource> SaverPictures(const TSaverSetting& setting, TMonitorMode mode,
+                                             const std::string& settingsFile);
 
 // What a shell does for a session.
 class SaverHost {

@@ -123,6 +123,7 @@ int32_t TPictureChoice::Next(size_t show, int32_t current, int32_t count, bool r
 }
 
 int32_t TPictureChoice::Shuffled(int32_t count, const std::vector<int32_t>& onScreen, Random& rng) {
+  if (draw_) return draw_(onScreen);
   // Within a run the list only grows (folders listed in the background), so its identity is
   // taken again only when its length changes.
   if (count != identityCount_) {

@@ -71,6 +71,10 @@ class TPictureChoice {
   // the kept round when it is over that list (so processes sharing it go on from each
   // other's draws), draws from it and keeps it again.
   void KeepRoundIn(TRoundKeeper keeper) { keeper_ = std::move(keeper); }
+  // Random draws come from `draw` from now on (a source that keeps its own round, such as the
+  // photo library's index): given the pictures on screen, it gives the next, or -1.
+  using TDraw = std::function<int32_t(const std::vector<int32_t>& onScreen)>;
+  void DrawWith(TDraw draw) { draw_ = std::move(draw); }
   // The show is gone (its monitor was removed): its picture is free again.
   void Forget(size_t show);
 
@@ -86,6 +90,7 @@ class TPictureChoice {
   int32_t Shuffled(int32_t count, const std::vector<int32_t>& onScreen, Random& rng);
   TShuffleRound round_;
   TRoundKeeper keeper_;
+  TDraw draw_;
   int32_t identityCount_ = -1;  // the list length listIdentity_ was taken at
   uint64_t listIdentity_ = 0;
   bool badStateLogged_ = false;

@@ -117,6 +117,7 @@ void LoadContentList(std::string_view section, TStringList& list) {
     if (web && entry.starts_with(kResourcePrefix)) continue;
     list.push_back(std::move(entry));
   }
+  if (pictures) SetLoadedPictureEntries(allFolders ? entries : std::vector<TPictureEntry>{});
   if (!allFolders) return;
   const bool anyFolder = std::any_of(entries.begin(), entries.end(), [](const TPictureEntry& e) { return e.Folder; });
   if (anyFolder && PictureListingInBackground())

@@ -214,6 +214,18 @@ void Cancel() { Listing().End(); }
 
 }  // namespace PictureListing
 
+namespace {
+
+std::vector<TPictureEntry>& LoadedEntries() {
+  static std::vector<TPictureEntry> entries;
+  return entries;
+}
+
+}  // namespace
+
+const std::vector<TPictureEntry>& LoadedPictureEntries() { return LoadedEntries(); }
+void SetLoadedPictureEntries(std::vector<TPictureEntry> entries) { LoadedEntries() = std::move(entries); }
+
 void SetPictureListingInBackground(bool on) { background = on; }
 bool PictureListingInBackground() { return background; }
 

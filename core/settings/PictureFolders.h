@@ -59,6 +59,11 @@ struct TPictureEntry {
 void ListPictureEntries(const std::vector<TPictureEntry>& entries, TStringList& list,
                         const std::atomic<bool>* stop = nullptr);
 
+// The resolved entries of "Pictures" that the last loading found with AllPictureFolders on
+// (none when it was off): the folders and files of the photo library.
+const std::vector<TPictureEntry>& LoadedPictureEntries();
+void SetLoadedPictureEntries(std::vector<TPictureEntry> entries);
+
 // The picture list filled in the background. While Start's walk runs, Collect moves what it
 // has found so far, in its final order, to the end of PictureList; so PictureList is always
 // a beginning of the finished list and only the main thread ever touches it.

@@ -35,4 +35,12 @@ std::optional<TCalendarDate> FileModificationDate(const std::string& path) {
   return TCalendarDate{local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
 }
 
+int64_t LocalWallSeconds(int64_t unixSeconds) {
+  const auto at = static_cast<time_t>(unixSeconds);
+  struct tm local {};
+  if (!localtime_r(&at, &local)) return unixSeconds;
+  // The local time's offset from UTC at that moment (daylight saving included).
+  return unixSeconds + local.tm_gmtoff;
+}
+
 }  // namespace plume

@@ -24,4 +24,17 @@ std::optional<TCalendarDate> FileModificationDate(const std::string& path) {
   return TCalendarDate{when.wYear, when.wMonth, when.wDay};
 }
 
+int64_t LocalWallSeconds(int64_t unixSeconds) {
+  // FILETIME counts 100 ns from 1601-01-01; 11644473600 s lie between that and 1970.
+  const uint64_t ticks = static_cast<uint64_t>(unixSeconds + 11644473600LL) * 10000000ULL;
+  FILETIME utc{static_cast<DWORD>(ticks), static_cast<DWORD>(ticks >> 32)};
+  SYSTEMTIME utcTime{}, localTime{};
+  if (!FileTimeToSystemTime(&utc, &utcTime) || !SystemTimeToTzSpecificLocalTime(nullptr, &utcTime, &localTime))
+    return unixSeconds;
+  FILETIME local{};
+  if (!SystemTimeToFileTime(&localTime, &local)) return unixSeconds;
+  const uint64_t localTicks = (static_cast<uint64_t>(local.dwHighDateTime) << 32) | local.dwLowDateTime;
+  return static_cast<int64_t>(localTicks / 10000000ULL) - 11644473600LL;
+}
+
 }  // namespace plume

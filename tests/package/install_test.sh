@@ -27,7 +27,7 @@ DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$
   { cat "$work/apt.log"; echo "FAIL: apt-get install"; exit 1; }
 files=$(dpkg -L plumesaver)
 
-for p in plumesaver-make-saver plumesaver-settings plumescreen-render plumesaver-idle; do
+for p in plumesaver-make-saver plumesaver-settings plumesaver-library plumescreen-render plumesaver-idle; do
   out=$("$p" --version 2>&1) || fail "$p --version failed"
   [ "$out" = "$p (plumesaver) $version" ] || fail "$p --version says '$out'"
   man -w "$p" >/dev/null 2>&1 || fail "no manual page for $p"

@@ -12,7 +12,7 @@ actual=$(printf '%s\n' "$listing" | awk '$1 !~ /^d/ { $1 = $2 = $3 = $4 = $5 = "
 if ! diff_out=$(printf '%s\n' "$actual" | diff -u "$expected" -); then
   echo "FAIL: the package's files differ from $expected:"; printf '%s\n' "$diff_out"; failures=$((failures + 1))
 fi
-for p in ./usr/bin/plumesaver-make-saver ./usr/bin/plumesaver-settings ./usr/bin/plumescreen-render \
+for p in ./usr/bin/plumesaver-make-saver ./usr/bin/plumesaver-settings ./usr/bin/plumesaver-library ./usr/bin/plumescreen-render \
          ./usr/bin/plumesaver-idle ./usr/libexec/plumesaver/plumesaver; do
   printf '%s\n' "$listing" | awk -v p="$p" '$6 == p && $1 ~ /^-rwxr-xr-x/ { found = 1 } END { exit !found }' ||
     { echo "FAIL: $p is not an executable file of mode 755"; failures=$((failures + 1)); }

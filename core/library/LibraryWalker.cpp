@@ -1,0 +1,179 @@
+#include "core/library/LibraryWalker.h"
+
+#include <algorithm>
+#include <set>
+#include <unordered_map>
+#include <utility>
+
+#include "core/log/Log.h"
+#include "platform/FolderStatus.h"
+
+namespace plume {
+
+std::string FolderKey(const std::string& path) {
+  std::string key = path;
+  while (key.size() > 1 && (key.back() == '/' || key.back() == '\\')) key.pop_back();
+  if (key.empty() || (key.back() != '/' && key.back() != '\\')) key += '/';
+  return key;
+}
+
+namespace {
+
+struct Pending {
+  TFolderRow Row;
+  int Depth = 0;
+};
+
+class Walk {
+ public:
+  Walk(LibraryIndex& index, const TWalkOptions& options) : index_(index), options_(options) {}
+
+  void Folders(std::vector<Pending> pending) {
+    while (!pending.empty()) {
+      if (Stopped()) return;
+      Pending next = std::move(pending.back());
+      pending.pop_back();
+      Folder(next, pending);
+      if (options_.Progress) options_.Progress(counts_.Folders, counts_.Added);
+    }
+  }
+
+  void LooseFiles(const std::vector<std::string>& files);
+
+  bool Stopped() {
+    if (options_.Stop && options_.Stop->load()) counts_.Stopped = true;
+    return counts_.Stopped;
+  }
+  TWalkCounts Counts() const { return counts_; }
+
+ private:
+  void Folder(const Pending& folder, std::vector<Pending>& pending);
+  void Unreachable(const TFolderRow& row) {
+    ++counts_.Unreachable;
+    // Said when a folder stops answering, not at every walk while it stays away.
+    if (row.Reachable) Log("photo library: ", row.Path, " does not answer: its pictures wait until it does");
+    index_.SetReachable(row.Id, false);
+  }
+  TFolderChange Compare(int64_t folder, const std::vector<StatusEntry>& entries, bool (*wanted)(const StatusEntry&));
+  int64_t Now() const { return options_.Now ? options_.Now() : 0; }
+
+  LibraryIndex& index_;
+  const TWalkOptions& options_;
+  TWalkCounts counts_;
+  std::set<std::pair<uint64_t, uint64_t>> walked_;
+};
+
+bool IsListedPicture(const StatusEntry& e) { return !e.Status.Folder && !e.Hidden && IsPictureFileName(e.Name); }
+
+TFolderChange Walk::Compare(int64_t folder, const std::vector<StatusEntry>& entries,
+                            bool (*wanted)(const StatusEntry&)) {
+  std::unordered_map<std::string, TPictureRow> known;
+  for (TPictureRow& row : index_.PicturesIn(folder)) known.emplace(row.Name, std::move(row));
+  TFolderChange change;
+  for (const StatusEntry& e : entries) {
+    if (!wanted(e)) continue;
+    const auto size = static_cast<int64_t>(e.Status.Size);
+    const auto it = known.find(e.Name);
+    if (it == known.end()) {
+      change.Add.push_back({e.Name, size, e.Status.Modified});
+      continue;
+    }
+    if (it->second.Size != size || it->second.Modified != e.Status.Modified)
+      change.Update.push_back(TPictureRow{it->second.Id, e.Name, size, e.Status.Modified});
+    known.erase(it);
+  }
+  for (const auto& [name, row] : known) change.Remove.push_back(row.Id);
+  // Within a folder, in name order: the walk order is the pictures' order by identifier.
+  std::sort(change.Add.begin(), change.Add.end(),
+            [](const TFolderChange::Added& a, const TFolderChange::Added& b) { return a.Name < b.Name; });
+  counts_.Added += static_cast<int64_t>(change.Add.size());
+  counts_.Updated += static_cast<int64_t>(change.Update.size());
+  counts_.Removed += static_cast<int64_t>(change.Remove.size());
+  return change;
+}
+
+void Walk::Folder(const Pending& folder, std::vector<Pending>& pending) {
+  ++counts_.Folders;
+  const TFolderRow& row = folder.Row;
+  const std::optional<FileStatus> status = StatusOf(row.Path);
+  if (!status) return Unreachable(row);
+  const bool loop = status->Identity.Node != 0 && !walked_.emplace(status->Identity.Device, status->Identity.Node).second;
+  if (!status->Folder || loop) return index_.RemoveFolderTree(row);
+  if (options_.Visited) options_.Visited(row.Path);
+  std::vector<TFolderRow> known = index_.Subfolders(row.Id);
+  if (!options_.Full && row.Reachable && row.Modified == status->Modified) {
+    // Unchanged since its last listing: its own pictures are as the index holds them.
+    for (TFolderRow& sub : known) pending.push_back(Pending{std::move(sub), folder.Depth + 1});
+    return;
+  }
+  const std::optional<std::vector<StatusEntry>> entries = ListFolderStatus(row.Path);
+  if (!entries) return Unreachable(row);
+  ++counts_.Listed;
+  index_.ApplyListing(row.Id, status->Modified, Compare(row.Id, *entries, IsListedPicture), Now());
+  // Subfolders: those listed now are walked (made when new), those gone are forgotten.
+  std::unordered_map<std::string, TFolderRow> gone;
+  for (TFolderRow& sub : known) gone.emplace(sub.Path, std::move(sub));
+  std::vector<Pending> found;
+  if (folder.Depth < kDeepestPictureFolder) {
+    for (const StatusEntry& e : *entries) {
+      if (!e.Status.Folder || IsSkippedFolder(e.Name, e.Hidden)) continue;
+      const std::string path = row.Path + e.Name + "/";
+      const auto it = gone.find(path);
+      if (it != gone.end()) {
+        found.push_back(Pending{std::move(it->second), folder.Depth + 1});
+        gone.erase(it);
+      } else {
+        found.push_back(Pending{TFolderRow{index_.AddFolder(path, row.Id), path, -1, true}, folder.Depth + 1});
+      }
+    }
+  }
+  for (const auto& [path, sub] : gone) index_.RemoveFolderTree(sub);
+  // Walked in name order: the stack takes the last first.
+  std::sort(found.begin(), found.end(), [](const Pending& a, const Pending& b) { return a.Row.Path > b.Row.Path; });
+  for (Pending& p : found) pending.push_back(std::move(p));
+}
+
+void Walk::LooseFiles(const std::vector<std::string>& files) {
+  // Files named one by one are kept under one folder row whose path is empty: their names are
+  // their whole paths.
+  if (files.empty()) {
+    if (std::optional<TFolderRow> holder = index_.Folder("")) index_.RemoveFolderTree(*holder);
+    return;
+  }
+  const int64_t holder = index_.AddFolder("", 0);
+  std::vector<StatusEntry> entries;
+  for (const std::string& file : files)
+    if (std::optional<FileStatus> status = StatusOf(file); status && !status->Folder)
+      entries.push_back(StatusEntry{file, false, *status});
+  index_.ApplyListing(holder, 0, Compare(holder, entries, [](const StatusEntry&) { return true; }), Now());
+}
+
+}  // namespace
+
+TWalkCounts WalkLibrary(LibraryIndex& index, const std::vector<TPictureEntry>& entries, const TWalkOptions& options) {
+  Walk walk(index, options);
+  std::vector<std::string> tops, files;
+  for (const TPictureEntry& entry : entries) {
+    if (entry.Folder) {
+      tops.push_back(FolderKey(entry.Path));
+    } else if (std::find(files.begin(), files.end(), entry.Path) == files.end()) {
+      files.push_back(entry.Path);
+    }
+  }
+  walk.LooseFiles(files);
+  std::vector<Pending> pending;
+  for (auto top = tops.rbegin(); top != tops.rend(); ++top) {
+    std::optional<TFolderRow> row = index.Folder(*top);
+    if (!row) row = TFolderRow{index.AddFolder(*top, 0), *top, -1, true};
+    pending.push_back(Pending{std::move(*row), 0});
+  }
+  walk.Folders(std::move(pending));
+  if (!walk.Stopped()) {
+    for (const TFolderRow& top : index.TopFolders())
+      if (!top.Path.empty() && std::find(tops.begin(), tops.end(), top.Path) == tops.end()) index.RemoveFolderTree(top);
+    index.SetLastWalk(options.Now ? options.Now() : 0);
+  }
+  return walk.Counts();
+}
+
+}  // namespace plume
