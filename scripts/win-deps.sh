@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # win-deps.sh ARCH (x86_64 or i686): builds libjpeg-turbo, giflib, mpg123 (with out123) and
-# SQLite for Windows as static libraries from the Debian source packages of the very versions the
-# Linux build uses, once, into a cache outside any build tree, and prints that folder.
+# SQLite for Windows as static libraries from the Debian source packages of the very versions
+# the Linux build uses, once, into a cache outside any build tree, and prints that folder.
 # A new package version gets a folder of its own, so it is built afresh.
 set -euo pipefail
 arch=${1:?usage: win-deps.sh x86_64|i686}
