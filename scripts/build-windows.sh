@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Cross-builds the Windows programs with mingw-w64: build-win64/bin/ (x86-64) and
 # build-win32/bin/ (i686) get the saver plumesaver.scr, plumescreen-render.exe,
-# plumesaver-settings.exe and mpegdll.dll, and tests/ the core's unit tests. The picture and sound libraries are built once
-# per architecture from Debian's source packages (scripts/win-deps.sh).
+# plumesaver-settings.exe and mpegdll.dll, and tests/ the core's unit tests. The picture, sound
+# and database libraries are built once per architecture from Debian's source packages
+# (scripts/win-deps.sh).
 # `scripts/build-windows.sh x86_64` or `... i686` builds one of the two. PLUME_WIN_TESTS=OFF
 # leaves the tests out; PLUME_WIN_TARGETS="plumesaver mpegdll" builds only those targets.
 set -euo pipefail

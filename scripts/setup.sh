@@ -23,11 +23,12 @@ PACKAGES=(
   xscreensaver xscreensaver-data
   qt6-wayland sway swayidle grim wtype dbus-daemon xwayland
   # The Windows cross build: compilers with std::thread, Wine for its tests, nasm for
-  # libjpeg-turbo's SIMD, dpkg-dev to unpack the libraries' Debian source packages, and
-  # Wine's own fonts (its "MS Sans Serif" and friends) for the windows of the dialog tests.
+  # libjpeg-turbo's SIMD, dpkg-dev to unpack the libraries' Debian source packages, tclsh to
+  # generate SQLite's single-file source from its package, and Wine's own fonts (its
+  # "MS Sans Serif" and friends) for the windows of the dialog tests.
   g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix
   gcc-mingw-w64-x86-64-posix gcc-mingw-w64-i686-posix
-  wine wine64 nasm dpkg-dev fonts-wine
+  wine wine64 nasm dpkg-dev tcl fonts-wine
   # The packages: Debian's package tooling and its checker, the desktop-entry checker, the
   # manual-page reader the package test uses, and zip for the Windows archives.
   debhelper fakeroot lintian desktop-file-utils man-db zip
