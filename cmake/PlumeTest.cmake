@@ -23,12 +23,13 @@ function(plume_add_test name)
     # Labels and environment are set on the discovered tests by a file of our own, included
     # after the list of tests: values passed through the discovery lose all but their first
     # list element ("unit;thread" would lose "thread"). What the code under test logs goes
-    # to a file in the build tree, not to the user's own log.
+    # to a file in the build tree, not to the user's own log, and what it caches (a photo
+    # library's index) to the build tree, not to the user's own cache.
     set(_properties ${CMAKE_CURRENT_BINARY_DIR}/${name}_properties.cmake)
     file(WRITE ${_properties}
       "if(${name}_TESTS)\n"
       "  set_tests_properties(\${${name}_TESTS} PROPERTIES LABELS \"${T_LABELS}\"\n"
-      "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/tests/state\")\n"
+      "    ENVIRONMENT \"QT_QPA_PLATFORM=offscreen;XDG_STATE_HOME=${CMAKE_BINARY_DIR}/tests/state;XDG_CACHE_HOME=${CMAKE_BINARY_DIR}/tests/cache\")\n"
       "endif()\n")
     set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${_properties})
   endif()

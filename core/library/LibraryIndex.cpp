@@ -232,6 +232,8 @@ sqlite3* OpenFile(const std::string& file, int* schema, int* rc) {
 
 std::unique_ptr<LibraryIndex> LibraryIndex::Open(const std::string& file, TIndexTrouble* trouble) {
   if (trouble) *trouble = TIndexTrouble::None;
+  // The cache folder may not be there yet.
+  if (const size_t cut = file.find_last_of("/\\"); cut != std::string::npos && cut > 0) MakeFolders(file.substr(0, cut));
   int schema = 0, rc = SQLITE_OK;
   sqlite3* db = OpenFile(file, &schema, &rc);
   if (db && schema == kSchema) {
@@ -301,10 +303,12 @@ int64_t LibraryIndex::AddFolder(const std::string& path, int64_t parent) {
   const std::lock_guard<std::recursive_mutex> hold(mutex_);
   ++writes_;
   if (std::optional<TFolderRow> row = Folder(path)) return row->Id;
-  Statement q(Prepare("INSERT INTO folder(parent, path) VALUES(?1, ?2)"));
+  // Another process walking the same library may add it first: then its row is ours too.
+  Statement q(Prepare("INSERT OR IGNORE INTO folder(parent, path) VALUES(?1, ?2)"));
   q.Bind(1, parent).BindBytes(2, path);
   Check(q.Step());
-  return sqlite3_last_insert_rowid(db_);
+  const std::optional<TFolderRow> row = Folder(path);
+  return row ? row->Id : 0;
 }
 
 namespace {

@@ -122,8 +122,8 @@ void Walk::Folder(const Pending& folder, std::vector<Pending>& pending) {
       if (it != gone.end()) {
         found.push_back(Pending{std::move(it->second), folder.Depth + 1});
         gone.erase(it);
-      } else {
-        found.push_back(Pending{TFolderRow{index_.AddFolder(path, row.Id), path, -1, true}, folder.Depth + 1});
+      } else if (const int64_t id = index_.AddFolder(path, row.Id); id != 0) {
+        found.push_back(Pending{TFolderRow{id, path, -1, true}, folder.Depth + 1});
       }
     }
   }
@@ -165,7 +165,7 @@ TWalkCounts WalkLibrary(LibraryIndex& index, const std::vector<TPictureEntry>& e
   for (auto top = tops.rbegin(); top != tops.rend(); ++top) {
     std::optional<TFolderRow> row = index.Folder(*top);
     if (!row) row = TFolderRow{index.AddFolder(*top, 0), *top, -1, true};
-    pending.push_back(Pending{std::move(*row), 0});
+    if (row->Id != 0) pending.push_back(Pending{std::move(*row), 0});
   }
   walk.Folders(std::move(pending));
   if (!walk.Stopped()) {

@@ -13,7 +13,7 @@ printf 'x' > "$work/saver/pics/a.jpg"
 printf 'x' > "$work/saver/pics/2024/b.png"
 printf 'x' > "$work/saver/pics/.hidden/c.jpg"
 printf 'x' > "$work/saver/pics/notes.txt"
-printf '[Set]\r\nAllPictureFolders=1\r\nRandomImage=1\r\n[Pictures]\r\npics/=1\r\n' > "$work/saver/show.002"
+printf '[Set]\r\nAllPictureFolders=1\r\nRandomImage=1\r\n[Pictures]\r\n%s=1\r\n' "$work/saver/pics/" > "$work/saver/show.002"
 
 out=$("$tool" "$work/saver/show" refresh) || fail "refresh failed: $out"
 [[ $out == *"2 pictures added"* ]] || fail "refresh says: $out"

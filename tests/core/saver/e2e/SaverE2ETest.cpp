@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cstdio>
 #include <fstream>
 #include <thread>
 
@@ -377,6 +378,33 @@ TEST_F(SaverE2E, ByteComplementedPicturesShowWithoutAClearCopyOnDisk) {
   EXPECT_FALSE(clearCopySeen) << "a descrambled copy was written to disk";
   std::error_code ec;
   EXPECT_TRUE(std::filesystem::is_empty(folder_->TempDir(), ec)) << "files left in the temporary directory";
+}
+
+// Shuffled folders come from the photo library's index, which the show walks and watches: a
+// picture copied into the folder during the show reaches it, and the index's command sees it.
+TEST_F(SaverE2E, APictureCopiedIntoTheLibraryDuringTheShowIsShownAndIndexed) {
+  folder_->AddPicture("red.bmp", 200, 150, kRed);
+  folder_->WriteSettings(QuickShow({{"Set", {{"RandomImage", "1"}, {"AllPictureFolders", "1"}}}}),
+                         {folder_->Dir() + "/pics/"});
+  auto saver = Start();
+  ASSERT_TRUE(CentreShows(kRed, milliseconds(5000)));
+  // Written beside the folder, then moved in whole, as a copy from a phone lands.
+  const std::string green = folder_->AddPicture("green.bmp", 200, 150, kGreen);
+  std::filesystem::create_directories(folder_->Dir() + "/pics/new");
+  std::filesystem::rename(green, folder_->Dir() + "/pics/new/green.bmp");
+  EXPECT_TRUE(CentreShows(kGreen, milliseconds(30000))) << "the new picture never came";
+  EXPECT_TRUE(saver->Running());
+
+  const std::string command = "XDG_CACHE_HOME='" + folder_->CacheDir() + "' '" + PLUME_BIN_DIR +
+                              "/plumesaver-library' '" + folder_->SettingsFile() + "' status --json";
+  FILE* pipe = ::popen(command.c_str(), "r");
+  ASSERT_TRUE(pipe);
+  std::string out;
+  char buffer[512];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0);
+  EXPECT_NE(out.find("\"pictures\": 2,"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"unreachable\": 0,"), std::string::npos) << out;
 }
 
 }  // namespace

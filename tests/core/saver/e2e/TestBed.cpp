@@ -300,6 +300,7 @@ SaverProcess::SaverProcess(const SaverFolder& folder, const XServer& x, const st
                       {"XDG_RUNTIME_DIR", folder.RuntimeDir()},
                       {"XDG_CONFIG_HOME", folder.ConfigDir()},
                       {"XDG_CONFIG_DIRS", folder.ConfigDir() + "/none"},
+                      {"XDG_CACHE_HOME", folder.CacheDir()},
                       {"TMPDIR", folder.TempDir()}});
 }
 

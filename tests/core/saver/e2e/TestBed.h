@@ -82,10 +82,11 @@ class SaverFolder {
   const std::string& Dir() const { return dir_; }
   std::string Program() const { return dir_ + "/TestShow"; }
   std::string SettingsFile() const { return dir_ + "/TestShow.002"; }
-  // Scratch folders the saver sees as its runtime, config and temporary directories.
+  // Scratch folders the saver sees as its runtime, config, cache and temporary directories.
   std::string RuntimeDir() const { return dir_ + "/.run"; }
   std::string TempDir() const { return dir_ + "/.tmp"; }
   std::string ConfigDir() const { return dir_ + "/.config"; }
+  std::string CacheDir() const { return dir_ + "/.cache"; }
 
   // A picture in the folder's "pics/" directory; returns its full path.
   std::string AddPicture(const std::string& name, int w, int h, Rgb colour, bool complement = false);
