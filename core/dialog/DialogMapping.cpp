@@ -73,10 +73,10 @@ void StoreControls(const TDialogControls& c, TSaverSetting& setting) {
   setting.Monitors = static_cast<int32_t>(c.Monitors);
   setting.CaptionTemplate = c.CaptionTemplate;
   setting.StepKeys = c.StepKeys;
-  setting.MinRating = c.MinRating;
+  setting.MinRating = std::clamp(c.MinRating, kMinRatingMin, kMinRatingMax);  // no item chosen: any rating
   setting.TakenFrom = DateTextOf(c.TakenFrom);
   setting.TakenTo = DateTextOf(c.TakenTo);
-  setting.OnThisDay = c.OnThisDay;
+  setting.OnThisDay = std::clamp(c.OnThisDay, kOnThisDayMin, kOnThisDayMax);
   setting.ExcludeFolders = c.ExcludeFolders;
   setting.NewFirst = c.NewFirst;
 }

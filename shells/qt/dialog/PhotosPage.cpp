@@ -154,7 +154,7 @@ void TPhotosPage::ReadControls(TDialogControls& c) const {
   c.Monitors = MonitorModeOf(MonitorsBox->currentIndex());
   c.BlurFill = BlurFillCheck->isChecked();
   c.PanZoom = PanZoomCheck->isChecked();
-  c.MinRating = std::clamp(RatingBox->currentIndex(), kMinRatingMin, kMinRatingMax);
+  c.MinRating = RatingBox->currentIndex();
   c.TakenFrom = {TakenFromCheck->isChecked(), DateOf(TakenFromEdit->date())};
   c.TakenTo = {TakenToCheck->isChecked(), DateOf(TakenToEdit->date())};
   OnThisDayEdit->interpretText();

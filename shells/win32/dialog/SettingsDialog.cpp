@@ -360,8 +360,7 @@ void ReadPageControls(const TDialog& d, TDialogControls& c) {
   c.Monitors = MonitorModeOf(static_cast<int32_t>(SendMessageW(d.Item(P::Photos, IDC_MONITORS), CB_GETCURSEL, 0, 0)));
   c.BlurFill = d.Checked(P::Photos, IDC_BLUR_FILL);
   c.PanZoom = d.Checked(P::Photos, IDC_PAN_ZOOM);
-  const auto rating = static_cast<int32_t>(SendMessageW(d.Item(P::Photos, IDC_MIN_RATING), CB_GETCURSEL, 0, 0));
-  c.MinRating = std::clamp(rating, kMinRatingMin, kMinRatingMax);
+  c.MinRating = static_cast<int32_t>(SendMessageW(d.Item(P::Photos, IDC_MIN_RATING), CB_GETCURSEL, 0, 0));
   c.TakenFrom = ReadDateBound(d, IDC_TAKEN_FROM, IDC_TAKEN_FROM_DATE);
   c.TakenTo = ReadDateBound(d, IDC_TAKEN_TO, IDC_TAKEN_TO_DATE);
   c.OnThisDay = SpinValue(d, kOnThisDayBox);

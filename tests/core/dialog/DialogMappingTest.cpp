@@ -215,6 +215,8 @@ INSTANTIATE_TEST_SUITE_P(
                   [](Stored& e) {
                     e.MinRating = 2; e.TakenFrom = "2021-03-14"; e.TakenTo = ""; e.OnThisDay = 3;
                     e.ExcludeFolders = "/mnt/old;*/Private*"; e.NewFirst = true; }},
+        StoreCase{"no rating chosen stores any rating", [](TSaverSetting& s) { s.MinRating = 3; },
+                  [](TDialogControls& c) { c.MinRating = -1; }, [](Stored& e) { e.MinRating = 0; }},
         StoreCase{"a date ticked without one chosen stores the date shown", [](TSaverSetting&) {},
                   [](TDialogControls& c) { c.TakenFrom.On = true; }, [](Stored& e) { e.TakenFrom = "2000-01-01"; }},
         StoreCase{"a monitors value out of range stored as the default it meant", [](TSaverSetting& s) { s.Monitors = 9; },
