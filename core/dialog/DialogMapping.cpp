@@ -3,7 +3,22 @@
 #include <algorithm>
 #include <charconv>
 
+#include "core/settings/DateText.h"
+
 namespace plume {
+
+namespace {
+
+// A set bound shows its date, brought into the reach of the date controls.
+TDateBound DateBoundOf(const std::string& text) {
+  const auto date = ParseDateText(text);
+  if (!date) return {};
+  return {true, std::clamp(*date, kEarliestDateShown, kLatestDateShown)};
+}
+
+std::string DateTextOf(const TDateBound& bound) { return bound.On ? DateText(bound.Date) : std::string(); }
+
+}  // namespace
 
 TDialogControls ControlsFromSetting(const TSaverSetting& setting) {
   TDialogControls c;
@@ -29,6 +44,12 @@ TDialogControls ControlsFromSetting(const TSaverSetting& setting) {
   c.Monitors = MonitorModeOf(setting.Monitors);
   c.CaptionTemplate = setting.CaptionTemplate;
   c.StepKeys = setting.StepKeys;
+  c.MinRating = std::clamp(setting.MinRating, kMinRatingMin, kMinRatingMax);
+  c.TakenFrom = DateBoundOf(setting.TakenFrom);
+  c.TakenTo = DateBoundOf(setting.TakenTo);
+  c.OnThisDay = std::clamp(setting.OnThisDay, kOnThisDayMin, kOnThisDayMax);
+  c.ExcludeFolders = setting.ExcludeFolders;
+  c.NewFirst = setting.NewFirst;
   return c;
 }
 
@@ -52,6 +73,12 @@ void StoreControls(const TDialogControls& c, TSaverSetting& setting) {
   setting.Monitors = static_cast<int32_t>(c.Monitors);
   setting.CaptionTemplate = c.CaptionTemplate;
   setting.StepKeys = c.StepKeys;
+  setting.MinRating = std::clamp(c.MinRating, kMinRatingMin, kMinRatingMax);  // no item chosen: any rating
+  setting.TakenFrom = DateTextOf(c.TakenFrom);
+  setting.TakenTo = DateTextOf(c.TakenTo);
+  setting.OnThisDay = std::clamp(c.OnThisDay, kOnThisDayMin, kOnThisDayMax);
+  setting.ExcludeFolders = c.ExcludeFolders;
+  setting.NewFirst = c.NewFirst;
 }
 
 TDialogFrame FrameFromSetting(const TSaverSetting& setting, bool readmeHasText) {

@@ -3,6 +3,7 @@
 // the settings record. The widgets only copy this state in and out, so every rule about what
 // a control shows and what OK stores is decided (and tested) here, without pixels.
 #include <array>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -39,6 +40,21 @@ constexpr TImageSizeChoice ImageSizeFromButtons(bool optimization, bool original
                       : TImageSizeChoice::None;
 }
 
+// A date bound of the Photos page: its box and the date edit beside it. Both shells' date
+// controls reach from 1753 to 9999; an unset bound shows kUnsetDateShown with its box clear.
+inline constexpr std::chrono::year_month_day kEarliestDateShown{std::chrono::year{1753}, std::chrono::January,
+                                                                std::chrono::day{1}};
+inline constexpr std::chrono::year_month_day kLatestDateShown{std::chrono::year{9999}, std::chrono::December,
+                                                              std::chrono::day{31}};
+inline constexpr std::chrono::year_month_day kUnsetDateShown{std::chrono::year{2000}, std::chrono::January,
+                                                             std::chrono::day{1}};
+struct TDateBound {
+  bool On = false;
+  std::chrono::year_month_day Date = kUnsetDateShown;
+
+  bool operator==(const TDateBound&) const = default;
+};
+
 // What the dialog's option controls hold.
 struct TDialogControls {
   int32_t BackgroundColor = 0;  // BackcolorCb, 0x00BBGGRR as the record holds it
@@ -55,6 +71,12 @@ struct TDialogControls {
   TMonitorMode Monitors = TMonitorMode::EachOwnPicture;  // MonitorsBox: Monitors
   std::string CaptionTemplate;     // CaptionTemplateEdit, beside the caption box: CaptionTemplate
   bool StepKeys = false;           // StepKeysCheck (exit page): StepKeys
+  int32_t MinRating = kMinRatingMin;  // RatingBox, its items in the order of the ratings: MinRating
+  TDateBound TakenFrom;            // TakenFromCheck, TakenFromEdit: TakenFrom
+  TDateBound TakenTo;              // TakenToCheck, TakenToEdit: TakenTo
+  int32_t OnThisDay = kOnThisDayMin;  // OnThisDayEdit, days either side (0 off): OnThisDay
+  std::string ExcludeFolders;      // ExcludeFoldersEdit: ExcludeFolders
+  bool NewFirst = false;           // NewFirstCheck: NewFirst
   bool MouseMove = false;       // MouseMoveCheck
   bool MousePress = false;      // MousePressCheck
   bool KeyboardPress = false;   // KeyboardCheck
@@ -68,7 +90,8 @@ struct TDialogControls {
 TDialogControls ControlsFromSetting(const TSaverSetting& setting);
 
 // What OK stores into the record: every mapped field, in the dialog's order. A hidden music
-// or caption box stores what it holds (unticked), and no size button keeps ImageSize.
+// or caption box stores what it holds (unticked), and no size button keeps ImageSize. A date
+// bound whose box is clear stores no date.
 void StoreControls(const TDialogControls& controls, TSaverSetting& setting);
 
 // The interlock of the exit conditions: the mouse-move, mouse-button and keyboard boxes are

@@ -1,5 +1,6 @@
 #include "core/settings/SaverSetting.h"
 
+#include <algorithm>
 #include <clocale>
 
 #include "core/log/Log.h"
@@ -8,6 +9,7 @@
 #include "platform/Random.h"
 #include "platform/SettingsLocations.h"
 #include "core/settings/ContentList.h"
+#include "core/settings/DateText.h"
 #include "core/settings/PictureFolders.h"
 #include "core/settings/Registry.h"
 #include "core/settings/SettingFields.h"
@@ -63,6 +65,10 @@ std::string ReadText(const FieldSpec& f) {
       text = WithSlashes(std::move(text));
       if (!text.empty() && text.front() != '/') text = InstallDir + text;
       return text;
+    case FieldRule::Date:
+      if (text.empty() || ParseDateText(text)) return text;
+      Log("settings key ", f.name, " is no date (YYYY-MM-DD), read as empty: ", text);
+      return {};
     default:
       return text;
   }
@@ -86,7 +92,8 @@ void ReadField(const FieldSpec& f) {
     }
     case FieldKind::Int:
     case FieldKind::Colour:
-      r.*std::get<int32_t TSaverSetting::*>(f.member) = SettingsIni.ReadInteger(f.section, f.name, f.intDefault);
+      r.*std::get<int32_t TSaverSetting::*>(f.member) =
+          std::clamp(SettingsIni.ReadInteger(f.section, f.name, f.intDefault), f.lowest, f.highest);
       break;
     case FieldKind::Text:
       r.*std::get<std::string TSaverSetting::*>(f.member) = ReadText(f);

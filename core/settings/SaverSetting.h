@@ -128,7 +128,24 @@ struct TSaverSetting {
   bool BlurFill = false;                   // 93 the bars beside a fitted picture show a blurred,
                                            //    darkened, enlarged copy of it
   bool PanZoom = false;                    // 94 a shown picture slowly zooms and drifts
+  // What the photo library picks: a picture whose metadata is not read yet counts as unknown
+  // and passes none of the rating and date filters.
+  int32_t MinRating = 0;                   // 95 least rating shown 0..5 (0: every picture)
+  std::string TakenFrom;                   // 96 "YYYY-MM-DD", taken on or after; empty: no bound
+  std::string TakenTo;                     // 97 "YYYY-MM-DD", taken on or before; empty: no bound
+  int32_t OnThisDay = 0;                   // 98 taken within this many days of today's date in
+                                           //    any year, 0..366 (0: off)
+  std::string ExcludeFolders;              // 99 folder patterns left out, ";"-separated, "*" any text
+  bool NewFirst = false;                   // 100 pictures new to the library come first
+  int32_t RefreshMinutes = 30;             // 101 minutes between re-reads of network folders 1..60
+  int32_t ReadSeconds = 5;                 // 102 deadline of one picture's read 1..60
 };
+
+// The ranges of the photo library's numbers; a value read outside its range is brought in.
+inline constexpr int32_t kMinRatingMin = 0, kMinRatingMax = 5;
+inline constexpr int32_t kOnThisDayMin = 0, kOnThisDayMax = 366;
+inline constexpr int32_t kRefreshMinutesMin = 1, kRefreshMinutesMax = 60;
+inline constexpr int32_t kReadSecondsMin = 1, kReadSecondsMax = 60;
 
 // ---- globals, created at start and kept until the process ends ----
 

@@ -31,6 +31,7 @@ enum class FieldRule : uint8_t {
   InstallDirPrefix,         // Path, then InstallDir in front unless empty or absolute
   BackgroundFolderDefault,  // Path; the default is InstallDir + "background/"
   NewSaverDefault,          // while the settings file does not exist (a new saver) the default is 1
+  Date,                     // "YYYY-MM-DD" or empty; anything else reads as empty, with a log line
 };
 
 using FieldMember = std::variant<TStringList TSaverSetting::*, TStyleSet TSaverSetting::*, uint8_t TSaverSetting::*,
@@ -46,12 +47,14 @@ struct FieldSpec {
   int8_t readRank;   // place in the reading sequence; -1 when not read as a key
   int8_t writeRank;  // place in the writing sequence; -1 when never written
   FieldMember member;
+  int32_t lowest = INT32_MIN;  // Int: a number read outside lowest..highest is brought into it
+  int32_t highest = INT32_MAX;
 
   constexpr bool IsKey() const { return !section.empty(); }
 };
 
 // clang-format off
-inline constexpr std::array<FieldSpec, 94> kSaverFields = {{
+inline constexpr std::array<FieldSpec, 102> kSaverFields = {{
     {"PictureList", FieldKind::List, "", 0, "", FieldRule::None, -1, -1, &TSaverSetting::PictureList},
     {"ImageSize", FieldKind::Byte, "Set", 0, "", FieldRule::LowByte, 0, 0, &TSaverSetting::ImageSize},
     {"RandomImage", FieldKind::Bool, "Set", 1, "", FieldRule::None, 1, 1, &TSaverSetting::RandomImage},
@@ -146,11 +149,19 @@ inline constexpr std::array<FieldSpec, 94> kSaverFields = {{
     {"CaptionTemplate", FieldKind::Text, "Set", 0, "", FieldRule::None, 84, 81, &TSaverSetting::CaptionTemplate},
     {"BlurFill", FieldKind::Bool, "Set", 0, "", FieldRule::None, 85, 82, &TSaverSetting::BlurFill},
     {"PanZoom", FieldKind::Bool, "Set", 0, "", FieldRule::None, 86, 83, &TSaverSetting::PanZoom},
+    {"MinRating", FieldKind::Int, "Set", 0, "", FieldRule::None, 87, 84, &TSaverSetting::MinRating, kMinRatingMin, kMinRatingMax},
+    {"TakenFrom", FieldKind::Text, "Set", 0, "", FieldRule::Date, 88, 85, &TSaverSetting::TakenFrom},
+    {"TakenTo", FieldKind::Text, "Set", 0, "", FieldRule::Date, 89, 86, &TSaverSetting::TakenTo},
+    {"OnThisDay", FieldKind::Int, "Set", 0, "", FieldRule::None, 90, 87, &TSaverSetting::OnThisDay, kOnThisDayMin, kOnThisDayMax},
+    {"ExcludeFolders", FieldKind::Text, "Set", 0, "", FieldRule::None, 91, 88, &TSaverSetting::ExcludeFolders},
+    {"NewFirst", FieldKind::Bool, "Set", 0, "", FieldRule::None, 92, 89, &TSaverSetting::NewFirst},
+    {"RefreshMinutes", FieldKind::Int, "Set", 30, "", FieldRule::None, 93, 90, &TSaverSetting::RefreshMinutes, kRefreshMinutesMin, kRefreshMinutesMax},
+    {"ReadSeconds", FieldKind::Int, "Set", 5, "", FieldRule::None, 94, 91, &TSaverSetting::ReadSeconds, kReadSecondsMin, kReadSecondsMax},
 }};
 // clang-format on
 
-inline constexpr int kReadKeyCount = 87;
-inline constexpr int kWrittenKeyCount = 84;
+inline constexpr int kReadKeyCount = 95;
+inline constexpr int kWrittenKeyCount = 92;
 
 // The value of a scalar field as the settings tool prints it and the file stores it:
 // booleans 0/1, numbers in decimal, text as stored. Empty for lists and the style set.

@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/dialog/DialogFlow.h"
@@ -45,7 +47,30 @@ constexpr std::array<int, kDialogPageCount> kPageNames = {IDS_PAGE_OPTIONS, IDS_
 // The monitors box's items, in the order of the modes' values.
 constexpr std::array<const wchar_t*, 3> kMonitorModeNames = {L"Each its own picture", L"The same picture on all",
                                                              L"Only the primary monitor"};
+// The rating box's items, in the order of the ratings from 0 up.
+constexpr std::array<const wchar_t*, 6> kRatingNames = {L"Any rating",      L"1 star or more",  L"2 stars or more",
+                                                        L"3 stars or more", L"4 stars or more", L"5 stars"};
+constexpr wchar_t kOnThisDayCaption[] = L"On this day, \u00B1 days:";
+// The date pickers' text, as the settings file writes dates.
+constexpr wchar_t kDateFormat[] = L"yyyy'-'MM'-'dd";
+constexpr std::array<std::pair<int, int>, 2> kDateBounds = {{{IDC_TAKEN_FROM, IDC_TAKEN_FROM_DATE},
+                                                             {IDC_TAKEN_TO, IDC_TAKEN_TO_DATE}}};
 constexpr std::array<int, 3> kSizeButtons = {IDC_OPTIMIZATION, IDC_ORIGINAL, IDC_STRETCH};
+
+// A number box with its spin button, and the range a typed value is brought into.
+struct TSpinBox {
+  TDialogPage Page;
+  int Edit, Spin;
+  int32_t Min, Max;
+};
+constexpr std::array<TSpinBox, 3> kSpinBoxes = {{
+    {TDialogPage::Options, IDC_INTERVAL, IDC_INTERVAL_SPIN, kIntervalMin, kIntervalMax},
+    {TDialogPage::Options, IDC_SPEED, IDC_SPEED_SPIN, kSpeedMin, kSpeedMax},
+    {TDialogPage::Photos, IDC_ON_THIS_DAY, IDC_ON_THIS_DAY_SPIN, kOnThisDayMin, kOnThisDayMax},
+}};
+constexpr const TSpinBox& kIntervalBox = kSpinBoxes[0];
+constexpr const TSpinBox& kSpeedBox = kSpinBoxes[1];
+constexpr const TSpinBox& kOnThisDayBox = kSpinBoxes[2];
 constexpr std::array<int, 3> kUpperExitBoxes = {IDC_MOUSE_MOVE, IDC_MOUSE_PRESS, IDC_KEYBOARD};
 
 // Everything the dialog and its pages share while it is open; the view of its flow.
@@ -232,19 +257,48 @@ void SetTabs(TDialog& d, const TDialogFrame& frame) {
   ShowPage(d, frame.FirstPage);
 }
 
-int32_t SpinValue(const TDialog& d, int editId, int32_t min, int32_t max) {
-  return SpinValueFromText(WindowText(d.Item(TDialogPage::Options, editId)), min, max);
+int32_t SpinValue(const TDialog& d, const TSpinBox& box) {
+  return SpinValueFromText(WindowText(d.Item(box.Page, box.Edit)), box.Min, box.Max);
 }
 
-void SetSpin(const TDialog& d, int spinId, int32_t min, int32_t max, int32_t value) {
-  HWND spin = d.Item(TDialogPage::Options, spinId);
-  SendMessageW(spin, UDM_SETRANGE32, static_cast<WPARAM>(min), max);
+void SetSpin(const TDialog& d, const TSpinBox& box, int32_t value) {
+  HWND spin = d.Item(box.Page, box.Spin);
+  SendMessageW(spin, UDM_SETRANGE32, static_cast<WPARAM>(box.Min), box.Max);
   SendMessageW(spin, UDM_SETPOS32, 0, value);
 }
 
 // A typed value is brought into the box's range when the box loses the focus.
-void SettleSpin(const TDialog& d, int editId, int spinId, int32_t min, int32_t max) {
-  SetSpin(d, spinId, min, max, SpinValue(d, editId, min, max));
+void SettleSpin(const TDialog& d, const TSpinBox& box) { SetSpin(d, box, SpinValue(d, box)); }
+
+SYSTEMTIME SystemTimeOf(const std::chrono::year_month_day& date) {
+  SYSTEMTIME time{};
+  time.wYear = static_cast<WORD>(static_cast<int>(date.year()));
+  time.wMonth = static_cast<WORD>(static_cast<unsigned>(date.month()));
+  time.wDay = static_cast<WORD>(static_cast<unsigned>(date.day()));
+  return time;
+}
+
+std::chrono::year_month_day DateOf(const SYSTEMTIME& time) {
+  return {std::chrono::year{time.wYear}, std::chrono::month{time.wMonth}, std::chrono::day{time.wDay}};
+}
+
+// A date bound's picker is usable only while its box is ticked.
+void DateBoxClick(const TDialog& d, int boxId) {
+  for (auto [box, picker] : kDateBounds)
+    if (box == boxId) EnableWindow(d.Item(TDialogPage::Photos, picker), d.Checked(TDialogPage::Photos, box));
+}
+
+void ShowDateBound(const TDialog& d, int boxId, int pickerId, const TDateBound& bound) {
+  d.Check(TDialogPage::Photos, boxId, bound.On);
+  SYSTEMTIME time = SystemTimeOf(bound.Date);
+  DateTime_SetSystemtime(d.Item(TDialogPage::Photos, pickerId), GDT_VALID, &time);
+  DateBoxClick(d, boxId);
+}
+
+TDateBound ReadDateBound(const TDialog& d, int boxId, int pickerId) {
+  SYSTEMTIME time{};
+  const bool valid = DateTime_GetSystemtime(d.Item(TDialogPage::Photos, pickerId), &time) == GDT_VALID;
+  return {d.Checked(TDialogPage::Photos, boxId), valid ? DateOf(time) : kUnsetDateShown};
 }
 
 void ShowCursorCheckClick(const TDialog& d) {
@@ -262,8 +316,8 @@ void ApplyControls(TDialog& d, const TDialogControls& c) {
   d.Check(P::Options, IDC_RANDOMIZE, c.Shuffle);
   d.Color = c.BackgroundColor;
   InvalidateRect(d.Item(P::Options, IDC_BACKCOLOR), nullptr, TRUE);
-  SetSpin(d, IDC_INTERVAL_SPIN, kIntervalMin, kIntervalMax, c.Interval);
-  SetSpin(d, IDC_SPEED_SPIN, kSpeedMin, kSpeedMax, c.Speed);
+  SetSpin(d, kIntervalBox, c.Interval);
+  SetSpin(d, kSpeedBox, c.Speed);
   ShowWindow(d.Item(P::Options, IDC_PLAY_MUSIC), c.PlayMusicVisible ? SW_SHOW : SW_HIDE);
   if (c.PlayMusicVisible) d.Check(P::Options, IDC_PLAY_MUSIC, c.PlayMusicChecked);
   ShowWindow(d.Item(P::Options, IDC_CAPTION_CHECK), c.CaptionVisible ? SW_SHOW : SW_HIDE);
@@ -276,6 +330,12 @@ void ApplyControls(TDialog& d, const TDialogControls& c) {
   d.Check(P::ExitConditions, IDC_STEP_KEYS, c.StepKeys);
   d.Check(P::Photos, IDC_BLUR_FILL, c.BlurFill);
   d.Check(P::Photos, IDC_PAN_ZOOM, c.PanZoom);
+  SendMessageW(d.Item(P::Photos, IDC_MIN_RATING), CB_SETCURSEL, static_cast<WPARAM>(c.MinRating), 0);
+  ShowDateBound(d, IDC_TAKEN_FROM, IDC_TAKEN_FROM_DATE, c.TakenFrom);
+  ShowDateBound(d, IDC_TAKEN_TO, IDC_TAKEN_TO_DATE, c.TakenTo);
+  SetSpin(d, kOnThisDayBox, c.OnThisDay);
+  SetWindowTextW(d.Item(P::Photos, IDC_EXCLUDE_FOLDERS), Wide(c.ExcludeFolders).c_str());
+  d.Check(P::Photos, IDC_NEW_FIRST, c.NewFirst);
 
   d.Check(P::ExitConditions, IDC_MOUSE_MOVE, c.MouseMove);
   d.Check(P::ExitConditions, IDC_MOUSE_PRESS, c.MousePress);
@@ -288,8 +348,8 @@ void ApplyControls(TDialog& d, const TDialogControls& c) {
 void ReadPageControls(const TDialog& d, TDialogControls& c) {
   using P = TDialogPage;
   c.BackgroundColor = d.Color;
-  c.Interval = SpinValue(d, IDC_INTERVAL, kIntervalMin, kIntervalMax);
-  c.Speed = SpinValue(d, IDC_SPEED, kSpeedMin, kSpeedMax);
+  c.Interval = SpinValue(d, kIntervalBox);
+  c.Speed = SpinValue(d, kSpeedBox);
   c.ImageSize = ImageSizeFromButtons(d.Checked(P::Options, IDC_OPTIMIZATION), d.Checked(P::Options, IDC_ORIGINAL),
                                      d.Checked(P::Options, IDC_STRETCH));
   c.Shuffle = d.Checked(P::Options, IDC_RANDOMIZE);
@@ -300,6 +360,12 @@ void ReadPageControls(const TDialog& d, TDialogControls& c) {
   c.Monitors = MonitorModeOf(static_cast<int32_t>(SendMessageW(d.Item(P::Photos, IDC_MONITORS), CB_GETCURSEL, 0, 0)));
   c.BlurFill = d.Checked(P::Photos, IDC_BLUR_FILL);
   c.PanZoom = d.Checked(P::Photos, IDC_PAN_ZOOM);
+  c.MinRating = static_cast<int32_t>(SendMessageW(d.Item(P::Photos, IDC_MIN_RATING), CB_GETCURSEL, 0, 0));
+  c.TakenFrom = ReadDateBound(d, IDC_TAKEN_FROM, IDC_TAKEN_FROM_DATE);
+  c.TakenTo = ReadDateBound(d, IDC_TAKEN_TO, IDC_TAKEN_TO_DATE);
+  c.OnThisDay = SpinValue(d, kOnThisDayBox);
+  c.ExcludeFolders = WindowText(d.Item(P::Photos, IDC_EXCLUDE_FOLDERS));
+  c.NewFirst = d.Checked(P::Photos, IDC_NEW_FIRST);
   c.MouseMove = d.Checked(P::ExitConditions, IDC_MOUSE_MOVE);
   c.MousePress = d.Checked(P::ExitConditions, IDC_MOUSE_PRESS);
   c.KeyboardPress = d.Checked(P::ExitConditions, IDC_KEYBOARD);
@@ -435,6 +501,16 @@ void PlaceCaptionTemplate(const TDialog& d) {
   SendMessageW(edit, EM_SETCUEBANNER, FALSE, reinterpret_cast<LPARAM>(L"%name%"));
 }
 
+// Both pickers show dates as the settings file writes them, within the reach the mapping gives.
+void SetupDatePickers(const TDialog& d) {
+  std::array<SYSTEMTIME, 2> range = {SystemTimeOf(kEarliestDateShown), SystemTimeOf(kLatestDateShown)};
+  for (auto [box, picker] : kDateBounds) {
+    HWND control = d.Item(TDialogPage::Photos, picker);
+    SendMessageW(control, DTM_SETFORMATW, 0, reinterpret_cast<LPARAM>(kDateFormat));
+    DateTime_SetRange(control, GDTR_MIN | GDTR_MAX, range.data());
+  }
+}
+
 // The pages sit over the page control's display area, above it; that area is measured with
 // every tab in place.
 void CreatePages(TDialog& d, DLGPROC pageProc) {
@@ -451,6 +527,9 @@ void CreatePages(TDialog& d, DLGPROC pageProc) {
   }
   for (const wchar_t* name : kMonitorModeNames)
     SendMessageW(d.Item(TDialogPage::Photos, IDC_MONITORS), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+  for (const wchar_t* name : kRatingNames)
+    SendMessageW(d.Item(TDialogPage::Photos, IDC_MIN_RATING), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+  SetupDatePickers(d);
   // The read-me fills its page.
   RECT page;
   GetClientRect(d.Page(TDialogPage::Readme), &page);
@@ -547,17 +626,25 @@ INT_PTR LabelColors(const TDialog& d, HDC dc, HWND label) {
   return reinterpret_cast<INT_PTR>(GetStockObject(NULL_BRUSH));
 }
 
+// The number box whose edit is `editId`; none for another control.
+const TSpinBox* SpinBoxOf(int editId) {
+  for (const TSpinBox& box : kSpinBoxes)
+    if (box.Edit == editId) return &box;
+  return nullptr;
+}
+
 INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
   if (message == WM_INITDIALOG) {
     SetWindowLongPtrW(page, DWLP_USER, lParam);
     // The dialog's density, taken when it was made, before its pages.
     const UINT dpi = reinterpret_cast<const TDialog*>(lParam)->Dpi;
     PlaceInPixels(page, dpi);
+    SetDlgItemTextW(page, IDC_ON_THIS_DAY_LABEL, kOnThisDayCaption);  // no such label: nothing happens
     FitTexts(page, dpi);
     // The spin buttons join their boxes once these have their places.
-    for (auto [spin, edit] : {std::pair{IDC_INTERVAL_SPIN, IDC_INTERVAL}, std::pair{IDC_SPEED_SPIN, IDC_SPEED}})
-      if (HWND control = GetDlgItem(page, spin))
-        SendMessageW(control, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(page, edit)), 0);
+    for (const TSpinBox& box : kSpinBoxes)
+      if (HWND control = GetDlgItem(page, box.Spin))
+        SendMessageW(control, UDM_SETBUDDY, reinterpret_cast<WPARAM>(GetDlgItem(page, box.Edit)), 0);
     return FALSE;
   }
   TDialog* d = DialogOf(page);
@@ -568,10 +655,10 @@ INT_PTR CALLBACK PageProc(HWND page, UINT message, WPARAM wParam, LPARAM lParam)
       const int code = HIWORD(wParam);
       if (id == IDC_BACKCOLOR && code == BN_CLICKED) {
         ChooseBackgroundColor(*d);
-      } else if (id == IDC_INTERVAL && code == EN_KILLFOCUS) {
-        SettleSpin(*d, IDC_INTERVAL, IDC_INTERVAL_SPIN, kIntervalMin, kIntervalMax);
-      } else if (id == IDC_SPEED && code == EN_KILLFOCUS) {
-        SettleSpin(*d, IDC_SPEED, IDC_SPEED_SPIN, kSpeedMin, kSpeedMax);
+      } else if (code == EN_KILLFOCUS && SpinBoxOf(id) != nullptr) {
+        SettleSpin(*d, *SpinBoxOf(id));
+      } else if (code == BN_CLICKED && (id == IDC_TAKEN_FROM || id == IDC_TAKEN_TO)) {
+        DateBoxClick(*d, id);
       } else if (code == BN_CLICKED && (id == IDC_MOUSE_MOVE || id == IDC_MOUSE_PRESS || id == IDC_KEYBOARD ||
                                         id == IDC_SHOW_CURSOR || id == IDC_ESC_KEY)) {
         ShowCursorCheckClick(*d);
@@ -663,7 +750,7 @@ INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lPa
 int RunSettingsDialog(HINSTANCE instance, HWND owner) {
   // COM for the picture decoder and the shell's link opening.
   const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
-  INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES};
+  INITCOMMONCONTROLSEX classes{sizeof(classes), ICC_TAB_CLASSES | ICC_UPDOWN_CLASS | ICC_STANDARD_CLASSES | ICC_DATE_CLASSES};
   InitCommonControlsEx(&classes);
   // The read-me page's rich-text control class.
   HMODULE richEdit = LoadLibraryW(L"riched20.dll");

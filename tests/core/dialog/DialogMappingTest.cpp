@@ -10,6 +10,8 @@
 namespace plume {
 namespace {
 
+using namespace std::chrono;
+
 // ---- record -> controls
 
 struct ShowCase {
@@ -75,6 +77,19 @@ INSTANTIATE_TEST_SUITE_P(
                  [](TDialogControls& c) { c.StepKeys = true; c.CaptionTemplate = "%name% (%date%)"; }},
         ShowCase{"blurred bars, pan and zoom", [](TSaverSetting& s) { s.BlurFill = true; s.PanZoom = true; },
                  [](TDialogControls& c) { c.BlurFill = true; c.PanZoom = true; }},
+        ShowCase{"photo library filters",
+                 [](TSaverSetting& s) {
+                   s.MinRating = 3; s.TakenFrom = "2019-06-01"; s.TakenTo = "2020-12-31"; s.OnThisDay = 7;
+                   s.ExcludeFolders = "*/Private*;/mnt/old"; s.NewFirst = true; },
+                 [](TDialogControls& c) {
+                   c.MinRating = 3; c.TakenFrom = {true, 2019y / June / 1}; c.TakenTo = {true, 2020y / December / 31};
+                   c.OnThisDay = 7; c.ExcludeFolders = "*/Private*;/mnt/old"; c.NewFirst = true; }},
+        ShowCase{"rating and days out of range shown in range", [](TSaverSetting& s) { s.MinRating = 9; s.OnThisDay = -4; },
+                 [](TDialogControls& c) { c.MinRating = 5; }},
+        ShowCase{"a garbled date shows a clear box", [](TSaverSetting& s) { s.TakenFrom = "yesterday"; s.TakenTo = "2023-02-29"; },
+                 [](TDialogControls&) {}},
+        ShowCase{"a date before the date controls reach", [](TSaverSetting& s) { s.TakenTo = "1500-03-01"; },
+                 [](TDialogControls& c) { c.TakenTo = {true, kEarliestDateShown}; }},
         ShowCase{"colour with a high byte kept whole", [](TSaverSetting& s) { s.BackgroundColor = -16777201; },
                  [](TDialogControls& c) { c.BackgroundColor = -16777201; }},
         ShowCase{"exit conditions", [](TSaverSetting& s) {
@@ -85,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- controls -> record
 
-// The mapped fields, plus two the dialog must never touch (Position, ScrName).
+// The mapped fields, plus four the dialog must never touch (Position, ScrName, RefreshMinutes,
+// ReadSeconds).
 struct Stored {
   bool MouseMove, MousePress, KeyboardPress, ShowCursor, OnlyEscKeyExit;
   int32_t BackgroundColor, ImageInterval;
@@ -100,13 +116,21 @@ struct Stored {
   std::string CaptionTemplate;
   bool StepKeys;
   bool BlurFill, PanZoom;
+  int32_t MinRating;
+  std::string TakenFrom, TakenTo;
+  int32_t OnThisDay;
+  std::string ExcludeFolders;
+  bool NewFirst;
+  int32_t RefreshMinutes, ReadSeconds;  // on no control
   bool operator==(const Stored&) const = default;
 };
 
 Stored Project(const TSaverSetting& s) {
   return {s.MouseMove, s.MousePress, s.KeyboardPress, s.ShowCursor, s.OnlyEscKeyExit, s.BackgroundColor,
           s.ImageInterval, s.ImageSize, s.RandomImage, s.EffectSpeed2, s.PlayMusic, s.ForceHide, s.Position, s.ScrName,
-          s.ApplyOrientation, s.AllPictureFolders, s.Monitors, s.CaptionTemplate, s.StepKeys, s.BlurFill, s.PanZoom};
+          s.ApplyOrientation, s.AllPictureFolders, s.Monitors, s.CaptionTemplate, s.StepKeys, s.BlurFill, s.PanZoom,
+          s.MinRating, s.TakenFrom, s.TakenTo, s.OnThisDay, s.ExcludeFolders, s.NewFirst, s.RefreshMinutes,
+          s.ReadSeconds};
 }
 
 void PrintTo(const Stored& s, std::ostream* os) {
@@ -115,7 +139,10 @@ void PrintTo(const Stored& s, std::ostream* os) {
       << int{s.ImageSize} << " random " << s.RandomImage << " speed " << s.EffectSpeed2 << " music " << s.PlayMusic
       << " forcehide " << s.ForceHide << " position " << int{s.Position} << " name " << s.ScrName << " upright "
       << s.ApplyOrientation << " allfolders " << s.AllPictureFolders << " monitors " << s.Monitors << " template "
-      << s.CaptionTemplate << " stepkeys " << s.StepKeys << " blurfill " << s.BlurFill << " panzoom " << s.PanZoom << "}";
+      << s.CaptionTemplate << " stepkeys " << s.StepKeys << " blurfill " << s.BlurFill << " panzoom " << s.PanZoom
+      << " rating " << s.MinRating << " from " << s.TakenFrom << " to " << s.TakenTo << " onthisday " << s.OnThisDay
+      << " exclude " << s.ExcludeFolders << " newfirst " << s.NewFirst << " refresh " << s.RefreshMinutes << " read "
+      << s.ReadSeconds << "}";
 }
 
 struct StoreCase {
@@ -175,6 +202,23 @@ INSTANTIATE_TEST_SUITE_P(
                     e.RandomImage = false; e.EffectSpeed2 = 1; e.PlayMusic = false; e.ForceHide = true;
                     e.ApplyOrientation = false; e.AllPictureFolders = true; e.Monitors = 2;
                     e.CaptionTemplate = "%folder%: %name%"; e.StepKeys = true; e.BlurFill = true; e.PanZoom = true; }},
+        StoreCase{"photo library filters kept as read",
+                  [](TSaverSetting& s) {
+                    s.MinRating = 4; s.TakenFrom = "2019-06-01"; s.TakenTo = "2024-02-29"; s.OnThisDay = 366;
+                    s.ExcludeFolders = "*tmp*"; s.NewFirst = true; s.RefreshMinutes = 5; s.ReadSeconds = 60; },
+                  [](TDialogControls&) {}, [](Stored&) {}},
+        StoreCase{"photo library filters edited",
+                  [](TSaverSetting& s) { s.TakenTo = "2020-01-01"; },
+                  [](TDialogControls& c) {
+                    c.MinRating = 2; c.TakenFrom = {true, 2021y / March / 14}; c.TakenTo.On = false; c.OnThisDay = 3;
+                    c.ExcludeFolders = "/mnt/old;*/Private*"; c.NewFirst = true; },
+                  [](Stored& e) {
+                    e.MinRating = 2; e.TakenFrom = "2021-03-14"; e.TakenTo = ""; e.OnThisDay = 3;
+                    e.ExcludeFolders = "/mnt/old;*/Private*"; e.NewFirst = true; }},
+        StoreCase{"no rating chosen stores any rating", [](TSaverSetting& s) { s.MinRating = 3; },
+                  [](TDialogControls& c) { c.MinRating = -1; }, [](Stored& e) { e.MinRating = 0; }},
+        StoreCase{"a date ticked without one chosen stores the date shown", [](TSaverSetting&) {},
+                  [](TDialogControls& c) { c.TakenFrom.On = true; }, [](Stored& e) { e.TakenFrom = "2000-01-01"; }},
         StoreCase{"a monitors value out of range stored as the default it meant", [](TSaverSetting& s) { s.Monitors = 9; },
                   [](TDialogControls&) {}, [](Stored& e) { e.Monitors = 0; }},
         StoreCase{"greyed exit boxes keep their ticks", [](TSaverSetting& s) { s.MouseMove = true; s.ShowCursor = true; },

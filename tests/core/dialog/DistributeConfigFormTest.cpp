@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -140,6 +141,13 @@ TEST_F(DialogTest, EditsReachTheFile) {
   Child<QLineEdit>(*form, "CaptionTemplateEdit")->setText(QStringLiteral("%folder% - %name%"));
   Child<QCheckBox>(*form, "BlurFillCheck")->click();
   Child<QCheckBox>(*form, "PanZoomCheck")->click();
+  Child<QComboBox>(*form, "RatingBox")->setCurrentIndex(4);
+  Child<QCheckBox>(*form, "TakenFromCheck")->click();
+  Child<QDateEdit>(*form, "TakenFromEdit")->setDate(QDate(2021, 3, 14));
+  Child<QDateEdit>(*form, "TakenToEdit")->setDate(QDate(2022, 1, 1));  // its box stays clear
+  Child<QSpinBox>(*form, "OnThisDayEdit")->findChild<QLineEdit*>()->setText(QStringLiteral("10"));
+  Child<QLineEdit>(*form, "ExcludeFoldersEdit")->setText(QStringLiteral("*/Private*;/mnt/old"));
+  Child<QCheckBox>(*form, "NewFirstCheck")->click();
   // Typed text counts even when OK is reached without leaving the box.
   Child<QSpinBox>(*form, "SpeedEdit")->findChild<QLineEdit*>()->setText(QStringLiteral("2"));
   Click(Child<QPushButton>(*form, "_BtnOK"));
@@ -148,7 +156,9 @@ TEST_F(DialogTest, EditsReachTheFile) {
       {"BackgroundColor", "255"}, {"ImageSize", "2"}, {"RandomImage", "0"}, {"PlayMusic", "0"},
       {"KeyboardPress", "0"},     {"EffectSpeed2", "2"},  {"ApplyOrientation", "0"}, {"AllPictureFolders", "1"},
       {"Monitors", "2"},          {"StepKeys", "1"},      {"CaptionTemplate", "%folder% - %name%"},
-      {"BlurFill", "1"},          {"PanZoom", "1"}};
+      {"BlurFill", "1"},          {"PanZoom", "1"},       {"MinRating", "4"},
+      {"TakenFrom", "2021-03-14"}, {"TakenTo", ""},       {"OnThisDay", "10"},
+      {"ExcludeFolders", "*/Private*;/mnt/old"},          {"NewFirst", "1"}};
   for (const auto& [key, value] : expected) EXPECT_EQ(FileValue("Set", key), value) << key;
   EXPECT_EQ(FileValue("Caption", "ForceHide"), "1");
 }
@@ -190,6 +200,14 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
   EXPECT_EQ(Child<QComboBox>(*form, "MonitorsBox")->currentIndex(), 0);
   EXPECT_FALSE(Child<QCheckBox>(*form, "BlurFillCheck")->isChecked());
   EXPECT_FALSE(Child<QCheckBox>(*form, "PanZoomCheck")->isChecked());
+  EXPECT_EQ(Child<QComboBox>(*form, "RatingBox")->currentIndex(), 0);
+  EXPECT_EQ(Child<QComboBox>(*form, "RatingBox")->count(), 6);
+  for (const char* check : {"TakenFromCheck", "TakenToCheck", "NewFirstCheck"})
+    EXPECT_FALSE(Child<QCheckBox>(*form, check)->isChecked()) << check;
+  for (const char* edit : {"TakenFromEdit", "TakenToEdit"})
+    EXPECT_FALSE(Child<QDateEdit>(*form, edit)->isEnabled()) << "a date counts only with its box ticked";
+  EXPECT_EQ(Child<QSpinBox>(*form, "OnThisDayEdit")->value(), 0);
+  EXPECT_TRUE(Child<QLineEdit>(*form, "ExcludeFoldersEdit")->text().isEmpty());
   // Every control of a page shows its whole text inside the page, without overlapping the next.
   const auto expectWhole = [](const std::vector<QWidget*>& controls, int right) {
     int previousBottom = 0;
@@ -205,10 +223,32 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
   };
   expectWhole({Child<QCheckBox>(*form, "PlayMusicCheck"), Child<QCheckBox>(*form, "CaptionCheck")}, 248);
   Child<QTabWidget>(*form, "Pages")->setCurrentIndex(static_cast<int>(TDialogPage::Photos));
+  const int photosWidth = Child<QWidget>(*form, "MonitorsBox")->parentWidget()->width();
   expectWhole({Child<QCheckBox>(*form, "UprightCheck"), Child<QCheckBox>(*form, "AllFoldersCheck"),
                Child<QComboBox>(*form, "MonitorsBox"), Child<QCheckBox>(*form, "BlurFillCheck"),
-               Child<QCheckBox>(*form, "PanZoomCheck")},
-              Child<QWidget>(*form, "MonitorsBox")->parentWidget()->width());
+               Child<QCheckBox>(*form, "PanZoomCheck"), Child<QCheckBox>(*form, "NewFirstCheck")},
+              photosWidth);
+  // The filters stand in a column of their own, right of the first, each control after its caption.
+  int firstColumnRight = 0;
+  for (const char* name : {"AllFoldersCheck", "MonitorsBox", "BlurFillCheck", "PanZoomCheck", "NewFirstCheck"})
+    firstColumnRight = std::max(firstColumnRight, Child<QWidget>(*form, name)->geometry().right());
+  expectWhole({Child<QComboBox>(*form, "RatingBox"), Child<QDateEdit>(*form, "TakenFromEdit"),
+               Child<QDateEdit>(*form, "TakenToEdit"), Child<QSpinBox>(*form, "OnThisDayEdit")},
+              photosWidth);
+  for (auto [caption, control] : {std::pair{"RatingLabel", "RatingBox"}, std::pair{"TakenFromCheck", "TakenFromEdit"},
+                                  std::pair{"TakenToCheck", "TakenToEdit"}, std::pair{"OnThisDayLabel", "OnThisDayEdit"},
+                                  std::pair{"ExcludeFoldersLabel", "ExcludeFoldersEdit"}}) {
+    auto* c = Child<QWidget>(*form, caption);
+    auto* w = Child<QWidget>(*form, control);
+    EXPECT_GT(c->x(), firstColumnRight) << caption;
+    EXPECT_GE(c->width(), c->sizeHint().width()) << caption;
+    EXPECT_GT(w->x(), c->geometry().right()) << control;
+  }
+  auto* exclude = Child<QLineEdit>(*form, "ExcludeFoldersEdit");
+  EXPECT_GT(exclude->y(), Child<QWidget>(*form, "OnThisDayEdit")->geometry().bottom());
+  EXPECT_LE(exclude->geometry().bottom(), exclude->parentWidget()->height());
+  EXPECT_LE(exclude->geometry().right(), photosWidth);
+  EXPECT_GE(exclude->width(), 60);
   // The caption template's edit sits on the caption box's row, after its whole text, left of
   // the size group, with room for a line of text.
   Child<QTabWidget>(*form, "Pages")->setCurrentIndex(static_cast<int>(TDialogPage::Options));
@@ -225,6 +265,26 @@ TEST_F(DialogTest, ControlsShowTheRecord) {
   EXPECT_GE(step->width(), step->sizeHint().width());
   EXPECT_LT(step->geometry().bottom(), Child<QTabWidget>(*form, "Pages")->currentWidget()->height());
   EXPECT_GT(step->geometry().top(), Child<QCheckBox>(*form, "EscKeyCheck")->geometry().bottom());
+}
+
+TEST_F(DialogTest, PhotoFiltersShowTheRecord) {
+  SaverSetting.MinRating = 3;
+  SaverSetting.TakenTo = "2020-12-31";
+  SaverSetting.OnThisDay = 7;
+  SaverSetting.ExcludeFolders = "*/Private*";
+  SaverSetting.NewFirst = true;
+  auto form = Show();
+  EXPECT_EQ(Child<QComboBox>(*form, "RatingBox")->currentIndex(), 3);
+  EXPECT_FALSE(Child<QCheckBox>(*form, "TakenFromCheck")->isChecked());
+  EXPECT_TRUE(Child<QCheckBox>(*form, "TakenToCheck")->isChecked());
+  EXPECT_TRUE(Child<QDateEdit>(*form, "TakenToEdit")->isEnabled());
+  EXPECT_EQ(Child<QDateEdit>(*form, "TakenToEdit")->date(), QDate(2020, 12, 31));
+  EXPECT_EQ(Child<QSpinBox>(*form, "OnThisDayEdit")->value(), 7);
+  EXPECT_EQ(Child<QLineEdit>(*form, "ExcludeFoldersEdit")->text(), QStringLiteral("*/Private*"));
+  EXPECT_TRUE(Child<QCheckBox>(*form, "NewFirstCheck")->isChecked());
+  // Unticking a bound greys its date.
+  Child<QCheckBox>(*form, "TakenToCheck")->click();
+  EXPECT_FALSE(Child<QDateEdit>(*form, "TakenToEdit")->isEnabled());
 }
 
 TEST_F(DialogTest, ColourValuesAreBlueGreenRed) {

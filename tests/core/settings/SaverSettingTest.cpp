@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <cstdint>
 #include <cstring>
+#include <optional>
 #include <sstream>
 
+#include "core/settings/DateText.h"
 #include "core/settings/SettingFields.h"
 #include "tests/core/log/LogCapture.h"
 #include "tests/core/settings/SettingsGlobals.h"
@@ -156,6 +160,79 @@ TEST_F(SaverSettingTest, ValuesReadWithTheirRules) {
   }
 }
 
+TEST_F(SaverSettingTest, PhotoLibraryKeysReadWithinTheirRanges) {
+  struct Case {
+    const char* line;      // a line of "Set"; empty: no key
+    const char* field;
+    const char* expected;
+    const char* logged;    // the log's message, empty for none
+  };
+  const Case cases[] = {
+      {"", "MinRating", "0", ""},
+      {"", "TakenFrom", "", ""},
+      {"", "TakenTo", "", ""},
+      {"", "OnThisDay", "0", ""},
+      {"", "ExcludeFolders", "", ""},
+      {"", "NewFirst", "0", ""},
+      {"", "RefreshMinutes", "30", ""},
+      {"", "ReadSeconds", "5", ""},
+      {"MinRating=3", "MinRating", "3", ""},
+      {"MinRating=9", "MinRating", "5", ""},
+      {"MinRating=-2", "MinRating", "0", ""},
+      {"MinRating=many", "MinRating", "0", ""},
+      {"TakenFrom=2019-06-01", "TakenFrom", "2019-06-01", ""},
+      {"TakenTo=2024-02-29", "TakenTo", "2024-02-29", ""},
+      {"TakenTo=", "TakenTo", "", ""},
+      {"TakenFrom=2023-02-29", "TakenFrom", "", "settings key TakenFrom is no date (YYYY-MM-DD), read as empty: 2023-02-29"},
+      {"TakenTo=1.6.2019", "TakenTo", "", "settings key TakenTo is no date (YYYY-MM-DD), read as empty: 1.6.2019"},
+      {"TakenFrom=2019-6-1", "TakenFrom", "", "settings key TakenFrom is no date (YYYY-MM-DD), read as empty: 2019-6-1"},
+      {"OnThisDay=7", "OnThisDay", "7", ""},
+      {"OnThisDay=400", "OnThisDay", "366", ""},
+      {"OnThisDay=-1", "OnThisDay", "0", ""},
+      {"ExcludeFolders=*/Private*;C:\\Scans", "ExcludeFolders", "*/Private*;C:\\Scans", ""},
+      {"NewFirst=1", "NewFirst", "1", ""},
+      {"RefreshMinutes=0", "RefreshMinutes", "1", ""},
+      {"RefreshMinutes=90", "RefreshMinutes", "60", ""},
+      {"RefreshMinutes=15", "RefreshMinutes", "15", ""},
+      {"ReadSeconds=0", "ReadSeconds", "1", ""},
+      {"ReadSeconds=61", "ReadSeconds", "60", ""},
+      {"ReadSeconds=12", "ReadSeconds", "12", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.line);
+    test::ResetSettingsGlobals();
+    const test::LogCapture log;
+    Load(std::string("[Set]\n") + c.line + "\n");
+    EXPECT_EQ(Value(c.field), c.expected);
+    EXPECT_EQ(log.Messages(), *c.logged ? std::vector<std::string>{c.logged} : std::vector<std::string>{});
+  }
+}
+
+TEST(DateText, ReadsAndWritesCalendarDates) {
+  using namespace std::chrono;
+  const std::pair<const char*, std::optional<year_month_day>> cases[] = {
+      {"2019-06-01", 2019y / June / 1},
+      {"2024-02-29", 2024y / February / 29},
+      {"0001-01-01", year{1} / January / 1},
+      {"9999-12-31", year{9999} / December / 31},
+      {"2023-02-29", std::nullopt},
+      {"2019-13-01", std::nullopt},
+      {"2019-00-10", std::nullopt},
+      {"0000-01-01", std::nullopt},
+      {"2019-6-1", std::nullopt},
+      {" 2019-06-01", std::nullopt},
+      {"2019/06/01", std::nullopt},
+      {"+019-06-01", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [text, date] : cases) {
+    SCOPED_TRACE(text);
+    EXPECT_EQ(ParseDateText(text), date);
+    EXPECT_EQ(DateText(date.value_or(year_month_day{})), date ? text : "");
+  }
+  EXPECT_EQ(DateText(year{10000} / January / 1), "");
+}
+
 TEST_F(SaverSettingTest, TransitionKeysDisableTheirStyles) {
   struct Case {
     const char* keys;
@@ -228,7 +305,8 @@ TEST_F(SaverSettingTest, FreshFileGetsEveryWrittenKeyInOrder) {
               "Build_AddPassword", "NoUserSetting", "Back_Mode_UseColor", "Back_Image_UseTiled",
               "Back_Image_Filename", "Back_Image_Path", "MediaPlayerMp3", "TransparentMode", "TransparentModeColor",
               "ShowSplash", "SplashImage", "ApplyOrientation", "AllPictureFolders", "Monitors", "StepKeys",
-              "CaptionTemplate", "BlurFill", "PanZoom"});
+              "CaptionTemplate", "BlurFill", "PanZoom", "MinRating", "TakenFrom", "TakenTo", "OnThisDay",
+              "ExcludeFolders", "NewFirst", "RefreshMinutes", "ReadSeconds"});
   const auto caption = Prefixed("Caption", {"ForceHide", "Position", "X", "Y", "FontName", "FontSize", "FontColor",
                                             "FontBold", "FontItalic", "FontUnderline", "FontStrikeout"});
   expected.insert(expected.end(), caption.begin(), caption.end());
@@ -266,9 +344,12 @@ TEST_F(SaverSettingTest, EveryWrittenFieldRoundTripsAndUnwrittenOnesDoNot) {
     std::visit(
         [&](auto member) {
           using T = std::remove_cvref_t<decltype(r.*member)>;
+          // A key read within a range or as a date changes to a value it keeps.
           if constexpr (std::is_same_v<T, bool>) r.*member = !(r.*member);
-          else if constexpr (std::is_same_v<T, int32_t>) r.*member = -1000 - static_cast<int32_t>(f.name.size());
-          else if constexpr (std::is_same_v<T, std::string>) r.*member = "/changed/" + std::string(f.name);
+          else if constexpr (std::is_same_v<T, int32_t>)
+            r.*member = f.lowest != INT32_MIN ? f.highest : -1000 - static_cast<int32_t>(f.name.size());
+          else if constexpr (std::is_same_v<T, std::string>)
+            r.*member = f.rule == FieldRule::Date ? "2024-02-29" : "/changed/" + std::string(f.name);
         },
         f.member);
   }

@@ -88,9 +88,9 @@ TEST(SettingsTool, PrintsTheEffectiveSettingsOfASampleSaver) {
   EXPECT_TRUE(has("Back_Image_Filename=" + d + "install/bg/sea.jpg"));
   EXPECT_TRUE(has("Back_Image_Path=" + d + "install/background/"));
   EXPECT_TRUE(has("TransparentModeColor=0"));
-  EXPECT_EQ(lines.back(), "PanZoom=0");
-  // 5 paths, 88 scalar fields, the style line, 5 list counts and 3 entries.
-  EXPECT_EQ(lines.size(), 5u + 88u + 1u + 5u + 3u);
+  EXPECT_EQ(lines.back(), "ReadSeconds=5");
+  // 5 paths, 96 scalar fields, the style line, 5 list counts and 3 entries.
+  EXPECT_EQ(lines.size(), 5u + 96u + 1u + 5u + 3u);
   EXPECT_TRUE(has("EnabledStyles=2,3,4,5,6,7,8,9,10,11,12,13,14,15,16,17,18,19,20,21,22,23,24,25,26,27,28,29,30,31,"
                   "32,33,34,35,36,37,38,39,40,41,42,43,44,45,46,47,48,49,50,51,52,53,54,55,56,57,58,59,60,61,62,63,"
                   "64,65,66,67,68,69,70,71,72,73,74,75,76,77,78,79,80,81,82,83,84,85,86,87,88,89,90,91,92,93,94,95,"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdlib>
@@ -14,6 +15,7 @@
 #include <iterator>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "core/settings/ProfileFile.h"
@@ -164,7 +166,8 @@ class WinSettingsDialog : public ::testing::Test {
     settings_ = dir_ / "saver" / (std::wstring(kSaverName) + L".002");
     std::ofstream(settings_, std::ios::binary)
         << "[Set]\r\nScrName=Holiday Show\r\nAuthor=Ann Example\r\nWebsite=http://www.example.org/beach\r\n"
-           "ImageInterval=0\r\nImageSize=5\r\nShowCursor=1\r\nMouseMove=1\r\nEffectSpeed2=2\r\n";
+           "ImageInterval=0\r\nImageSize=5\r\nShowCursor=1\r\nMouseMove=1\r\nEffectSpeed2=2\r\n"
+           "MinRating=2\r\nTakenFrom=2019-06-01\r\n";
     std::ofstream(dir_ / "install" / "readme.txt", std::ios::binary)
         << "{\\rtf1\\ansi{\\b Holiday pictures}\\par Changing every few seconds.\\par}";
     // The builder's install folder for this saver, as the registry names it.
@@ -277,7 +280,10 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   // the other inside their page; the photo boxes are set from the file (orientation on by
   // default, folders as before, each monitor its own picture).
   for (const auto& column : {std::vector<int>{IDC_PLAY_MUSIC, IDC_CAPTION_CHECK},
-                             std::vector<int>{IDC_UPRIGHT, IDC_ALL_FOLDERS, IDC_MONITORS, IDC_BLUR_FILL, IDC_PAN_ZOOM}}) {
+                             std::vector<int>{IDC_UPRIGHT, IDC_ALL_FOLDERS, IDC_MONITORS, IDC_BLUR_FILL, IDC_PAN_ZOOM,
+                                              IDC_NEW_FIRST},
+                             std::vector<int>{IDC_MIN_RATING, IDC_TAKEN_FROM_DATE, IDC_TAKEN_TO_DATE, IDC_ON_THIS_DAY,
+                                              IDC_EXCLUDE_FOLDERS}}) {
     LONG previousBottom = 0;
     for (int id : column) {
       HWND box = Control(dialog, id);
@@ -291,6 +297,39 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
       previousBottom = r.bottom;
     }
   }
+  // The photo library's filters stand right of the first column, each control right of its caption.
+  {
+    LONG firstColumnRight = 0;
+    for (int id : {IDC_UPRIGHT, IDC_ALL_FOLDERS, IDC_MONITORS, IDC_BLUR_FILL, IDC_PAN_ZOOM, IDC_NEW_FIRST}) {
+      RECT r;
+      GetWindowRect(Control(dialog, id), &r);
+      firstColumnRight = std::max(firstColumnRight, r.right);
+    }
+    for (auto [caption, control] : {std::pair{IDC_MIN_RATING_LABEL, IDC_MIN_RATING},
+                                    std::pair{IDC_TAKEN_FROM, IDC_TAKEN_FROM_DATE},
+                                    std::pair{IDC_TAKEN_TO, IDC_TAKEN_TO_DATE},
+                                    std::pair{IDC_ON_THIS_DAY_LABEL, IDC_ON_THIS_DAY},
+                                    std::pair{IDC_EXCLUDE_FOLDERS_LABEL, IDC_EXCLUDE_FOLDERS}}) {
+      RECT c, w;
+      GetWindowRect(Control(dialog, caption), &c);
+      GetWindowRect(Control(dialog, control), &w);
+      EXPECT_GT(c.left, firstColumnRight) << caption;
+      EXPECT_GE(w.left, c.right) << control;
+    }
+  }
+  // The filters as the file gives them: rating 2, a lower date bound, no upper one.
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_MIN_RATING), CB_GETCOUNT, 0, 0), 6);
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_MIN_RATING), CB_GETCURSEL, 0, 0), 2);
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_TAKEN_FROM), BM_GETCHECK, 0, 0), BST_CHECKED);
+  EXPECT_TRUE(IsWindowEnabled(Control(dialog, IDC_TAKEN_FROM_DATE)));
+  EXPECT_EQ(SendMessageW(Control(dialog, IDC_TAKEN_TO), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  EXPECT_FALSE(IsWindowEnabled(Control(dialog, IDC_TAKEN_TO_DATE)));
+  SendMessageW(Control(dialog, IDC_MIN_RATING), CB_SETCURSEL, 5, 0);
+  SendMessageW(Control(dialog, IDC_TAKEN_TO), BM_CLICK, 0, 0);
+  EXPECT_TRUE(IsWindowEnabled(Control(dialog, IDC_TAKEN_TO_DATE)));
+  SendMessageW(Control(dialog, IDC_ON_THIS_DAY), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"400"));
+  SendMessageW(Control(dialog, IDC_EXCLUDE_FOLDERS), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L"*\\Private*;D:\\Old"));
+  SendMessageW(Control(dialog, IDC_NEW_FIRST), BM_CLICK, 0, 0);
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_MONITORS), CB_GETCURSEL, 0, 0), 0);
   EXPECT_EQ(SendMessageW(Control(dialog, IDC_MONITORS), CB_GETCOUNT, 0, 0), 3);
   SendMessageW(Control(dialog, IDC_MONITORS), CB_SETCURSEL, 2, 0);
@@ -366,6 +405,12 @@ TEST_F(WinSettingsDialog, OpensCentredShowsTheSaverAndOkWritesTheControls) {
   EXPECT_EQ(file.ReadString("Set", "CaptionTemplate", "?"), "%folder%: %name%");
   EXPECT_EQ(file.ReadString("Set", "BlurFill", "?"), "1");
   EXPECT_EQ(file.ReadString("Set", "PanZoom", "?"), "1");
+  EXPECT_EQ(file.ReadString("Set", "MinRating", "?"), "5");
+  EXPECT_EQ(file.ReadString("Set", "TakenFrom", "?"), "2019-06-01");  // read from its picker as shown
+  EXPECT_EQ(file.ReadString("Set", "TakenTo", "?"), "2000-01-01");    // ticked on the date an unset bound shows
+  EXPECT_EQ(file.ReadString("Set", "OnThisDay", "?"), "366");
+  EXPECT_EQ(file.ReadString("Set", "ExcludeFolders", "?"), "*\\Private*;D:\\Old");
+  EXPECT_EQ(file.ReadString("Set", "NewFirst", "?"), "1");
   EXPECT_EQ(file.ReadString("Set", "Website", "?"), "http://www.example.org/beach");
 }
 
