@@ -31,6 +31,12 @@ FileReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, OverLim
 FileReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, OverLimit overLimit,
                                std::vector<uint8_t>& out, bool* truncated = nullptr);
 
+// Reads up to `bytes` bytes of a regular file from `offset` on into `out` (replacing its
+// content): fewer where the file ends sooner, none from past its end. One open and, while
+// the file does not change, one read: the cheap way to the first bytes of many files (a
+// picture's header), or to a block one of them points at.
+FileReadStatus ReadFilePart(const std::string& path, uint64_t offset, size_t bytes, std::vector<uint8_t>& out);
+
 // Writes `data` as the whole new content of `path`. Where the folder lets us add a file, it
 // goes to a fresh temporary file there (created with the replaced file's permissions; new
 // files get the usual ones), is flushed to the disk and renamed over the old one, so a crash

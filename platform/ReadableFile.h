@@ -22,6 +22,9 @@ class ReadableFile {
   uint64_t Size() const { return size_; }
   // Up to `n` bytes into `buffer`: the count, 0 at the end, -1 on an error.
   int64_t Read(void* buffer, size_t n);
+  // Up to `n` bytes from `offset` on, wherever the last read ended: the count, 0 past the
+  // end, -1 on an error.
+  int64_t ReadAt(uint64_t offset, void* buffer, size_t n);
 
  private:
   intptr_t handle_ = -1;

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/ReadableFile.h"
 
@@ -31,6 +32,15 @@ FileReadStatus ReadableFile::Open(const std::string& path) {
 int64_t ReadableFile::Read(void* buffer, size_t n) {
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle_), buffer, n);
+    if (got < 0 && errno == EINTR) continue;
+    return got;
+  }
+}
+
+int64_t ReadableFile::ReadAt(uint64_t offset, void* buffer, size_t n) {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return 0;
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(handle_), buffer, n, static_cast<off_t>(offset));
     if (got < 0 && errno == EINTR) continue;
     return got;
   }

@@ -39,6 +39,16 @@ int64_t ReadableFile::Read(void* buffer, size_t n) {
   return got;
 }
 
+int64_t ReadableFile::ReadAt(uint64_t offset, void* buffer, size_t n) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  const DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+  if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, want, &got, &at)) return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+  return got;
+}
+
 }  // namespace detail
 
 namespace {
