@@ -121,6 +121,22 @@ const ServiceCase kCases[] = {
        EXPECT_EQ(ReadRegularFile(dir / "none", 100, OverLimit::kRefuse, bytes), FileReadStatus::kCannotOpen);
        EXPECT_NE(ReadRegularFile(dir.Path(), 100, OverLimit::kRefuse, bytes), FileReadStatus::kRead);
      }},
+    {"PartReadsGiveTheBytesFromAnOffsetCutAtTheEnd",
+     [](const Folder& dir) {
+       const std::string path = dir / "ten.bin";
+       ASSERT_TRUE(ReplaceFileContents(path, "0123456789"));
+       std::vector<uint8_t> part{1, 2, 3};
+       auto text = [&] { return std::string(part.begin(), part.end()); };
+       EXPECT_EQ(ReadFilePart(path, 0, 4, part), FileReadStatus::kRead);
+       EXPECT_EQ(text(), "0123");
+       EXPECT_EQ(ReadFilePart(path, 6, 100, part), FileReadStatus::kRead);
+       EXPECT_EQ(text(), "6789");
+       EXPECT_EQ(ReadFilePart(path, 20, 4, part), FileReadStatus::kRead);
+       EXPECT_EQ(text(), "");
+       EXPECT_EQ(ReadFilePart(dir / "none", 0, 4, part), FileReadStatus::kCannotOpen);
+       EXPECT_NE(ReadFilePart(dir.Path(), 0, 4, part), FileReadStatus::kRead);
+       EXPECT_TRUE(part.empty());
+     }},
     {"SecondInstanceLockIsRefusedWhileTheFirstIsHeld",
      [](const Folder& dir) {
        const std::string name = dir / kInstanceLockName;
