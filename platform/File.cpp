@@ -67,24 +67,14 @@ FileReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, OverLim
   return ReadInto(path, maxBytes, overLimit, out, truncated);
 }
 
-FileReadStatus ReadFilePart(const std::string& path, uint64_t offset, size_t bytes, std::vector<uint8_t>& out) {
-  out.clear();
+FileReadStatus ReadFilePart(const std::string& path, uint64_t offset, std::span<uint8_t> into, size_t& got) {
+  got = 0;
   detail::ReadableFile file;
-  if (const FileReadStatus opened = file.Open(path); opened != FileReadStatus::kRead) return opened;
-  // What the file held when opened; a file growing meanwhile is read no further.
-  const uint64_t left = file.Size() > offset ? file.Size() - offset : 0;
-  out.resize(static_cast<size_t>(std::min<uint64_t>(bytes, left)));
-  size_t done = 0;
-  while (done < out.size()) {
-    const int64_t n = file.ReadAt(offset + done, out.data() + done, out.size() - done);
-    if (n < 0) {
-      out.clear();
-      return FileReadStatus::kReadError;
-    }
-    if (n == 0) break;  // it shrank
-    done += static_cast<size_t>(n);
-  }
-  out.resize(done);
+  if (const FileReadStatus opened = file.OpenForParts(path); opened != FileReadStatus::kRead) return opened;
+  FileReadStatus failure = FileReadStatus::kReadError;
+  const int64_t n = file.ReadAt(offset, into.data(), into.size(), failure);
+  if (n < 0) return failure;
+  got = static_cast<size_t>(n);
   return FileReadStatus::kRead;
 }
 

@@ -1,6 +1,7 @@
 #include "core/library/PictureFacts.h"
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstring>
 #include <vector>
@@ -211,13 +212,16 @@ std::optional<TFurtherPart> ReadFurtherFacts(const TFurtherPart& part, ByteSpan 
 }
 
 std::optional<TPictureFacts> ReadPictureFactsFile(const std::string& path) {
-  std::vector<uint8_t> bytes;
-  if (ReadFilePart(path, 0, kPictureHeadBytes, bytes) != FileReadStatus::kRead) return std::nullopt;
+  std::array<uint8_t, kPictureHeadBytes> head;  // not cleared: only what is read is looked at
+  size_t got = 0;
+  if (ReadFilePart(path, 0, head, got) != FileReadStatus::kRead) return std::nullopt;
   std::optional<TFurtherPart> further;
-  TPictureFacts facts = ReadPictureFacts(bytes, &further);
+  TPictureFacts facts = ReadPictureFacts(ByteSpan(head).first(got), &further);
+  std::vector<uint8_t> part;
   for (int i = 0; i < kMostFurtherReads && further; ++i) {
-    if (ReadFilePart(path, further->Offset, further->Size, bytes) != FileReadStatus::kRead) break;
-    further = ReadFurtherFacts(*further, bytes, facts);
+    part.resize(further->Size);
+    if (ReadFilePart(path, further->Offset, part, got) != FileReadStatus::kRead) break;
+    further = ReadFurtherFacts(*further, ByteSpan(part).first(got), facts);
   }
   return facts;
 }

@@ -125,17 +125,19 @@ const ServiceCase kCases[] = {
      [](const Folder& dir) {
        const std::string path = dir / "ten.bin";
        ASSERT_TRUE(ReplaceFileContents(path, "0123456789"));
-       std::vector<uint8_t> part{1, 2, 3};
-       auto text = [&] { return std::string(part.begin(), part.end()); };
-       EXPECT_EQ(ReadFilePart(path, 0, 4, part), FileReadStatus::kRead);
+       std::vector<uint8_t> buffer(4);
+       size_t got = 99;
+       auto text = [&] { return std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got)); };
+       EXPECT_EQ(ReadFilePart(path, 0, buffer, got), FileReadStatus::kRead);
        EXPECT_EQ(text(), "0123");
-       EXPECT_EQ(ReadFilePart(path, 6, 100, part), FileReadStatus::kRead);
+       buffer.resize(100);
+       EXPECT_EQ(ReadFilePart(path, 6, buffer, got), FileReadStatus::kRead);
        EXPECT_EQ(text(), "6789");
-       EXPECT_EQ(ReadFilePart(path, 20, 4, part), FileReadStatus::kRead);
-       EXPECT_EQ(text(), "");
-       EXPECT_EQ(ReadFilePart(dir / "none", 0, 4, part), FileReadStatus::kCannotOpen);
-       EXPECT_NE(ReadFilePart(dir.Path(), 0, 4, part), FileReadStatus::kRead);
-       EXPECT_TRUE(part.empty());
+       EXPECT_EQ(ReadFilePart(path, 20, buffer, got), FileReadStatus::kRead);
+       EXPECT_EQ(got, 0u);
+       EXPECT_EQ(ReadFilePart(dir / "none", 0, buffer, got), FileReadStatus::kCannotOpen);
+       EXPECT_EQ(ReadFilePart(dir.Path(), 0, buffer, got), FileReadStatus::kNotRegular);
+       EXPECT_EQ(got, 0u);
      }},
     {"SecondInstanceLockIsRefusedWhileTheFirstIsHeld",
      [](const Folder& dir) {
