@@ -96,8 +96,10 @@ void ExpectSane(const TPictureFacts& f) {
 }
 
 std::optional<TPictureFacts> FromFile(const Bytes& bytes) {
-  const auto path = std::filesystem::temp_directory_path() / ("picture-facts-test-" + std::to_string(std::hash<std::string>{}(
-                                                                  std::string(bytes.begin(), bytes.end()))));
+  // Named by the test too: the tests of this program run side by side.
+  const std::string name = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("picture-facts-" + name + "-" + std::to_string(std::hash<std::string>{}(std::string(bytes.begin(), bytes.end()))));
   EXPECT_TRUE(ReplaceFileContents(path.string(), std::string(bytes.begin(), bytes.end())));
   auto facts = ReadPictureFactsFile(path.string());
   std::filesystem::remove(path);
