@@ -79,7 +79,9 @@ std::optional<int> XmpRating(std::string_view xmp) {
     if (digits == 0) continue;
     if (i < xmp.size() && xmp[i] == '.')  // a real number: whole stars only
       for (++i; i < xmp.size() && xmp[i] == '0';) ++i;
-    if (i >= xmp.size() || (xmp[i] != '"' && xmp[i] != '\'' && xmp[i] != '<' && xmp[i] != ' ')) return std::nullopt;
+    size_t end = i;
+    skipSpace(end);
+    if (end >= xmp.size() || (xmp[end] != '"' && xmp[end] != '\'' && xmp[end] != '<')) return std::nullopt;
     if (negative) return value == 1 ? std::optional<int>(0) : std::nullopt;
     return value <= 5 ? std::optional<int>(value) : std::nullopt;
   }

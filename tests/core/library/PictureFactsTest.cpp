@@ -52,7 +52,7 @@ std::vector<TCase> Cases() {
        Facts(K::Jpeg, 8, 9, 3, kJan2)},
       {"jpeg xmp attribute outranks exif", JpegFile({8, 9, ExifWith(1, july, "", 2), "xmp:Rating=\"4\">", 0}),
        Facts(K::Jpeg, 8, 9, 1, kJuly14, 4)},
-      {"jpeg xmp element", JpegFile({8, 9, {}, "><xmp:Rating>5</xmp:Rating>", 0}), Facts(K::Jpeg, 8, 9, 1, {}, 5)},
+      {"jpeg xmp element", JpegFile({8, 9, {}, "><xmp:Rating>\n 5\n</xmp:Rating>", 0}), Facts(K::Jpeg, 8, 9, 1, {}, 5)},
       {"jpeg xmp rejected is 0", JpegFile({8, 9, {}, "xmp:Rating='-1'>", 0}), Facts(K::Jpeg, 8, 9, 1, {}, 0)},
       {"jpeg xmp out of range, exif rating", JpegFile({8, 9, ExifWith(1, "", "", 3), "xmp:Rating=\"7\">", 0}),
        Facts(K::Jpeg, 8, 9, 1, {}, 3)},
