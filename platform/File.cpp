@@ -67,4 +67,15 @@ FileReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, OverLim
   return ReadInto(path, maxBytes, overLimit, out, truncated);
 }
 
+FileReadStatus ReadFilePart(const std::string& path, uint64_t offset, std::span<uint8_t> into, size_t& got) {
+  got = 0;
+  detail::ReadableFile file;
+  if (const FileReadStatus opened = file.OpenForParts(path); opened != FileReadStatus::kRead) return opened;
+  FileReadStatus failure = FileReadStatus::kReadError;
+  const int64_t n = file.ReadAt(offset, into.data(), into.size(), failure);
+  if (n < 0) return failure;
+  got = static_cast<size_t>(n);
+  return FileReadStatus::kRead;
+}
+
 }  // namespace plume

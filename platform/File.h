@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -30,6 +31,13 @@ FileReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, OverLim
                                bool* truncated = nullptr);
 FileReadStatus ReadRegularFile(const std::string& path, size_t maxBytes, OverLimit overLimit,
                                std::vector<uint8_t>& out, bool* truncated = nullptr);
+
+// Reads the bytes of a file from `offset` on into `into`, as many as fit, setting `got` to
+// how many came: fewer where the file ends sooner, none from past its end. One open and one
+// read, nothing more (not even a question about the file's kind): the cheap way to the first
+// bytes of many files (a picture's header) or to a block one of them points at. A folder or
+// a pipe is refused by that read (kNotRegular); a device gives at most `into` at once.
+FileReadStatus ReadFilePart(const std::string& path, uint64_t offset, std::span<uint8_t> into, size_t& got);
 
 // Writes `data` as the whole new content of `path`. Where the folder lets us add a file, it
 // goes to a fresh temporary file there (created with the replaced file's permissions; new

@@ -8,6 +8,11 @@ namespace {
 constexpr uint16_t kTagOrientation = 0x0112;
 constexpr uint16_t kTagExifIfd = 0x8769;
 constexpr uint16_t kTagDateTimeOriginal = 0x9003;
+constexpr uint16_t kTagDateTime = 0x0132;
+constexpr uint16_t kTagImageWidth = 0x0100;
+constexpr uint16_t kTagImageLength = 0x0101;
+constexpr uint16_t kTagRating = 0x4746;
+constexpr uint16_t kTagRatingPercent = 0x4749;
 constexpr uint16_t kTypeAscii = 2;
 constexpr uint16_t kTypeShort = 3;
 constexpr uint16_t kTypeLong = 4;
@@ -69,16 +74,6 @@ void ForEachEntry(const TiffReader& r, uint32_t offset, Visit&& visit) {
   }
 }
 
-int OrientationOf(const TiffReader& r, const IfdEntry& e) {
-  if (e.Count < 1) return kOrientationUpright;
-  uint32_t value = 0;
-  if (e.Type == kTypeShort)
-    value = r.U16(e.ValueAt);
-  else if (e.Type == kTypeLong)
-    value = r.U32(e.ValueAt);
-  return value >= 1 && value <= 8 ? static_cast<int>(value) : kOrientationUpright;
-}
-
 std::string TextOf(const TiffReader& r, const IfdEntry& e) {
   if (e.Type != kTypeAscii || e.Count == 0 || e.Count > kLongestDateText) return {};
   const ByteSpan raw = e.Count <= 4 ? r.Bytes(e.ValueAt, e.Count) : r.Bytes(r.U32(e.ValueAt), e.Count);
@@ -92,6 +87,40 @@ std::string TextOf(const TiffReader& r, const IfdEntry& e) {
   return text;
 }
 
+// The first value of a SHORT or LONG entry; nothing for other types.
+std::optional<uint32_t> NumberOf(const TiffReader& r, const IfdEntry& e) {
+  if (e.Count < 1) return std::nullopt;
+  if (e.Type == kTypeShort) return r.U16(e.ValueAt);
+  if (e.Type == kTypeLong) return r.U32(e.ValueAt);
+  return std::nullopt;
+}
+
+int OrientationOf(const TiffReader& r, const IfdEntry& e) {
+  const uint32_t value = NumberOf(r, e).value_or(0);
+  return value >= 1 && value <= 8 ? static_cast<int>(value) : kOrientationUpright;
+}
+
+// A SHORT or LONG value that fits an int; `absent` otherwise.
+int SmallNumberOf(const TiffReader& r, const IfdEntry& e, int absent) {
+  const auto value = NumberOf(r, e);
+  return value && *value <= 0x7FFFFFFFu ? static_cast<int>(*value) : absent;
+}
+
+void ReadIfd0Entry(const TiffReader& r, const IfdEntry& e, TExifInfo& info, uint32_t& exifIfd) {
+  switch (e.Tag) {
+    case kTagOrientation: info.Orientation = OrientationOf(r, e); break;
+    case kTagDateTime: if (info.DateTime.empty()) info.DateTime = TextOf(r, e); break;
+    case kTagImageWidth: info.Width = SmallNumberOf(r, e, 0); break;
+    case kTagImageLength: info.Height = SmallNumberOf(r, e, 0); break;
+    case kTagRating: info.Rating = SmallNumberOf(r, e, -1); break;
+    case kTagRatingPercent: info.RatingPercent = SmallNumberOf(r, e, -1); break;
+    case kTagExifIfd:
+      if ((e.Type == kTypeLong || e.Type == 13 /* IFD */) && e.Count == 1) exifIfd = r.U32(e.ValueAt);
+      break;
+    default: break;
+  }
+}
+
 }  // namespace
 
 TExifInfo ReadExifTiff(ByteSpan tiff) {
@@ -100,10 +129,7 @@ TExifInfo ReadExifTiff(ByteSpan tiff) {
   if (!r.ReadHeader()) return info;
   const uint32_t ifd0 = r.FirstIfd();
   uint32_t exifIfd = 0;
-  ForEachEntry(r, ifd0, [&](const IfdEntry& e) {
-    if (e.Tag == kTagOrientation) info.Orientation = OrientationOf(r, e);
-    if (e.Tag == kTagExifIfd && (e.Type == kTypeLong || e.Type == 13 /* IFD */) && e.Count == 1) exifIfd = r.U32(e.ValueAt);
-  });
+  ForEachEntry(r, ifd0, [&](const IfdEntry& e) { ReadIfd0Entry(r, e, info, exifIfd); });
   // The one sub-IFD visited; pointing it back at IFD0 only reads IFD0 once more.
   if (exifIfd != 0) {
     ForEachEntry(r, exifIfd, [&](const IfdEntry& e) {
@@ -113,34 +139,42 @@ TExifInfo ReadExifTiff(ByteSpan tiff) {
   return info;
 }
 
-std::optional<ByteSpan> FindJpegExif(ByteSpan jpeg, size_t window) {
-  const ByteSpan b = jpeg.first(std::min(jpeg.size(), window));
-  if (b.size() < 4 || b[0] != 0xFF || b[1] != 0xD8) return std::nullopt;
-  size_t at = 2;
-  while (at + 4 <= b.size()) {
-    if (b[at] != 0xFF) return std::nullopt;  // not at a marker: the header part is broken
-    const uint8_t marker = b[at + 1];
+JpegSegmentWalk::JpegSegmentWalk(ByteSpan jpeg, bool atMarker) : b_(jpeg), at_(atMarker ? 0 : 2) {
+  ended_ = !atMarker && (b_.size() < 4 || b_[0] != 0xFF || b_[1] != 0xD8);
+}
+
+std::optional<TJpegSegment> JpegSegmentWalk::Next() {
+  const ByteSpan b = b_;
+  while (!ended_ && at_ + 4 <= b.size()) {
+    if (b[at_] != 0xFF) break;  // not at a marker: the header part is broken
+    const uint8_t marker = b[at_ + 1];
     if (marker == 0xFF) {  // fill byte
-      ++at;
+      ++at_;
       continue;
     }
-    // Markers without a length; a scan or the end means no EXIF came before it.
+    // Markers without a length; a scan or the end means the header part is over.
     if (marker == 0xD8 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) {
-      at += 2;
+      at_ += 2;
       continue;
     }
-    if (marker == 0xDA || marker == 0xD9) return std::nullopt;
-    const size_t length = static_cast<size_t>(b[at + 2]) << 8 | b[at + 3];
-    if (length < 2) return std::nullopt;
-    const size_t payload = at + 4, payloadSize = length - 2;
-    if (marker == 0xE1 && payloadSize >= 6 && payload + 6 <= b.size() &&
-        std::equal(b.begin() + static_cast<std::ptrdiff_t>(payload), b.begin() + static_cast<std::ptrdiff_t>(payload + 6),
-                   "Exif\0\0")) {
-      // A segment cut by the window still yields what lies inside it.
-      const size_t end = std::min(b.size(), payload + payloadSize);
-      return b.subspan(payload + 6, end - payload - 6);
-    }
-    at = payload + payloadSize;
+    if (marker == 0xDA || marker == 0xD9) break;
+    const size_t length = static_cast<size_t>(b[at_ + 2]) << 8 | b[at_ + 3];
+    if (length < 2) break;
+    const size_t payload = at_ + 4;
+    at_ = payload + length - 2;
+    // A segment cut by the end of the bytes still yields what lies inside it.
+    return TJpegSegment{marker, b.subspan(payload, std::min(b.size(), at_) - payload), at_};
+  }
+  if (!ended_ && at_ + 4 > b.size()) ranOutAt_ = at_;
+  ended_ = true;
+  return std::nullopt;
+}
+
+std::optional<ByteSpan> FindJpegExif(ByteSpan jpeg, size_t window) {
+  JpegSegmentWalk walk(jpeg.first(std::min(jpeg.size(), window)));
+  while (const auto segment = walk.Next()) {
+    const ByteSpan p = segment->Payload;
+    if (segment->Marker == 0xE1 && p.size() >= 6 && std::equal(p.begin(), p.begin() + 6, "Exif\0\0")) return p.subspan(6);
   }
   return std::nullopt;
 }

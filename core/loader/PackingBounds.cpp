@@ -165,23 +165,9 @@ std::optional<TDeclaredPicture> Icon(ByteSpan b, TSize) {
 constexpr uint64_t kWebpPixelsPerByte = 4096;
 
 std::optional<TDeclaredPicture> Webp(ByteSpan b, TSize) {
-  if (b.size() < 30 || std::memcmp(&b[0], "RIFF", 4) != 0 || std::memcmp(&b[8], "WEBP", 4) != 0) return std::nullopt;
-  int64_t width = 0, height = 0;
-  if (std::memcmp(&b[12], "VP8 ", 4) == 0) {  // frame tag, start code, then 14-bit sizes
-    if (b[23] != 0x9D || b[24] != 0x01 || b[25] != 0x2A) return std::nullopt;
-    width = Le16(b, 26) & 0x3FFF;
-    height = Le16(b, 28) & 0x3FFF;
-  } else if (std::memcmp(&b[12], "VP8L", 4) == 0) {  // signature, then 14-bit sizes minus one
-    if (b[20] != 0x2F) return std::nullopt;
-    const uint32_t bits = Le32(b, 21);
-    width = (bits & 0x3FFF) + 1;
-    height = ((bits >> 14) & 0x3FFF) + 1;
-  } else if (std::memcmp(&b[12], "VP8X", 4) == 0) {  // flags, then 24-bit canvas sizes minus one
-    width = int64_t{Le24(b, 24)} + 1;
-    height = int64_t{Le24(b, 27)} + 1;
-  } else {
-    return std::nullopt;
-  }
+  const auto size = WebpDeclaredSize(b);
+  if (!size) return std::nullopt;
+  const int64_t width = size->Width, height = size->Height;
   if (!Inside(width, height)) return TDeclaredPicture{width, height, 0, false};
   return TDeclaredPicture{width, height, CeilDiv(static_cast<uint64_t>(width * height), kWebpPixelsPerByte), false};
 }
@@ -250,5 +236,21 @@ std::optional<TDeclaredPicture> DeclaredPicture(ByteSpan bytes, std::string_view
 }
 
 bool HasPackingBound(std::string_view format) { return RowFor(format) != nullptr; }
+
+std::optional<TSize> WebpDeclaredSize(ByteSpan b) {
+  if (b.size() < 30 || std::memcmp(&b[0], "RIFF", 4) != 0 || std::memcmp(&b[8], "WEBP", 4) != 0) return std::nullopt;
+  if (std::memcmp(&b[12], "VP8 ", 4) == 0) {  // frame tag, start code, then 14-bit sizes
+    if (b[23] != 0x9D || b[24] != 0x01 || b[25] != 0x2A) return std::nullopt;
+    return TSize{static_cast<int32_t>(Le16(b, 26) & 0x3FFF), static_cast<int32_t>(Le16(b, 28) & 0x3FFF)};
+  }
+  if (std::memcmp(&b[12], "VP8L", 4) == 0) {  // signature, then 14-bit sizes minus one
+    if (b[20] != 0x2F) return std::nullopt;
+    const uint32_t bits = Le32(b, 21);
+    return TSize{static_cast<int32_t>((bits & 0x3FFF) + 1), static_cast<int32_t>(((bits >> 14) & 0x3FFF) + 1)};
+  }
+  if (std::memcmp(&b[12], "VP8X", 4) == 0)  // flags, then 24-bit canvas sizes minus one
+    return TSize{static_cast<int32_t>(Le24(b, 24) + 1), static_cast<int32_t>(Le24(b, 27) + 1)};
+  return std::nullopt;
+}
 
 }  // namespace plume

@@ -27,4 +27,8 @@ std::optional<TDeclaredPicture> DeclaredPicture(ByteSpan bytes, std::string_view
 
 bool HasPackingBound(std::string_view format);
 
+// The pixel size a WebP file's first chunk declares (lossy, lossless or extended); nothing
+// when the bytes do not start a WebP file of one of those kinds.
+std::optional<TSize> WebpDeclaredSize(ByteSpan bytes);
+
 }  // namespace plume

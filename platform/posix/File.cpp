@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
 
 #include "platform/ReadableFile.h"
 
@@ -32,6 +33,23 @@ int64_t ReadableFile::Read(void* buffer, size_t n) {
   for (;;) {
     const ssize_t got = ::read(static_cast<int>(handle_), buffer, n);
     if (got < 0 && errno == EINTR) continue;
+    return got;
+  }
+}
+
+FileReadStatus ReadableFile::OpenForParts(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return FileReadStatus::kCannotOpen;
+  handle_ = fd;
+  return FileReadStatus::kRead;
+}
+
+int64_t ReadableFile::ReadAt(uint64_t offset, void* buffer, size_t n, FileReadStatus& failure) {
+  if (offset > static_cast<uint64_t>(std::numeric_limits<off_t>::max())) return 0;
+  for (;;) {
+    const ssize_t got = ::pread(static_cast<int>(handle_), buffer, n, static_cast<off_t>(offset));
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) failure = errno == EISDIR || errno == ESPIPE ? FileReadStatus::kNotRegular : FileReadStatus::kReadError;
     return got;
   }
 }

@@ -39,6 +39,23 @@ int64_t ReadableFile::Read(void* buffer, size_t n) {
   return got;
 }
 
+FileReadStatus ReadableFile::OpenForParts(const std::string& path) {
+  // Here the open asks the kind anyway: a folder cannot be opened as a file.
+  return Open(path);
+}
+
+int64_t ReadableFile::ReadAt(uint64_t offset, void* buffer, size_t n, FileReadStatus& failure) {
+  OVERLAPPED at{};
+  at.Offset = static_cast<DWORD>(offset);
+  at.OffsetHigh = static_cast<DWORD>(offset >> 32);
+  DWORD got = 0;
+  const DWORD want = n > 0x40000000 ? 0x40000000 : static_cast<DWORD>(n);
+  if (ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, want, &got, &at)) return got;
+  if (GetLastError() == ERROR_HANDLE_EOF) return 0;
+  failure = FileReadStatus::kReadError;
+  return -1;
+}
+
 }  // namespace detail
 
 namespace {

@@ -121,6 +121,24 @@ const ServiceCase kCases[] = {
        EXPECT_EQ(ReadRegularFile(dir / "none", 100, OverLimit::kRefuse, bytes), FileReadStatus::kCannotOpen);
        EXPECT_NE(ReadRegularFile(dir.Path(), 100, OverLimit::kRefuse, bytes), FileReadStatus::kRead);
      }},
+    {"PartReadsGiveTheBytesFromAnOffsetCutAtTheEnd",
+     [](const Folder& dir) {
+       const std::string path = dir / "ten.bin";
+       ASSERT_TRUE(ReplaceFileContents(path, "0123456789"));
+       std::vector<uint8_t> buffer(4);
+       size_t got = 99;
+       auto text = [&] { return std::string(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(got)); };
+       EXPECT_EQ(ReadFilePart(path, 0, buffer, got), FileReadStatus::kRead);
+       EXPECT_EQ(text(), "0123");
+       buffer.resize(100);
+       EXPECT_EQ(ReadFilePart(path, 6, buffer, got), FileReadStatus::kRead);
+       EXPECT_EQ(text(), "6789");
+       EXPECT_EQ(ReadFilePart(path, 20, buffer, got), FileReadStatus::kRead);
+       EXPECT_EQ(got, 0u);
+       EXPECT_EQ(ReadFilePart(dir / "none", 0, buffer, got), FileReadStatus::kCannotOpen);
+       EXPECT_EQ(ReadFilePart(dir.Path(), 0, buffer, got), FileReadStatus::kNotRegular);
+       EXPECT_EQ(got, 0u);
+     }},
     {"SecondInstanceLockIsRefusedWhileTheFirstIsHeld",
      [](const Folder& dir) {
        const std::string name = dir / kInstanceLockName;
