@@ -19,6 +19,7 @@ struct LibraryKeeper::Shared {
   TKeeperSettings settings;
   std::atomic<bool> stop{false};
   std::atomic<bool> walked{false};
+  std::atomic<bool> settled{false};
   FolderWatch watch;
   std::mutex lock;
   std::condition_variable ended;
@@ -68,6 +69,7 @@ void LibraryKeeper::Shared::Run() {
     if (!counts.Stopped && options.Full) index->SetValue("last_full_walk", Now());
     walked = true;
     ReadFacts();
+    settled = true;
     if (!Rest(interval)) break;
   }
   std::lock_guard<std::mutex> hold(lock);
@@ -93,5 +95,6 @@ LibraryKeeper::~LibraryKeeper() {
 }
 
 bool LibraryKeeper::Walked() const { return shared_->walked; }
+bool LibraryKeeper::Settled() const { return shared_->settled; }
 
 }  // namespace plume

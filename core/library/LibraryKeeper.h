@@ -40,6 +40,9 @@ class LibraryKeeper {
 
   // True once the first walk of this run has ended.
   bool Walked() const;
+  // True once the first walk and the reading of the facts it left unread have ended: until
+  // then a filter that needs facts may pick more pictures than it does now.
+  bool Settled() const;
   static constexpr int kStopWaitMs = 300;
 
  private:

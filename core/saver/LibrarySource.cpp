@@ -1,16 +1,32 @@
 #include "core/saver/LibrarySource.h"
 
+#include <chrono>
 #include <limits>
 
+#include "core/library/FolderPattern.h"
+#include "core/settings/DateText.h"
 #include "platform/LocalDate.h"
 
 namespace plume {
+
+namespace {
+
+TTakenSeconds DayStart(const std::chrono::year_month_day& date) {
+  return static_cast<TTakenSeconds>(std::chrono::sys_days(date).time_since_epoch().count()) * 86400;
+}
+
+}  // namespace
 
 TLibraryFilter LibraryFilterOf(const TSaverSetting& setting, int64_t now) {
   TLibraryFilter filter;
   const int64_t wall = LocalWallSeconds(now);
   filter.Today = wall - ((wall % 86400) + 86400) % 86400;
-  (void)setting;
+  filter.MinRating = setting.MinRating;
+  if (const auto from = ParseDateText(setting.TakenFrom)) filter.TakenFrom = DayStart(*from);
+  // "Taken on or before" a day: before the next day begins.
+  if (const auto to = ParseDateText(setting.TakenTo)) filter.TakenBefore = DayStart(*to) + 86400;
+  filter.OnThisDay = setting.OnThisDay;
+  filter.ExcludeFolders = SplitFolderPatterns(setting.ExcludeFolders);
   return filter;
 }
 

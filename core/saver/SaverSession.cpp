@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "core/library/IndexedFacts.h"
 #include "core/library/LibraryIndex.h"
 #include "core/library/LibraryKeeper.h"
 #include "core/log/Log.h"
@@ -59,7 +60,7 @@ class LibraryPictures final : public PictureSource {
   LibraryPictures(std::shared_ptr<LibraryIndex> index, TKeeperSettings keeper, TLibraryFilter filter,
                   TMonitorMode mode, int64_t addedAfter)
       : keeper_(index, std::move(keeper)),
-        source_(std::move(index), std::move(filter), mode, addedAfter, [this] { return !keeper_.Walked(); }) {}
+        source_(std::move(index), std::move(filter), mode, addedAfter, [this] { return !keeper_.Settled(); }) {}
 
   int32_t Count() override { return source_.Count(); }
   std::optional<TSourcePicture> Next(size_t show, int32_t current) override { return source_.Next(show, current); }
@@ -88,9 +89,21 @@ std::unique_ptr<PictureSource> LibraryShow(const TSaverSetting& setting, TMonito
   index->SetValue("last_show", now);
   TKeeperSettings keeper;
   keeper.Entries = LoadedPictureEntries();
+  keeper.RefreshMinutes = setting.RefreshMinutes;
+  keeper.ReadFacts = ReadIndexedFacts;
   keeper.Now = SecondsNow;
-  return std::make_unique<LibraryPictures>(std::move(index), std::move(keeper), LibraryFilterOf(setting, now), mode,
-                                           lastShow);
+  TLibraryFilter filter = LibraryFilterOf(setting, now);
+  if (filter.OnThisDay > 0) {
+    // A handful at least, or the show would repeat a few pictures all day.
+    constexpr int64_t kHandful = 5;
+    if (const int64_t found = index->CountPicked(filter); found < kHandful) {
+      Log("photo library: ", std::to_string(found), " pictures taken within ", std::to_string(filter.OnThisDay),
+          " days of this day in earlier years: the whole library is shown");
+      filter.OnThisDay = 0;
+    }
+  }
+  return std::make_unique<LibraryPictures>(std::move(index), std::move(keeper), std::move(filter), mode,
+                                           setting.NewFirst ? lastShow : 0);
 }
 
 }  // namespace

@@ -90,7 +90,6 @@ TEST_F(LibraryTest, AWalkIndexesPicturesAndAnUnchangedTreeCostsNoListing) {
   Touch("2024/e.jpg");
   fs::remove_all(root_ / "photos" / "2024" / "deep");
   std::ofstream(root_ / "photos" / "a.jpg", std::ios::app) << "a rating written in place";
-  fs::last_write_time(root_ / "photos", fs::last_write_time(root_ / "photos"));  // the top folder unchanged
   const TWalkCounts changed = Walk(*index);
   EXPECT_EQ(changed.Added, 1);
   EXPECT_EQ(changed.Listed, 1) << "only the folder whose entries changed is listed";

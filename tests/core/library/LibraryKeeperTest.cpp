@@ -2,6 +2,7 @@
 // a watched folder.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -35,7 +36,7 @@ TEST(LibraryKeeperTest, WalksAtOnceReadsTheFactsAndFollowsAWatchedFolder) {
   TKeeperSettings settings;
   settings.Entries = {TPictureEntry{root.string(), true}};
   settings.LocalSeconds = 3600;  // only a watched change walks again within the test
-  int read = 0;
+  std::atomic<int> read{0};
   settings.ReadFacts = [&read](const std::string&) {
     ++read;
     return std::optional<TIndexedFacts>(TIndexedFacts{1, 2, 3, 1, std::nullopt, 4});
@@ -43,9 +44,10 @@ TEST(LibraryKeeperTest, WalksAtOnceReadsTheFactsAndFollowsAWatchedFolder) {
   {
     LibraryKeeper keeper(index, settings);
     ASSERT_TRUE(Within(20, [&] { return keeper.Walked(); }));
-    ASSERT_TRUE(Within(20, [&] { return index->Status().Unread == 0; }));
+    ASSERT_TRUE(Within(20, [&] { return keeper.Settled(); }));
+    EXPECT_EQ(index->Status().Unread, 0);
     EXPECT_EQ(index->Status().Pictures, 2);
-    EXPECT_EQ(read, 2);
+    EXPECT_EQ(read.load(), 2);
 
     std::ofstream(root / "a" / "b" / "three.jpg") << "3";
     EXPECT_TRUE(Within(20, [&] { return index->Status().Pictures == 3; })) << "a new picture in a watched folder";
