@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <limits>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
@@ -17,6 +18,8 @@ namespace plume {
 namespace {
 
 constexpr int kSchema = 1;
+// Before any picture was added: a draw that does not prefer new pictures.
+constexpr int64_t kAnyTime = std::numeric_limits<int64_t>::min();
 
 // Folder paths end in the separator; pictures are named within their folder, so a million
 // pictures in ten thousand folders store each folder's path once.
@@ -511,12 +514,12 @@ std::optional<TDrawnPicture> LibraryIndex::Draw(const TLibraryFilter& filter, co
   int64_t round = Value("round").value_or(1);
   std::optional<TDrawnPicture> drawn;
   if (addedAfter > 0) drawn = DrawFrom(random, round, addedAfter, avoid);
-  if (!drawn) drawn = DrawFrom(random, round, 0, avoid);
+  if (!drawn) drawn = DrawFrom(random, round, kAnyTime, avoid);
   if (!drawn && AnyPicked(filter)) {
     // The round is over: the next begins, away from what is on screen while it can be.
     SetValue("round", ++round);
-    drawn = DrawFrom(random, round, 0, avoid);
-    if (!drawn) drawn = DrawFrom(random, round, 0, {});
+    drawn = DrawFrom(random, round, kAnyTime, avoid);
+    if (!drawn) drawn = DrawFrom(random, round, kAnyTime, {});
   }
   if (drawn) {
     Statement mark(Prepare("UPDATE picture SET shown = ?2 WHERE id = ?1"));
