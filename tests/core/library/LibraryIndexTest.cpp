@@ -332,6 +332,13 @@ TEST_F(LibraryTest, ABadIndexFileIsMadeAnew) {
   EXPECT_EQ(trouble, TIndexTrouble::NoFile);
   Walk(*inMemory);
   EXPECT_TRUE(inMemory->Draw({}, {}, 3));
+  // A cache folder not made yet (a new account): made, and the index kept in its file.
+  const std::string fresh = (root_ / "cache" / "plumesaver" / "index.sqlite").string();
+  auto kept = LibraryIndex::Open(fresh, &trouble);
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(trouble, TIndexTrouble::None);
+  EXPECT_EQ(kept->File(), fresh);
+  EXPECT_TRUE(fs::exists(fresh));
 }
 
 }  // namespace
