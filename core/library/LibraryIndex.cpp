@@ -314,6 +314,16 @@ int64_t LibraryIndex::AddFolder(const std::string& path, int64_t parent) {
   return row ? row->Id : 0;
 }
 
+std::vector<int64_t> LibraryIndex::AddFolders(const std::vector<std::string>& paths, int64_t parent) {
+  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const bool together = Exec("BEGIN IMMEDIATE");
+  std::vector<int64_t> ids;
+  ids.reserve(paths.size());
+  for (const std::string& path : paths) ids.push_back(AddFolder(path, parent));
+  if (together && !Exec("COMMIT")) Exec("ROLLBACK");
+  return ids;
+}
+
 namespace {
 
 std::vector<TFolderRow> FolderRows(Statement& q) {
@@ -343,31 +353,34 @@ std::vector<TPictureRow> LibraryIndex::PicturesIn(int64_t folder) {
   return rows;
 }
 
-void LibraryIndex::ApplyListing(int64_t folder, int64_t modified, const TFolderChange& change, int64_t now) {
+void LibraryIndex::ApplyListings(const std::vector<TFolderListing>& listings, int64_t now) {
   const std::lock_guard<std::recursive_mutex> hold(mutex_);
   ++writes_;
   if (!Exec("BEGIN IMMEDIATE")) return;
   Statement add(Prepare("INSERT OR IGNORE INTO picture(folder, name, size, modified, added) VALUES(?1, ?2, ?3, ?4, ?5)"));
-  for (const TFolderChange::Added& a : change.Add) {
-    add.Bind(1, folder).BindBytes(2, a.Name).Bind(3, a.Size).Bind(4, a.Modified).Bind(5, now);
-    Check(add.Step());
-    add.Reset();
-  }
   Statement update(Prepare("UPDATE picture SET size = ?2, modified = ?3, facts = 0 WHERE id = ?1"));
-  for (const TPictureRow& u : change.Update) {
-    update.Bind(1, u.Id).Bind(2, u.Size).Bind(3, u.Modified);
-    Check(update.Step());
-    update.Reset();
-  }
   Statement remove(Prepare("DELETE FROM picture WHERE id = ?1"));
-  for (int64_t id : change.Remove) {
-    remove.Bind(1, id);
-    Check(remove.Step());
-    remove.Reset();
-  }
   Statement listed(Prepare("UPDATE folder SET modified = ?2, reachable = 1 WHERE id = ?1"));
-  listed.Bind(1, folder).Bind(2, modified);
-  Check(listed.Step());
+  for (const TFolderListing& listing : listings) {
+    for (const TFolderChange::Added& a : listing.Change.Add) {
+      add.Bind(1, listing.Folder).BindBytes(2, a.Name).Bind(3, a.Size).Bind(4, a.Modified).Bind(5, now);
+      Check(add.Step());
+      add.Reset();
+    }
+    for (const TPictureRow& u : listing.Change.Update) {
+      update.Bind(1, u.Id).Bind(2, u.Size).Bind(3, u.Modified);
+      Check(update.Step());
+      update.Reset();
+    }
+    for (int64_t id : listing.Change.Remove) {
+      remove.Bind(1, id);
+      Check(remove.Step());
+      remove.Reset();
+    }
+    listed.Bind(1, listing.Folder).Bind(2, listing.Modified);
+    Check(listed.Step());
+    listed.Reset();
+  }
   if (!Exec("COMMIT")) Exec("ROLLBACK");
 }
 

@@ -93,6 +93,13 @@ struct TFolderChange {
   std::vector<int64_t> Remove;
 };
 
+// One listing of a folder, whose time was `Modified` then.
+struct TFolderListing {
+  int64_t Folder = 0;
+  int64_t Modified = 0;
+  TFolderChange Change;
+};
+
 // Why an index could not be used as it was.
 enum class TIndexTrouble : uint8_t {
   None,
@@ -128,12 +135,15 @@ class LibraryIndex {
   std::optional<TFolderRow> Folder(const std::string& path);
   // The folder row of `path` under `parent` (0 for a top folder), made when missing.
   int64_t AddFolder(const std::string& path, int64_t parent);
+  // The same for several folders under one parent, in one transaction: their identifiers in
+  // the order of `paths` (0 where no row could be made).
+  std::vector<int64_t> AddFolders(const std::vector<std::string>& paths, int64_t parent);
   std::vector<TFolderRow> Subfolders(int64_t folder);
   std::vector<TFolderRow> TopFolders();
   std::vector<TPictureRow> PicturesIn(int64_t folder);
-  // Applies one listing of `folder`, whose time was `modified`, in one transaction; `now`
-  // (seconds since 1970) dates the pictures added.
-  void ApplyListing(int64_t folder, int64_t modified, const TFolderChange& change, int64_t now);
+  // Applies listings of folders in one transaction (a transaction costs more than a hundred
+  // rows written in it); `now` (seconds since 1970) dates the pictures added.
+  void ApplyListings(const std::vector<TFolderListing>& listings, int64_t now);
   // Forgets a folder, its subfolders and their pictures.
   void RemoveFolderTree(const TFolderRow& folder);
   void SetReachable(int64_t folder, bool reachable);

@@ -1,6 +1,7 @@
 #include "core/library/LibraryWalker.h"
 
 #include <algorithm>
+#include <chrono>
 #include <set>
 #include <unordered_map>
 #include <utility>
@@ -29,13 +30,23 @@ class Walk {
   Walk(LibraryIndex& index, const TWalkOptions& options) : index_(index), options_(options) {}
 
   void Folders(std::vector<Pending> pending) {
-    while (!pending.empty()) {
-      if (Stopped()) return;
+    while (!pending.empty() && !Stopped()) {
       Pending next = std::move(pending.back());
       pending.pop_back();
       Folder(next, pending);
+      if (!held_.empty() && std::chrono::steady_clock::now() - heldSince_ >= kLongestHold) Write();
       if (options_.Progress) options_.Progress(counts_.Folders, counts_.Added);
     }
+    Write();
+  }
+
+  // Writes the listings held back.
+  void Write() {
+    if (held_.empty()) return;
+    index_.ApplyListings(held_, Now());
+    written_ += heldRows_;
+    held_.clear();
+    heldRows_ = 0;
   }
 
   void LooseFiles(const std::vector<std::string>& files);
@@ -48,6 +59,22 @@ class Walk {
 
  private:
   void Folder(const Pending& folder, std::vector<Pending>& pending);
+  void Subfolders(const Pending& folder, const std::vector<StatusEntry>& entries, std::vector<TFolderRow> known,
+                  std::vector<Pending>& pending);
+  // Listings are written together, a batch growing with what the walk has written (the first
+  // folder's pictures reach the show at once) up to kLargestBatch rows, and held no longer than
+  // kLongestHold.
+  void Hold(TFolderListing listing) {
+    if (held_.empty()) heldSince_ = std::chrono::steady_clock::now();
+    const TFolderChange& c = listing.Change;
+    heldRows_ += 1 + static_cast<int64_t>(c.Add.size() + c.Update.size() + c.Remove.size());
+    held_.push_back(std::move(listing));
+    if (heldRows_ >= std::clamp<int64_t>(written_, 1, kLargestBatch)) Write();
+  }
+  void Forget(const TFolderRow& row) {
+    Write();
+    index_.RemoveFolderTree(row);
+  }
   void Unreachable(const TFolderRow& row) {
     ++counts_.Unreachable;
     // Said when a folder stops answering, not at every walk while it stays away.
@@ -61,6 +88,11 @@ class Walk {
   const TWalkOptions& options_;
   TWalkCounts counts_;
   std::set<std::pair<uint64_t, uint64_t>> walked_;
+  static constexpr int64_t kLargestBatch = 4096;
+  static constexpr std::chrono::milliseconds kLongestHold{250};
+  std::vector<TFolderListing> held_;
+  int64_t heldRows_ = 0, written_ = 0;
+  std::chrono::steady_clock::time_point heldSince_;
 };
 
 bool IsListedPicture(const StatusEntry& e) { return !e.Status.Folder && !e.Hidden && IsPictureFileName(e.Name); }
@@ -98,7 +130,7 @@ void Walk::Folder(const Pending& folder, std::vector<Pending>& pending) {
   const std::optional<FileStatus> status = StatusOf(row.Path);
   if (!status) return Unreachable(row);
   const bool loop = status->Identity.Node != 0 && !walked_.emplace(status->Identity.Device, status->Identity.Node).second;
-  if (!status->Folder || loop) return index_.RemoveFolderTree(row);
+  if (!status->Folder || loop) return Forget(row);
   if (options_.Visited) options_.Visited(row.Path);
   std::vector<TFolderRow> known = index_.Subfolders(row.Id);
   if (!options_.Full && row.Reachable && row.Modified == status->Modified) {
@@ -109,25 +141,35 @@ void Walk::Folder(const Pending& folder, std::vector<Pending>& pending) {
   const std::optional<std::vector<StatusEntry>> entries = ListFolderStatus(row.Path);
   if (!entries) return Unreachable(row);
   ++counts_.Listed;
-  index_.ApplyListing(row.Id, status->Modified, Compare(row.Id, *entries, IsListedPicture), Now());
-  // Subfolders: those listed now are walked (made when new), those gone are forgotten.
+  Hold(TFolderListing{row.Id, status->Modified, Compare(row.Id, *entries, IsListedPicture)});
+  Subfolders(folder, *entries, std::move(known), pending);
+}
+
+// Subfolders: those listed now are walked (made when new), those gone are forgotten.
+void Walk::Subfolders(const Pending& folder, const std::vector<StatusEntry>& entries, std::vector<TFolderRow> known,
+                      std::vector<Pending>& pending) {
+  const TFolderRow& row = folder.Row;
   std::unordered_map<std::string, TFolderRow> gone;
   for (TFolderRow& sub : known) gone.emplace(sub.Path, std::move(sub));
   std::vector<Pending> found;
+  std::vector<std::string> added;
   if (folder.Depth < kDeepestPictureFolder) {
-    for (const StatusEntry& e : *entries) {
+    for (const StatusEntry& e : entries) {
       if (!e.Status.Folder || IsSkippedFolder(e.Name, e.Hidden)) continue;
-      const std::string path = row.Path + e.Name + "/";
+      std::string path = row.Path + e.Name + "/";
       const auto it = gone.find(path);
       if (it != gone.end()) {
         found.push_back(Pending{std::move(it->second), folder.Depth + 1});
         gone.erase(it);
-      } else if (const int64_t id = index_.AddFolder(path, row.Id); id != 0) {
-        found.push_back(Pending{TFolderRow{id, path, -1, true}, folder.Depth + 1});
+      } else {
+        added.push_back(std::move(path));
       }
     }
   }
-  for (const auto& [path, sub] : gone) index_.RemoveFolderTree(sub);
+  const std::vector<int64_t> ids = added.empty() ? std::vector<int64_t>{} : index_.AddFolders(added, row.Id);
+  for (size_t i = 0; i < added.size() && i < ids.size(); ++i)
+    if (ids[i] != 0) found.push_back(Pending{TFolderRow{ids[i], added[i], -1, true}, folder.Depth + 1});
+  for (const auto& [path, sub] : gone) Forget(sub);
   // Walked in name order: the stack takes the last first.
   std::sort(found.begin(), found.end(), [](const Pending& a, const Pending& b) { return a.Row.Path > b.Row.Path; });
   for (Pending& p : found) pending.push_back(std::move(p));
@@ -137,7 +179,7 @@ void Walk::LooseFiles(const std::vector<std::string>& files) {
   // Files named one by one are kept under one folder row whose path is empty: their names are
   // their whole paths.
   if (files.empty()) {
-    if (std::optional<TFolderRow> holder = index_.Folder("")) index_.RemoveFolderTree(*holder);
+    if (std::optional<TFolderRow> holder = index_.Folder("")) Forget(*holder);
     return;
   }
   const int64_t holder = index_.AddFolder("", 0);
@@ -145,7 +187,8 @@ void Walk::LooseFiles(const std::vector<std::string>& files) {
   for (const std::string& file : files)
     if (std::optional<FileStatus> status = StatusOf(file); status && !status->Folder)
       entries.push_back(StatusEntry{file, false, *status});
-  index_.ApplyListing(holder, 0, Compare(holder, entries, [](const StatusEntry&) { return true; }), Now());
+  Hold(TFolderListing{holder, 0, Compare(holder, entries, [](const StatusEntry&) { return true; })});
+  Write();
 }
 
 }  // namespace
