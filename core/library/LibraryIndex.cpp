@@ -49,11 +49,14 @@ PRAGMA user_version = 1;
 
 enum FactsState : int { kUnread = 0, kRead = 1, kUnreadable = 2 };
 
-// One prepared statement, reset and cleared when it goes.
+// One use of a prepared statement (the index keeps it): reset and cleared when it goes.
 class Statement {
  public:
   explicit Statement(sqlite3_stmt* stmt) : stmt_(stmt) {}
-  ~Statement() { sqlite3_finalize(stmt_); }
+  ~Statement() {
+    sqlite3_reset(stmt_);
+    sqlite3_clear_bindings(stmt_);
+  }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   explicit operator bool() const { return stmt_ != nullptr; }
@@ -187,7 +190,10 @@ LibraryIndex::LibraryIndex(sqlite3* db, std::string file)
                              nullptr);
 }
 
-LibraryIndex::~LibraryIndex() { sqlite3_close_v2(db_); }
+LibraryIndex::~LibraryIndex() {
+  for (const auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  sqlite3_close_v2(db_);
+}
 
 std::unique_ptr<LibraryIndex> LibraryIndex::InMemory() {
   sqlite3* db = nullptr;
@@ -285,8 +291,12 @@ bool LibraryIndex::Exec(const char* sql) {
 }
 
 sqlite3_stmt* LibraryIndex::Prepare(const char* sql) {
+  // Kept once prepared: a walk asks the same few things of every folder, and preparing them
+  // again cost a tenth of a first walk.
+  if (const auto it = statements_.find(sql); it != statements_.end()) return it->second;
   sqlite3_stmt* stmt = nullptr;
   Check(sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr));
+  if (stmt) statements_.emplace(sql, stmt);
   return stmt;
 }
 

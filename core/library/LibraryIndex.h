@@ -14,6 +14,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 struct sqlite3;
@@ -196,6 +197,8 @@ class LibraryIndex {
 
   sqlite3* db_;
   std::string file_;
+  // The statements prepared so far, by their text; no statement is used by two calls at once.
+  std::unordered_map<std::string, sqlite3_stmt*> statements_;
   bool damaged_ = false;
   std::unique_ptr<LibraryDrawState> filter_;
   // One connection serves the show and the background walk in turn: each call is one turn.
