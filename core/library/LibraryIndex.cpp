@@ -371,7 +371,9 @@ void LibraryIndex::ApplyListings(const std::vector<TFolderListing>& listings, in
   Statement update(Prepare("UPDATE picture SET size = ?2, modified = ?3, facts = 0 WHERE id = ?1"));
   Statement remove(Prepare("DELETE FROM picture WHERE id = ?1"));
   Statement listed(Prepare("UPDATE folder SET modified = ?2, reachable = 1 WHERE id = ?1"));
+  bool added = false;
   for (const TFolderListing& listing : listings) {
+    added = added || !listing.Change.Add.empty();
     for (const TFolderChange::Added& a : listing.Change.Add) {
       add.Bind(1, listing.Folder).BindBytes(2, a.Name).Bind(3, a.Size).Bind(4, a.Modified).Bind(5, now);
       Check(add.Step());
@@ -391,6 +393,8 @@ void LibraryIndex::ApplyListings(const std::vector<TFolderListing>& listings, in
     Check(listed.Step());
     listed.Reset();
   }
+  // When pictures last came: a show looks for those added since it last ran only if any were.
+  if (added) SetValue("last_added", now);
   if (!Exec("COMMIT")) Exec("ROLLBACK");
 }
 
@@ -536,7 +540,10 @@ std::optional<TDrawnPicture> LibraryIndex::Draw(const TLibraryFilter& filter, co
   SetFilter(filter);
   int64_t round = Value("round").value_or(1);
   std::optional<TDrawnPicture> drawn;
-  if (addedAfter > 0) drawn = DrawFrom(random, round, addedAfter, avoid);
+  // Looking for new pictures reads the whole library when there are none: done only when the
+  // walks added any since (or the index does not know).
+  if (addedAfter > 0 && Value("last_added").value_or(std::numeric_limits<int64_t>::max()) > addedAfter)
+    drawn = DrawFrom(random, round, addedAfter, avoid);
   if (!drawn) drawn = DrawFrom(random, round, kAnyTime, avoid);
   if (!drawn && AnyPicked(filter)) {
     // The round is over: the next begins, away from what is on screen while it can be.
