@@ -11,7 +11,7 @@
 //   - the saver's resident memory a few seconds into the show, against the 3-picture saver.
 // Everything it makes lives in WORK_DIR (its caller removes it); the page cache is warmed
 // before anything is timed.
-#include <sys/wait.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -53,16 +53,27 @@ std::string Quoted(const std::string& text) {
   return out + "'";
 }
 
-// Runs a shell command; the wall time it took, or a negative number when it failed.
-double Timed(const std::string& command) {
+// The processor time (user and system) of the waited-for children so far, in seconds.
+double ChildrenCpu() {
+  rusage usage{};
+  getrusage(RUSAGE_CHILDREN, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Runs a shell command; the wall time it took, or a negative number when it failed. `cpu`
+// takes its processor time (the shared machine's load stretches the wall time).
+double Timed(const std::string& command, double* cpu = nullptr) {
+  const double cpuBefore = ChildrenCpu();
   const auto start = Clock::now();
   const int status = std::system(command.c_str());
   const double seconds = SecondsSince(start);
+  if (cpu) *cpu = ChildrenCpu() - cpuBefore;
   return status == 0 ? seconds : -1;
 }
 
 void Line(const char* what, const std::string& figure, const std::string& goal, bool met) {
-  std::printf("%-44s %-34s goal %-24s %s\n", what, figure.c_str(), goal.c_str(), met ? "met" : "MISSED");
+  std::printf("%-34s %-46s goal %-24s %s\n", what, figure.c_str(), goal.c_str(), met ? "met" : "MISSED");
   std::fflush(stdout);
 }
 
@@ -104,9 +115,10 @@ struct LibrarySaver {
   void DeleteIndex() const {
     for (const char* end : {"", "-wal", "-shm"}) fs::remove(IndexFile() + end);
   }
-  double Refresh() const {
+  double Refresh(double* cpu = nullptr) const {
     return Timed(Quoted(std::string(PLUME_BIN_DIR) + "/plumesaver-library") + " " + Quoted(folder.SettingsFile()) +
-                 " refresh >/dev/null");
+                     " refresh >/dev/null",
+                 cpu);
   }
   // As a show finds the index on most days: the day's walk that lists every folder done.
   void MarkWholeWalkDone() const {
@@ -180,16 +192,17 @@ void StartLines(const char* what, const StartTimes& t, double goal) {
 void WalkLines(const LibrarySaver& big, const std::string& tree, int64_t count, int runs) {
   const std::string find = "find " + Quoted(tree) + " -type f -printf '%s %T@\\n' >/dev/null";
   Timed(find);  // the page cache, warm
-  std::vector<double> finds, walks, refreshes;
-  for (int i = 0; i < runs; ++i) {
+  std::vector<double> finds, walks, refreshes, findCpu(static_cast<size_t>(runs)), walkCpu(static_cast<size_t>(runs));
+  for (size_t i = 0; i < static_cast<size_t>(runs); ++i) {
     big.DeleteIndex();
-    finds.push_back(Timed(find));
-    walks.push_back(big.Refresh());
+    finds.push_back(Timed(find, &findCpu[i]));
+    walks.push_back(big.Refresh(&walkCpu[i]));
   }
   for (int i = 0; i < runs; ++i) refreshes.push_back(big.Refresh());
   const double f = Median(finds), w = Median(walks), r = Median(refreshes);
   char figure[96];
-  std::snprintf(figure, sizeof figure, "%.2f s vs find %.2f s: %.2fx", w, f, w / f);
+  std::snprintf(figure, sizeof figure, "%.2f s vs find %.2f s: %.2fx (cpu %.2fx)", w, f, w / f,
+                Median(walkCpu) / Median(findCpu));
   Line("walk from an empty index", figure, "<= 1.5x find", w > 0 && w <= 1.5 * f);
   std::snprintf(figure, sizeof figure, "%.3f s vs walk %.2f s: %.3fx", r, w, r / w);
   Line("refresh of the unchanged index", figure, "<= 0.1x the walk", r > 0 && r <= 0.1 * w);
