@@ -9,8 +9,11 @@
 # Where the time goes on a new machine (2 cores), and how it is kept down:
 # - The plain build uses Debian's compiler flags (dpkg-buildflags) and build type, so the
 #   package build that follows is served from the compiler cache: each tree is compiled once.
-# - The Windows libraries (libjpeg-turbo, giflib, mpg123, from Debian's source packages) are
-#   cross-built while the plain tests run, which mostly wait on X servers and timers.
+# - The Windows libraries (libjpeg-turbo, giflib, mpg123, SQLite, from Debian's source
+#   packages) are cross-built from the start, at a lower priority, beside the plain build and
+#   tests (configure scripts on one core, tests that mostly wait on X servers and timers).
+# - Test sources compile without optimisation and the sanitizer builds at -O1: most of a cold
+#   build is the test sources and the instrumented code. The fuzz runs go one per core.
 # - The i686 programs cannot run here (the kernel runs no 32-bit x86 code): only the saver and
 #   its decoding library are built for i686, which is what the 32-bit ZIP holds.
 set -euo pipefail
@@ -43,6 +46,15 @@ report_times() {
 trap 'status=$?; [ "$status" = 0 ] || { report_times; echo "FAILED (status $status)"; }' EXIT
 PHASES+=("$(printf '%6d s  %s' $((SECONDS - T0)) "setup (Debian packages)")")
 
+deps_pid=""
+if [ "${PLUME_QUICK:-0}" != "1" ] && [ "${PLUME_WINDOWS:-1}" != "0" ]; then
+  # The Windows libraries, built once into a cache outside the tree, from the start: much of
+  # their build is configure scripts on one core, which the plain build's second core would
+  # otherwise wait beside. At a lower priority, so the plain build comes first.
+  (nice -n 10 scripts/win-deps.sh x86_64 && nice -n 10 scripts/win-deps.sh i686) >build-windows-deps.log 2>&1 &
+  deps_pid=$!
+fi
+
 step "build (warnings are errors; the package's compiler flags)"
 # The flags debian/rules builds with, so that the package build reuses these objects.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
@@ -52,13 +64,6 @@ cmake -S . -B build "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUME_WERROR
 LC_ALL=C.UTF-8 cmake --build build -j"$JOBS"
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS OBJCFLAGS OBJCXXFLAGS FFLAGS FCFLAGS
 done_phase "plain build"
-
-deps_pid=""
-if [ "${PLUME_QUICK:-0}" != "1" ] && [ "${PLUME_WINDOWS:-1}" != "0" ]; then
-  # The Windows libraries, built once into a cache outside the tree, with every core.
-  (scripts/win-deps.sh x86_64 && scripts/win-deps.sh i686) >build-windows-deps.log 2>&1 &
-  deps_pid=$!
-fi
 
 step "tests"
 # The Windows saver's end-to-end tests need the cross build: they run in the Windows phase;
@@ -125,12 +130,23 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
   step "fuzz targets (short runs)"
   CC=clang CXX=clang++ cmake -S . -B build-fuzz "${GEN[@]}" -DPLUME_FUZZ=ON -DPLUME_TESTS=OFF -DPLUME_BENCH=OFF >/dev/null
   cmake --build build-fuzz -j"$JOBS" --target plume_fuzzers
+  # One run per core at a time: each is a single process.
+  fuzz_one() {
+    echo "fuzzing $(basename "$1")"
+    "$1" -max_total_time="${PLUME_FUZZ_SECONDS:-20}" >/dev/null 2>build-fuzz/"$(basename "$1")".log \
+      || { tail -n 40 build-fuzz/"$(basename "$1")".log; return 1; }
+  }
+  fuzz_pids=()
   for f in build-fuzz/fuzz/*_fuzz; do
     [ -x "$f" ] || continue
-    echo "fuzzing $(basename "$f")"
-    "$f" -max_total_time="${PLUME_FUZZ_SECONDS:-20}" >/dev/null 2>build-fuzz/"$(basename "$f")".log \
-      || { tail -n 40 build-fuzz/"$(basename "$f")".log; exit 1; }
+    if [ "${#fuzz_pids[@]}" -ge "$JOBS" ]; then
+      wait "${fuzz_pids[0]}" || exit 1
+      fuzz_pids=("${fuzz_pids[@]:1}")
+    fi
+    fuzz_one "$f" &
+    fuzz_pids+=($!)
   done
+  for p in "${fuzz_pids[@]}"; do wait "$p" || exit 1; done
   done_phase "fuzz build and runs"
 
   if [ -n "$win_pid" ]; then
