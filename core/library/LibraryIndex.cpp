@@ -503,6 +503,11 @@ void LibraryIndex::SetFilter(const TLibraryFilter& filter) {
   }
 }
 
+void LibraryIndex::PickAll(const TLibraryFilter& filter) {
+  SetFilter(filter);
+  filter_->avoid.clear();
+}
+
 std::optional<TDrawnPicture> LibraryIndex::DrawFrom(uint64_t random, int64_t round, int64_t addedAfter,
                                                     const std::vector<int64_t>& avoid) {
   filter_->avoid = {avoid.begin(), avoid.end()};
@@ -565,8 +570,7 @@ std::optional<TDrawnPicture> LibraryIndex::Draw(const TLibraryFilter& filter, co
 
 int64_t LibraryIndex::CountPicked(const TLibraryFilter& filter) {
   const std::lock_guard<std::recursive_mutex> hold(mutex_);
-  SetFilter(filter);
-  filter_->avoid.clear();
+  PickAll(filter);
   Statement q(Prepare("SELECT count(*) FROM picture WHERE plume_pick(id, folder, rating, taken)"));
   const int rc = q.Step();
   Check(rc);
@@ -596,8 +600,7 @@ std::optional<TDrawnPicture> LibraryIndex::Before(int64_t id) {
 
 bool LibraryIndex::AnyPicked(const TLibraryFilter& filter) {
   const std::lock_guard<std::recursive_mutex> hold(mutex_);
-  SetFilter(filter);
-  filter_->avoid.clear();
+  PickAll(filter);
   Statement q(Prepare("SELECT 1 FROM picture WHERE plume_pick(id, folder, rating, taken) LIMIT 1"));
   const int rc = q.Step();
   Check(rc);
@@ -606,8 +609,7 @@ bool LibraryIndex::AnyPicked(const TLibraryFilter& filter) {
 
 void LibraryIndex::ForEachPicked(const TLibraryFilter& filter, const std::function<void(const std::string&)>& each) {
   const std::lock_guard<std::recursive_mutex> hold(mutex_);
-  SetFilter(filter);
-  filter_->avoid.clear();
+  PickAll(filter);
   Statement q(Prepare(
       "SELECT folder.path || picture.name AS p FROM picture JOIN folder ON folder.id = picture.folder "
       "WHERE plume_pick(picture.id, picture.folder, picture.rating, picture.taken) ORDER BY p"));

@@ -192,6 +192,8 @@ class LibraryIndex {
   sqlite3_stmt* Prepare(const char* sql);
   void Check(int rc);
   void SetFilter(const TLibraryFilter& filter);
+  // The filter for a query over every picture it takes, none avoided.
+  void PickAll(const TLibraryFilter& filter);
   std::optional<TDrawnPicture> DrawFrom(uint64_t random, int64_t round, int64_t addedAfter,
                                         const std::vector<int64_t>& avoid);
 

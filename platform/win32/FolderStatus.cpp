@@ -1,5 +1,6 @@
 #include "platform/FolderStatus.h"
 
+#include "platform/win32/FolderEntries.h"
 #include "platform/win32/Wide.h"
 
 namespace plume {
@@ -30,31 +31,13 @@ std::optional<FileStatus> StatusOf(const std::string& path) {
 }
 
 std::optional<std::vector<StatusEntry>> ListFolderStatus(const std::string& folder) {
-  std::string pattern = folder;
-  if (!pattern.empty() && pattern.back() != '/' && pattern.back() != '\\') pattern += '/';
-  pattern += '*';
-  WIN32_FIND_DATAW found{};
-  const HANDLE search = FindFirstFileExW(win32::Wide(pattern).c_str(), FindExInfoBasic, &found, FindExSearchNameMatch,
-                                         nullptr, FIND_FIRST_EX_LARGE_FETCH);
-  if (search == INVALID_HANDLE_VALUE) {
-    // An empty folder still lists "." and ".."; only a folder that cannot be read fails here.
-    return std::nullopt;
-  }
   std::vector<StatusEntry> entries;
-  do {
-    const DWORD a = found.dwFileAttributes;
-    if (a & FILE_ATTRIBUTE_DEVICE) continue;
-    const bool folderEntry = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
-    if (folderEntry && (a & FILE_ATTRIBUTE_REPARSE_POINT)) continue;
-    std::string name = win32::Narrow(found.cFileName);
-    if (name == "." || name == "..") continue;
-    const bool hidden = name[0] == '.' || (a & (FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM)) != 0;
-    entries.push_back(
-        StatusEntry{std::move(name), hidden, FromAttributes(a, found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime)});
-  } while (FindNextFileW(search, &found));
-  const bool broken = GetLastError() != ERROR_NO_MORE_FILES;
-  FindClose(search);
-  if (broken) return std::nullopt;
+  const bool read = win32::ForEachFolderEntry(folder, [&](std::string name, bool hidden, const WIN32_FIND_DATAW& found) {
+    entries.push_back(StatusEntry{
+        std::move(name), hidden,
+        FromAttributes(found.dwFileAttributes, found.nFileSizeHigh, found.nFileSizeLow, found.ftLastWriteTime)});
+  });
+  if (!read) return std::nullopt;
   return entries;
 }
 
