@@ -1,15 +1,20 @@
-# plume_add_test(NAME SOURCES src... [LIBS lib...] [LABELS label...])
-# Builds a GoogleTest executable and registers its cases with CTest.
+# plume_add_test(NAME SOURCES src... [LIBS lib...] [LABELS label...] [OPTIMIZED])
+# Builds a GoogleTest executable and registers its cases with CTest. Test sources compile
+# without optimisation; OPTIMIZED keeps -O1 in the sanitizer builds for the few whose own
+# code does the heavy work (per-pixel references), which run several times slower there.
 # Labels in use:  unit (default), thread (also run under ThreadSanitizer), e2e (real X server,
 # daemons or sound; not run in the sanitizer builds), slow.
 function(plume_add_test name)
-  cmake_parse_arguments(T "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  cmake_parse_arguments(T "OPTIMIZED" "" "SOURCES;LIBS;LABELS" ${ARGN})
   if(NOT T_LABELS)
     set(T_LABELS unit)
   endif()
   add_executable(${name} ${T_SOURCES})
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests)
   target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  if(T_OPTIMIZED AND (PLUME_SANITIZE OR PLUME_TSAN))
+    target_compile_options(${name} PRIVATE -O1)
+  endif()
   # Test fixtures and beds are included by their path from the tree's root.
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_compile_definitions(${name} PRIVATE PLUME_SOURCE_DIR="${CMAKE_SOURCE_DIR}" PLUME_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

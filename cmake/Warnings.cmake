@@ -24,6 +24,11 @@ if(PLUME_SANITIZE OR PLUME_TSAN)
   # tests no faster that matters; -O1 is also where the sanitizers' reports stay exact.
   add_compile_options(-O1)
 endif()
+if(PLUME_LLD)
+  # Linking is about a fifth of a sanitizer build with the default linker: 180-odd test
+  # programs, each with the instrumented libraries. lld does it in a fraction of the time.
+  add_link_options(-fuse-ld=lld)
+endif()
 if(PLUME_ASSERTS)
   # After the build type's -DNDEBUG on the command line, so it wins.
   add_compile_options(-UNDEBUG)

@@ -6,6 +6,8 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config git
   clang libclang-rt-14-dev
+  # lld links the test and sanitizer builds in a fraction of the time ld takes.
+  lld
   qt6-base-dev qt6-base-dev-tools qt6-multimedia-dev qt6-image-formats-plugins
   qt6-qpa-plugins libqt6svg6
   libjpeg62-turbo-dev libgif-dev zlib1g-dev libmpg123-dev libout123-0

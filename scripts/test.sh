@@ -14,6 +14,7 @@
 #   tests (configure scripts on one core, tests that mostly wait on X servers and timers).
 # - Test sources compile without optimisation and the sanitizer builds at -O1: most of a cold
 #   build is the test sources and the instrumented code. The fuzz runs go one per core.
+# - The test run's builds link with lld: a sanitizer build links 180-odd programs.
 # - The i686 programs cannot run here (the kernel runs no 32-bit x86 code): only the saver and
 #   its decoding library are built for i686, which is what the 32-bit ZIP holds.
 set -euo pipefail
@@ -59,7 +60,7 @@ step "build (warnings are errors; the package's compiler flags)"
 # The flags debian/rules builds with, so that the package build reuses these objects.
 eval "$(DEB_BUILD_MAINT_OPTIONS=hardening=+all dpkg-buildflags --export=sh)"
 export CFLAGS="$CFLAGS $CPPFLAGS" CXXFLAGS="$CXXFLAGS $CPPFLAGS" LDFLAGS
-cmake -S . -B build "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUME_WERROR=ON >/dev/null
+cmake -S . -B build "${GEN[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPLUME_WERROR=ON -DPLUME_LLD=ON >/dev/null
 # debhelper builds with LC_ALL=C.UTF-8, which the compiler cache hashes too.
 LC_ALL=C.UTF-8 cmake --build build -j"$JOBS"
 unset CFLAGS CXXFLAGS CPPFLAGS LDFLAGS OBJCFLAGS OBJCXXFLAGS FFLAGS FCFLAGS
@@ -111,7 +112,7 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
   # Assertions stay on here (the region engine checks its invariant at every operation):
   # the optimised builds above compile them out.
   step "AddressSanitizer + UndefinedBehaviorSanitizer build, assertions on"
-  cmake -S . -B build-asan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_ASSERTS=ON -DPLUME_BENCH=OFF >/dev/null
+  cmake -S . -B build-asan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_SANITIZE=ON -DPLUME_ASSERTS=ON -DPLUME_BENCH=OFF -DPLUME_LLD=ON >/dev/null
   # Only the tests it runs and the programs they start (plume_check_tests): no saver, no
   # end-to-end test. Unbuilt test programs stand as unlabelled placeholders, left out by -L.
   cmake --build build-asan -j"$JOBS" --target plume_check_tests
@@ -122,13 +123,13 @@ if [ "${PLUME_QUICK:-0}" != "1" ]; then
   done_phase "ASan+UBSan tests"
 
   step "ThreadSanitizer build (animation-thread tests)"
-  cmake -S . -B build-tsan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_TSAN=ON -DPLUME_BENCH=OFF >/dev/null
+  cmake -S . -B build-tsan "${GEN[@]}" -DPLUME_WERROR=ON -DPLUME_TSAN=ON -DPLUME_BENCH=OFF -DPLUME_LLD=ON >/dev/null
   cmake --build build-tsan -j"$JOBS" --target plume_thread_tests
   (cd build-tsan && TSAN_OPTIONS="halt_on_error=1 suppressions=$PWD/../tests/tsan.supp" ctest --output-on-failure -L thread --timeout 600)
   done_phase "TSan build and thread tests"
 
   step "fuzz targets (short runs)"
-  CC=clang CXX=clang++ cmake -S . -B build-fuzz "${GEN[@]}" -DPLUME_FUZZ=ON -DPLUME_TESTS=OFF -DPLUME_BENCH=OFF >/dev/null
+  CC=clang CXX=clang++ cmake -S . -B build-fuzz "${GEN[@]}" -DPLUME_FUZZ=ON -DPLUME_TESTS=OFF -DPLUME_BENCH=OFF -DPLUME_LLD=ON >/dev/null
   cmake --build build-fuzz -j"$JOBS" --target plume_fuzzers
   # One run per core at a time: each is a single process.
   fuzz_one() {
