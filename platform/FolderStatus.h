@@ -38,6 +38,14 @@ std::optional<std::vector<StatusEntry>> ListFolderStatus(const std::string& fold
 // Windows): the library looks at those less often, so a sleeping NAS may stay asleep.
 bool IsNetworkFolder(const std::string& folder);
 
+// Reads up to `count` bytes of the file `path` from `offset` in a child process of its own. A
+// read held up in a network file system can be neither interrupted nor outlived by the process
+// that made it (the process cannot end until the read does); a child's can. Past `deadlineMs`
+// the child is left to end whenever its disk answers. nullopt when the file cannot be read or
+// the deadline passed, with the reason in `why`. On Windows the read is made in this process.
+std::optional<std::vector<uint8_t>> ReadApart(const std::string& path, uint64_t offset, size_t count, int deadlineMs,
+                                              std::string* why = nullptr);
+
 // The saver's cache folder: $XDG_CACHE_HOME/plumesaver (default ~/.cache/plumesaver), on
 // Windows %LOCALAPPDATA%\plumesaver; no trailing separator; empty when the system names none.
 std::string SaverCacheFolder();

@@ -22,6 +22,8 @@ PACKAGES=(
   mpg123 time
   gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   fonts-dejavu-core fontconfig
+  # A FUSE file system whose reads hang, for the test of a share that stalls.
+  python3-fusepy fuse3
   xscreensaver xscreensaver-data
   qt6-wayland sway swayidle grim wtype dbus-daemon xwayland
   # The Windows cross build: compilers with std::thread, Wine for its tests, nasm for

@@ -184,10 +184,66 @@ std::string LibraryIndexFile(const std::string& settingsFile) {
 }
 
 LibraryIndex::LibraryIndex(sqlite3* db, std::string file)
-    : db_(db), file_(std::move(file)), filter_(std::make_unique<LibraryDrawState>()) {
+    : db_(db), file_(std::move(file)), inMemory_(file_.empty()), filter_(std::make_unique<LibraryDrawState>()) {
+  Connect();
+}
+
+void LibraryIndex::Connect() {
   sqlite3_busy_timeout(db_, 3000);
   sqlite3_create_function_v2(db_, "plume_pick", 4, SQLITE_UTF8, filter_.get(), PickFunction, nullptr, nullptr,
                              nullptr);
+}
+
+LibraryIndex::Turn::Turn(LibraryIndex& index) : index_(index) {
+  index_.mutex_.lock();
+  if (index_.turns_++ == 0 && index_.unwritable_) index_.MoveIntoMemory();
+}
+
+LibraryIndex::Turn::~Turn() {
+  --index_.turns_;
+  index_.mutex_.unlock();
+}
+
+void LibraryIndex::MoveIntoMemory() {
+  unwritable_ = false;
+  inMemory_ = true;
+  sqlite3* memory = nullptr;
+  if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+    sqlite3_close_v2(memory);
+    return;  // the file stays, as far as it goes
+  }
+  // What the file holds comes along (the round too); where it cannot be read, the next walk
+  // brings the pictures back.
+  bool copied = false;
+  if (sqlite3_backup* backup = sqlite3_backup_init(memory, "main", db_, "main")) {
+    copied = sqlite3_backup_step(backup, -1) == SQLITE_DONE;
+    copied = sqlite3_backup_finish(backup) == SQLITE_OK && copied;
+  }
+  if (!copied) sqlite3_exec(memory, kCreate, nullptr, nullptr, nullptr);
+  for (const auto& [sql, stmt] : statements_) sqlite3_finalize(stmt);
+  statements_.clear();
+  sqlite3_close_v2(db_);
+  db_ = memory;
+  Connect();
+}
+
+bool LibraryIndex::WriteTogether(const std::function<void()>& writes) {
+  // Inside another call's writes: part of its transaction.
+  if (turns_ > 1) {
+    writes();
+    return true;
+  }
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    if (Exec("BEGIN IMMEDIATE")) {
+      writes();
+      if (Exec("COMMIT")) return true;
+      Exec("ROLLBACK");
+    }
+    // A file that stopped taking writes (a full disk, a read-only mount): once more in memory.
+    if (!unwritable_) return false;
+    MoveIntoMemory();
+  }
+  return false;
 }
 
 LibraryIndex::~LibraryIndex() {
@@ -247,6 +303,12 @@ std::unique_ptr<LibraryIndex> LibraryIndex::Open(const std::string& file, TIndex
   sqlite3* db = OpenFile(file, &schema, &rc);
   if (db && schema == kSchema) {
     std::unique_ptr<LibraryIndex> index(new LibraryIndex(db, file));
+    // A file the system opened for reading only (a read-only disk): what it holds goes on in
+    // memory. Writes through such a connection are not to be trusted to fail.
+    if (sqlite3_db_readonly(db, "main") == 1) {
+      index->unwritable_ = true;
+      Log("photo library index ", file, ": read-only: kept in memory from now on");
+    }
     // A first look at the tables: a garbled file often opens and fails only here.
     index->Value("round");
     index->Folder("/");
@@ -278,6 +340,11 @@ std::unique_ptr<LibraryIndex> LibraryIndex::Open(const std::string& file, TIndex
 }
 
 void LibraryIndex::Check(int rc) {
+  const int primary = rc & 0xff;
+  if ((primary == SQLITE_FULL || primary == SQLITE_READONLY || primary == SQLITE_IOERR) && !inMemory_ && !unwritable_) {
+    unwritable_ = true;
+    Log("photo library index ", file_, ": cannot be written (", sqlite3_errstr(rc), "): kept in memory from now on");
+  }
   if (IsDamage(rc) && !damaged_) {
     damaged_ = true;
     Log("photo library index ", file_, ": damaged (", sqlite3_errstr(rc), ")");
@@ -303,7 +370,7 @@ sqlite3_stmt* LibraryIndex::Prepare(const char* sql) {
 // ---- the walk ----
 
 std::optional<TFolderRow> LibraryIndex::Folder(const std::string& path) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   Statement q(Prepare("SELECT id, modified, reachable FROM folder WHERE path = ?1"));
   q.BindBytes(1, path);
   const int rc = q.Step();
@@ -313,24 +380,34 @@ std::optional<TFolderRow> LibraryIndex::Folder(const std::string& path) {
 }
 
 int64_t LibraryIndex::AddFolder(const std::string& path, int64_t parent) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   ++writes_;
   if (std::optional<TFolderRow> row = Folder(path)) return row->Id;
-  // Another process walking the same library may add it first: then its row is ours too.
-  Statement q(Prepare("INSERT OR IGNORE INTO folder(parent, path) VALUES(?1, ?2)"));
-  q.Bind(1, parent).BindBytes(2, path);
-  Check(q.Step());
-  const std::optional<TFolderRow> row = Folder(path);
-  return row ? row->Id : 0;
+  int64_t id = 0;
+  WriteTogether([&] {
+    // Another process walking the same library may add it first: then its row is ours too.
+    {
+      Statement q(Prepare("INSERT OR IGNORE INTO folder(parent, path) VALUES(?1, ?2)"));
+      q.Bind(1, parent).BindBytes(2, path);
+      Check(q.Step());
+    }
+    const std::optional<TFolderRow> row = Folder(path);
+    id = row ? row->Id : 0;
+  });
+  return id;
 }
 
 std::vector<int64_t> LibraryIndex::AddFolders(const std::vector<std::string>& paths, int64_t parent) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
-  const bool together = Exec("BEGIN IMMEDIATE");
+  const Turn turn(*this);
   std::vector<int64_t> ids;
-  ids.reserve(paths.size());
-  for (const std::string& path : paths) ids.push_back(AddFolder(path, parent));
-  if (together && !Exec("COMMIT")) Exec("ROLLBACK");
+  const bool written = WriteTogether([&] {
+    ids.clear();
+    ids.reserve(paths.size());
+    for (const std::string& path : paths) ids.push_back(AddFolder(path, parent));
+  });
+  // Rows made in a transaction that did not last are not there: their folders wait for the
+  // next walk.
+  if (!written) ids.assign(paths.size(), 0);
   return ids;
 }
 
@@ -345,17 +422,17 @@ std::vector<TFolderRow> FolderRows(Statement& q) {
 }  // namespace
 
 std::vector<TFolderRow> LibraryIndex::Subfolders(int64_t folder) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   Statement q(Prepare("SELECT id, path, modified, reachable FROM folder WHERE parent = ?1 ORDER BY path"));
   q.Bind(1, folder);
   return FolderRows(q);
 }
 
 std::vector<TFolderRow> LibraryIndex::TopFolders() {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_); return Subfolders(0); }
+  const Turn turn(*this); return Subfolders(0); }
 
 std::vector<TPictureRow> LibraryIndex::PicturesIn(int64_t folder) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   Statement q(Prepare("SELECT id, name, size, modified FROM picture WHERE folder = ?1"));
   q.Bind(1, folder);
   std::vector<TPictureRow> rows;
@@ -364,42 +441,43 @@ std::vector<TPictureRow> LibraryIndex::PicturesIn(int64_t folder) {
 }
 
 void LibraryIndex::ApplyListings(const std::vector<TFolderListing>& listings, int64_t now) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   ++writes_;
-  if (!Exec("BEGIN IMMEDIATE")) return;
-  Statement add(Prepare("INSERT OR IGNORE INTO picture(folder, name, size, modified, added) VALUES(?1, ?2, ?3, ?4, ?5)"));
-  Statement update(Prepare("UPDATE picture SET size = ?2, modified = ?3, facts = 0 WHERE id = ?1"));
-  Statement remove(Prepare("DELETE FROM picture WHERE id = ?1"));
-  Statement listed(Prepare("UPDATE folder SET modified = ?2, reachable = 1 WHERE id = ?1"));
-  bool added = false;
-  for (const TFolderListing& listing : listings) {
-    added = added || !listing.Change.Add.empty();
-    for (const TFolderChange::Added& a : listing.Change.Add) {
-      add.Bind(1, listing.Folder).BindBytes(2, a.Name).Bind(3, a.Size).Bind(4, a.Modified).Bind(5, now);
-      Check(add.Step());
-      add.Reset();
+  WriteTogether([&] {
+    Statement add(
+        Prepare("INSERT OR IGNORE INTO picture(folder, name, size, modified, added) VALUES(?1, ?2, ?3, ?4, ?5)"));
+    Statement update(Prepare("UPDATE picture SET size = ?2, modified = ?3, facts = 0 WHERE id = ?1"));
+    Statement remove(Prepare("DELETE FROM picture WHERE id = ?1"));
+    Statement listed(Prepare("UPDATE folder SET modified = ?2, reachable = 1 WHERE id = ?1"));
+    bool added = false;
+    for (const TFolderListing& listing : listings) {
+      added = added || !listing.Change.Add.empty();
+      for (const TFolderChange::Added& a : listing.Change.Add) {
+        add.Bind(1, listing.Folder).BindBytes(2, a.Name).Bind(3, a.Size).Bind(4, a.Modified).Bind(5, now);
+        Check(add.Step());
+        add.Reset();
+      }
+      for (const TPictureRow& u : listing.Change.Update) {
+        update.Bind(1, u.Id).Bind(2, u.Size).Bind(3, u.Modified);
+        Check(update.Step());
+        update.Reset();
+      }
+      for (int64_t id : listing.Change.Remove) {
+        remove.Bind(1, id);
+        Check(remove.Step());
+        remove.Reset();
+      }
+      listed.Bind(1, listing.Folder).Bind(2, listing.Modified);
+      Check(listed.Step());
+      listed.Reset();
     }
-    for (const TPictureRow& u : listing.Change.Update) {
-      update.Bind(1, u.Id).Bind(2, u.Size).Bind(3, u.Modified);
-      Check(update.Step());
-      update.Reset();
-    }
-    for (int64_t id : listing.Change.Remove) {
-      remove.Bind(1, id);
-      Check(remove.Step());
-      remove.Reset();
-    }
-    listed.Bind(1, listing.Folder).Bind(2, listing.Modified);
-    Check(listed.Step());
-    listed.Reset();
-  }
-  // When pictures last came: a show looks for those added since it last ran only if any were.
-  if (added) SetValue("last_added", now);
-  if (!Exec("COMMIT")) Exec("ROLLBACK");
+    // When pictures last came: a show looks for those added since it last ran only if any were.
+    if (added) SetValue("last_added", now);
+  });
 }
 
 void LibraryIndex::RemoveFolderTree(const TFolderRow& folder) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   ++writes_;
   // The subfolders' paths begin with the folder's own (which ends in the separator).
   std::string end = folder.Path;
@@ -420,7 +498,7 @@ void LibraryIndex::RemoveFolderTree(const TFolderRow& folder) {
 }
 
 void LibraryIndex::SetReachable(int64_t folder, bool reachable) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   ++writes_;
   Statement q(Prepare("UPDATE folder SET reachable = ?2 WHERE id = ?1"));
   q.Bind(1, folder).Bind(2, reachable ? 1 : 0);
@@ -428,12 +506,12 @@ void LibraryIndex::SetReachable(int64_t folder, bool reachable) {
 }
 
 void LibraryIndex::SetLastWalk(int64_t now) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_); SetValue("last_walk", now); }
+  const Turn turn(*this); SetValue("last_walk", now); }
 
 // ---- the facts ----
 
 std::vector<TDrawnPicture> LibraryIndex::Unread(int32_t limit) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   Statement q(Prepare(
       "SELECT picture.id, folder.path, picture.name FROM picture JOIN folder ON folder.id = picture.folder "
       "WHERE picture.facts = 0 ORDER BY picture.id LIMIT ?1"));
@@ -444,7 +522,7 @@ std::vector<TDrawnPicture> LibraryIndex::Unread(int32_t limit) {
 }
 
 void LibraryIndex::SetFacts(const std::vector<std::pair<int64_t, std::optional<TIndexedFacts>>>& facts) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   if (!Exec("BEGIN IMMEDIATE")) return;
   Statement read(Prepare(
       "UPDATE picture SET facts = ?2, kind = ?3, width = ?4, height = ?5, orientation = ?6, taken = ?7, rating = ?8 "
@@ -538,38 +616,36 @@ std::optional<TDrawnPicture> LibraryIndex::DrawFrom(uint64_t random, int64_t rou
 
 std::optional<TDrawnPicture> LibraryIndex::Draw(const TLibraryFilter& filter, const std::vector<int64_t>& avoid,
                                                 uint64_t random, int64_t addedAfter) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   // One transaction: the processes sharing the index take turns, and the picture is marked
   // shown before anyone sees it.
-  if (!Exec("BEGIN IMMEDIATE")) return std::nullopt;
-  SetFilter(filter);
-  int64_t round = Value("round").value_or(1);
   std::optional<TDrawnPicture> drawn;
-  // Looking for new pictures reads the whole library when there are none: done only when the
-  // walks added any since (or the index does not know).
-  if (addedAfter > 0 && Value("last_added").value_or(std::numeric_limits<int64_t>::max()) > addedAfter)
-    drawn = DrawFrom(random, round, addedAfter, avoid);
-  if (!drawn) drawn = DrawFrom(random, round, kAnyTime, avoid);
-  if (!drawn && AnyPicked(filter)) {
-    // The round is over: the next begins, away from what is on screen while it can be.
-    SetValue("round", ++round);
-    drawn = DrawFrom(random, round, kAnyTime, avoid);
-    if (!drawn) drawn = DrawFrom(random, round, kAnyTime, {});
-  }
-  if (drawn) {
-    Statement mark(Prepare("UPDATE picture SET shown = ?2 WHERE id = ?1"));
-    mark.Bind(1, drawn->Id).Bind(2, round);
-    Check(mark.Step());
-  }
-  if (!Exec("COMMIT")) {
-    Exec("ROLLBACK");
-    return std::nullopt;
-  }
-  return drawn;
+  const bool written = WriteTogether([&] {
+    SetFilter(filter);
+    int64_t round = Value("round").value_or(1);
+    drawn.reset();
+    // Looking for new pictures reads the whole library when there are none: done only when the
+    // walks added any since (or the index does not know).
+    if (addedAfter > 0 && Value("last_added").value_or(std::numeric_limits<int64_t>::max()) > addedAfter)
+      drawn = DrawFrom(random, round, addedAfter, avoid);
+    if (!drawn) drawn = DrawFrom(random, round, kAnyTime, avoid);
+    if (!drawn && AnyPicked(filter)) {
+      // The round is over: the next begins, away from what is on screen while it can be.
+      SetValue("round", ++round);
+      drawn = DrawFrom(random, round, kAnyTime, avoid);
+      if (!drawn) drawn = DrawFrom(random, round, kAnyTime, {});
+    }
+    if (drawn) {
+      Statement mark(Prepare("UPDATE picture SET shown = ?2 WHERE id = ?1"));
+      mark.Bind(1, drawn->Id).Bind(2, round);
+      Check(mark.Step());
+    }
+  });
+  return written ? drawn : std::nullopt;
 }
 
 int64_t LibraryIndex::CountPicked(const TLibraryFilter& filter) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   PickAll(filter);
   Statement q(Prepare("SELECT count(*) FROM picture WHERE plume_pick(id, folder, rating, taken)"));
   const int rc = q.Step();
@@ -578,7 +654,7 @@ int64_t LibraryIndex::CountPicked(const TLibraryFilter& filter) {
 }
 
 std::optional<TDrawnPicture> LibraryIndex::Picture(int64_t id) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   Statement q(Prepare(
       "SELECT folder.path, picture.name FROM picture JOIN folder ON folder.id = picture.folder WHERE picture.id = ?1"));
   q.Bind(1, id);
@@ -589,7 +665,7 @@ std::optional<TDrawnPicture> LibraryIndex::Picture(int64_t id) {
 }
 
 std::optional<TDrawnPicture> LibraryIndex::Before(int64_t id) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   for (const char* sql : {"SELECT max(id) FROM picture WHERE id < ?1", "SELECT max(id) FROM picture"}) {
     Statement q(Prepare(sql));
     q.Bind(1, id);
@@ -599,7 +675,7 @@ std::optional<TDrawnPicture> LibraryIndex::Before(int64_t id) {
 }
 
 bool LibraryIndex::AnyPicked(const TLibraryFilter& filter) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   PickAll(filter);
   Statement q(Prepare("SELECT 1 FROM picture WHERE plume_pick(id, folder, rating, taken) LIMIT 1"));
   const int rc = q.Step();
@@ -608,7 +684,7 @@ bool LibraryIndex::AnyPicked(const TLibraryFilter& filter) {
 }
 
 void LibraryIndex::ForEachPicked(const TLibraryFilter& filter, const std::function<void(const std::string&)>& each) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   PickAll(filter);
   Statement q(Prepare(
       "SELECT folder.path || picture.name AS p FROM picture JOIN folder ON folder.id = picture.folder "
@@ -619,7 +695,7 @@ void LibraryIndex::ForEachPicked(const TLibraryFilter& filter, const std::functi
 }
 
 void LibraryIndex::SkipThisRound(int64_t id) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   Statement q(Prepare("UPDATE picture SET shown = (SELECT coalesce(max(value), 1) FROM value WHERE key = 'round') WHERE id = ?1"));
   q.Bind(1, id);
   Check(q.Step());
@@ -628,7 +704,7 @@ void LibraryIndex::SkipThisRound(int64_t id) {
 // ---- values and status ----
 
 std::optional<int64_t> LibraryIndex::Value(const char* key) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   Statement q(Prepare("SELECT value FROM value WHERE key = ?1"));
   q.BindText(1, key);
   const int rc = q.Step();
@@ -638,14 +714,14 @@ std::optional<int64_t> LibraryIndex::Value(const char* key) {
 }
 
 void LibraryIndex::SetValue(const char* key, int64_t value) {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   Statement q(Prepare("INSERT OR REPLACE INTO value(key, value) VALUES(?1, ?2)"));
   q.BindText(1, key).Bind(2, value);
   Check(q.Step());
 }
 
 TLibraryStatus LibraryIndex::Status() {
-  const std::lock_guard<std::recursive_mutex> hold(mutex_);
+  const Turn turn(*this);
   TLibraryStatus status;
   auto count = [this](const char* sql) {
     Statement q(Prepare(sql));

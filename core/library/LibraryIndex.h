@@ -188,6 +188,25 @@ class LibraryIndex {
 
  private:
   LibraryIndex(sqlite3* db, std::string file);
+  // One call's turn on the connection; calls may call others. An index whose file stopped
+  // taking writes moves into memory at the start of the next outermost turn, when none of
+  // the connection's statements is in use.
+  class Turn {
+   public:
+    explicit Turn(LibraryIndex& index);
+    ~Turn();
+    Turn(const Turn&) = delete;
+    Turn& operator=(const Turn&) = delete;
+
+   private:
+    LibraryIndex& index_;
+  };
+  void Connect();
+  // Goes on in memory with what the file holds: the show keeps its pictures and its round.
+  void MoveIntoMemory();
+  // Runs `writes` in one transaction; false when it did not last. Where the file stopped
+  // taking writes, tries once more in memory.
+  bool WriteTogether(const std::function<void()>& writes);
   bool Exec(const char* sql);
   sqlite3_stmt* Prepare(const char* sql);
   void Check(int rc);
@@ -199,6 +218,9 @@ class LibraryIndex {
 
   sqlite3* db_;
   std::string file_;
+  bool inMemory_ = false;
+  bool unwritable_ = false;  // a write found the file full or read-only
+  int turns_ = 0;            // calls under way (nested ones included)
   // The statements prepared so far, by their text; no statement is used by two calls at once.
   std::unordered_map<std::string, sqlite3_stmt*> statements_;
   bool damaged_ = false;

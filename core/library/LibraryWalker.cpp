@@ -2,7 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <map>
+#include <mutex>
 #include <set>
+#include <thread>
 #include <unordered_map>
 #include <utility>
 
@@ -25,11 +29,98 @@ struct Pending {
   int Depth = 0;
 };
 
+// Lists the folders the walk comes to next on a thread of its own, while the walk writes what
+// was listed before: a new library's first walk then takes about as long as listing it, not as
+// long as listing and writing one after the other.
+class ListingAhead {
+ public:
+  using Listing = std::optional<std::vector<StatusEntry>>;
+
+  ListingAhead() : thread_([this] { Run(); }) {}
+  ~ListingAhead() {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      stop_ = true;
+    }
+    wake_.notify_all();
+    thread_.join();
+  }
+  ListingAhead(const ListingAhead&) = delete;
+  ListingAhead& operator=(const ListingAhead&) = delete;
+
+  // A folder the walk will list; the one expected last is listed first, as the walk's stack
+  // takes it.
+  void Expect(const std::string& path) {
+    {
+      const std::lock_guard<std::mutex> hold(lock_);
+      queue_.push_back(path);
+    }
+    wake_.notify_all();
+  }
+  // The listing of `path`: the one made ahead, waited for while it is being made, or made
+  // here when it was not begun.
+  Listing Take(const std::string& path) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (const auto queued = std::find(queue_.begin(), queue_.end(), path); queued != queue_.end()) {
+      queue_.erase(queued);
+    } else {
+      listed_.wait(hold, [&] { return listing_ != path; });
+      if (const auto made = made_.find(path); made != made_.end()) {
+        Listing listing = std::move(made->second);
+        made_.erase(made);
+        hold.unlock();
+        wake_.notify_all();
+        return listing;
+      }
+    }
+    hold.unlock();
+    return ListFolderStatus(path);
+  }
+  // A folder expected that the walk will not list after all.
+  void Forget(const std::string& path) {
+    std::unique_lock<std::mutex> hold(lock_);
+    if (const auto queued = std::find(queue_.begin(), queue_.end(), path); queued != queue_.end()) queue_.erase(queued);
+    listed_.wait(hold, [&] { return listing_ != path; });
+    made_.erase(path);
+    hold.unlock();
+    wake_.notify_all();
+  }
+
+ private:
+  void Run() {
+    std::unique_lock<std::mutex> hold(lock_);
+    while (true) {
+      wake_.wait(hold, [this] { return stop_ || (!queue_.empty() && made_.size() < kMostAhead); });
+      if (stop_) return;
+      listing_ = std::move(queue_.back());
+      queue_.pop_back();
+      hold.unlock();
+      Listing listing = ListFolderStatus(listing_);
+      hold.lock();
+      made_.emplace(std::move(listing_), std::move(listing));
+      listing_.clear();
+      listed_.notify_all();
+    }
+  }
+
+  // Listings made and not yet taken: the thread stays this far ahead of the walk at most.
+  static constexpr size_t kMostAhead = 32;
+  std::mutex lock_;
+  std::condition_variable wake_, listed_;
+  std::vector<std::string> queue_;
+  std::string listing_;  // the folder being listed now
+  std::map<std::string, Listing> made_;
+  bool stop_ = false;
+  std::thread thread_;  // last: it starts with everything above made
+};
+
 class Walk {
  public:
   Walk(LibraryIndex& index, const TWalkOptions& options) : index_(index), options_(options) {}
 
-  void Folders(std::vector<Pending> pending) {
+  void Folders(std::vector<Pending> tops) {
+    std::vector<Pending> pending;
+    for (Pending& top : tops) Push(std::move(top), pending);
     while (!pending.empty() && !Stopped()) {
       Pending next = std::move(pending.back());
       pending.pop_back();
@@ -84,10 +175,20 @@ class Walk {
   TFolderChange Compare(int64_t folder, const std::vector<StatusEntry>& entries, bool (*wanted)(const StatusEntry&));
   int64_t Now() const { return options_.Now ? options_.Now() : 0; }
 
+  // A folder the walk will list when it comes to it: one never listed, or every one in a
+  // full walk.
+  bool ListedWhenWalked(const TFolderRow& row) const { return options_.Full || row.Modified == -1 || !row.Reachable; }
+  void Push(Pending folder, std::vector<Pending>& pending) {
+    if (ListedWhenWalked(folder.Row)) ahead_.Expect(folder.Row.Path);
+    pending.push_back(std::move(folder));
+  }
+
   LibraryIndex& index_;
   const TWalkOptions& options_;
+  ListingAhead ahead_;
   TWalkCounts counts_;
   std::set<std::pair<uint64_t, uint64_t>> walked_;
+  std::set<std::string> walkedPaths_;
   static constexpr int64_t kLargestBatch = 4096;
   static constexpr std::chrono::milliseconds kLongestHold{250};
   std::vector<TFolderListing> held_;
@@ -125,20 +226,29 @@ TFolderChange Walk::Compare(int64_t folder, const std::vector<StatusEntry>& entr
 }
 
 void Walk::Folder(const Pending& folder, std::vector<Pending>& pending) {
-  ++counts_.Folders;
   const TFolderRow& row = folder.Row;
+  const bool expected = ListedWhenWalked(row);
+  // A folder named twice (a top folder inside another) is walked once; it is no loop.
+  if (!walkedPaths_.insert(row.Path).second) {
+    if (expected) ahead_.Forget(row.Path);
+    return;
+  }
+  ++counts_.Folders;
   const std::optional<FileStatus> status = StatusOf(row.Path);
+  const bool loop = status && status->Identity.Node != 0 &&
+                    !walked_.emplace(status->Identity.Device, status->Identity.Node).second;
+  const bool unchanged = status && !options_.Full && row.Reachable && row.Modified == status->Modified;
+  if (expected && (!status || !status->Folder || loop || unchanged)) ahead_.Forget(row.Path);
   if (!status) return Unreachable(row);
-  const bool loop = status->Identity.Node != 0 && !walked_.emplace(status->Identity.Device, status->Identity.Node).second;
   if (!status->Folder || loop) return Forget(row);
   if (options_.Visited) options_.Visited(row.Path);
   std::vector<TFolderRow> known = index_.Subfolders(row.Id);
-  if (!options_.Full && row.Reachable && row.Modified == status->Modified) {
+  if (unchanged) {
     // Unchanged since its last listing: its own pictures are as the index holds them.
-    for (TFolderRow& sub : known) pending.push_back(Pending{std::move(sub), folder.Depth + 1});
+    for (TFolderRow& sub : known) Push(Pending{std::move(sub), folder.Depth + 1}, pending);
     return;
   }
-  const std::optional<std::vector<StatusEntry>> entries = ListFolderStatus(row.Path);
+  const std::optional<std::vector<StatusEntry>> entries = expected ? ahead_.Take(row.Path) : ListFolderStatus(row.Path);
   if (!entries) return Unreachable(row);
   ++counts_.Listed;
   Hold(TFolderListing{row.Id, status->Modified, Compare(row.Id, *entries, IsListedPicture)});
@@ -172,7 +282,7 @@ void Walk::Subfolders(const Pending& folder, const std::vector<StatusEntry>& ent
   for (const auto& [path, sub] : gone) Forget(sub);
   // Walked in name order: the stack takes the last first.
   std::sort(found.begin(), found.end(), [](const Pending& a, const Pending& b) { return a.Row.Path > b.Row.Path; });
-  for (Pending& p : found) pending.push_back(std::move(p));
+  for (Pending& p : found) Push(std::move(p), pending);
 }
 
 void Walk::LooseFiles(const std::vector<std::string>& files) {

@@ -213,19 +213,25 @@ std::optional<TFurtherPart> ReadFurtherFacts(const TFurtherPart& part, ByteSpan 
   return ReadJpegSegments(bytes, true, part, facts);
 }
 
-std::optional<TPictureFacts> ReadPictureFactsFile(const std::string& path) {
+std::optional<TPictureFacts> ReadPictureFactsWith(const TFactsReader& read) {
   std::array<uint8_t, kPictureHeadBytes> head;  // not cleared: only what is read is looked at
   size_t got = 0;
-  if (ReadFilePart(path, 0, head, got) != FileReadStatus::kRead) return std::nullopt;
+  if (!read(0, head, got)) return std::nullopt;
   std::optional<TFurtherPart> further;
   TPictureFacts facts = ReadPictureFacts(ByteSpan(head).first(got), &further);
   std::vector<uint8_t> part;
   for (int i = 0; i < kMostFurtherReads && further; ++i) {
     part.resize(further->Size);
-    if (ReadFilePart(path, further->Offset, part, got) != FileReadStatus::kRead) break;
+    if (!read(further->Offset, part, got)) break;
     further = ReadFurtherFacts(*further, ByteSpan(part).first(got), facts);
   }
   return facts;
+}
+
+std::optional<TPictureFacts> ReadPictureFactsFile(const std::string& path) {
+  return ReadPictureFactsWith([&path](uint64_t offset, std::span<uint8_t> into, size_t& got) {
+    return ReadFilePart(path, offset, into, got) == FileReadStatus::kRead;
+  });
 }
 
 std::optional<TWallSeconds> WallSecondsOf(std::string_view text) {

@@ -8,7 +8,9 @@
 // or hostile bytes give what could be read before the break.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -58,6 +60,10 @@ std::optional<TFurtherPart> ReadFurtherFacts(const TFurtherPart& part, ByteSpan 
 // The facts of a file, through the platform's file reading; nothing when it cannot be read
 // (missing, not a regular file, a read error).
 std::optional<TPictureFacts> ReadPictureFactsFile(const std::string& path);
+// The same through `read`, which reads up to into.size() bytes from `offset` and says how many
+// came in `got`; false when the file cannot be read.
+using TFactsReader = std::function<bool(uint64_t offset, std::span<uint8_t> into, size_t& got)>;
+std::optional<TPictureFacts> ReadPictureFactsWith(const TFactsReader& read);
 
 // An EXIF date, "YYYY:MM:DD HH:MM:SS", as wall-clock seconds; nothing for a date that cannot
 // be (month 0, February 30, hour 24...).

@@ -1,12 +1,15 @@
 #include "core/saver/RunPlumescreen.h"
 
 #include <algorithm>
+#include <chrono>
+#include <optional>
 
 #include "core/saver/CaptionTemplate.h"
 #include "core/saver/SlideShowRules.h"
 #include "core/saver/SlideShowWindow.h"
 #include "core/loader/FileBytes.h"
 #include "core/loader/PictureFile.h"
+#include "core/loader/PictureLimits.h"
 #include "core/surface/PictureSurface.h"
 #include "core/log/Log.h"
 #include "platform/FileSystem.h"
@@ -73,6 +76,9 @@ TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, const TSaverSetting& s
       pictures_(pictures),
       options_(std::move(options)),
       splashImage_(setting.SplashImage),
+      reads_(std::make_unique<PictureReads>(
+          PictureFileReader(setting.ImageEncrypt ? kLargestScrambledFile : kPictureLimits.MaxFileBytes,
+                            std::clamp(setting.ReadSeconds, kReadSecondsMin, kReadSecondsMax) * 1000))),
       makeTimer_(makeTimer),
       show_(show) {
   // A driver that could not be built whole still runs as far as it got.
@@ -124,12 +130,15 @@ void TRunPlumescreen::ApplySettings() {
   FSurface->SetPictureOptions(options_);
 }
 
+void TRunPlumescreen::ReadPicturesWith(PictureReads::ReadFn read) {
+  reads_ = std::make_unique<PictureReads>(std::move(read));
+}
+
 void TRunPlumescreen::TimerTick() {
   FTimer->Stop();
   // The frame on screen stays: the next transition starts from it.
   StopPanZoom();
-  NextPicture();
-  ShowPicture();
+  if (NextPicture()) ShowPicture();
 }
 
 void TRunPlumescreen::Arm(int intervalMs) {
@@ -238,8 +247,8 @@ bool TRunPlumescreen::SplashDue() {
   return FFirstTick && setting_.ShowSplash && ResolveEntry(splashImage_);
 }
 
-void TRunPlumescreen::NextPicture() {
-  if (!FSurface) return;
+bool TRunPlumescreen::NextPicture() {
+  if (!FSurface) return true;
   try {
     if (SplashDue()) {
       FSurface->LoadFromFile(splashImage_);
@@ -248,17 +257,77 @@ void TRunPlumescreen::NextPicture() {
       ++historyAt_;
       FCurrentIndex = history_[historyAt_].first;
       FCurrentFile = history_[historyAt_].second;
-    } else if (const std::optional<TSourcePicture> next = pictures_.Next(show_, FCurrentIndex)) {
-      FCurrentIndex = next->Index;
-      FCurrentFile = next->File;
-      history_.emplace_back(FCurrentIndex, FCurrentFile);
-      if (history_.size() > kHistoryLength) history_.erase(history_.begin());
-      historyAt_ = history_.size() - 1;
+      LoadCurrent();
+    } else {
+      return ReadNext();
     }
-    LoadCurrent();
   } catch (...) {
     Log("picture skipped: ", FCurrentFile, ": ", CaughtError());
   }
+  return true;
+}
+
+bool TRunPlumescreen::ReadNext() {
+  using Clock = PictureReads::Clock;
+  const Clock::time_point start = Clock::now(), end = start + std::chrono::milliseconds(kReadWaitMs);
+  // Nothing to read (an empty source): the show decides what an empty screen does.
+  if (reads_->Pending() == 0 && !ReadAnother()) return true;
+  std::optional<TReadPicture> read;
+  for (Clock::time_point until = start + std::chrono::milliseconds(kReadPatienceMs);;
+       until += std::chrono::milliseconds(kReadPatienceMs)) {
+    read = reads_->WaitAny(std::min(until, end));
+    if (read || Clock::now() >= end) break;
+    // A disk slow to answer: another picture, read beside it, may come first.
+    if (reads_->Pending() < kMostReads) ReadAnother();
+  }
+  // A read past its deadline is given up; its picture has been drawn, so the round skips it.
+  for (const TSourcePicture& late : reads_->GiveUpStartedBefore(Clock::now() - std::chrono::seconds(setting_.ReadSeconds)))
+    Log("picture skipped: ", late.File, ": not read within ", std::to_string(setting_.ReadSeconds), " s");
+  if (!read) {
+    // Not Arm: a step asked for while paused still gets its picture.
+    FTimer->Start(kReadPollMs);
+    // The next tick goes on drawing beside the reads that are slow.
+    return false;
+  }
+  Adopt(*read);
+  return true;
+}
+
+bool TRunPlumescreen::ReadAnother() {
+  const int32_t after = reads_->Pending() > 0 ? lastDrawn_ : FCurrentIndex;
+  const std::optional<TSourcePicture> next = pictures_.Next(show_, after);
+  // A picture already being read (a small library come round again) is not read twice.
+  if (!next || reads_->Reading(next->Index)) return false;
+  lastDrawn_ = next->Index;
+  if (reads_->Start(*next)) {
+    readsFullLogged_ = false;
+    return true;
+  }
+  if (!readsFullLogged_)
+    Log("pictures not read: ", std::to_string(PictureReads::kMostHeldUp), " reads are held up by their disks; waiting for them");
+  readsFullLogged_ = true;
+  return false;
+}
+
+void TRunPlumescreen::Adopt(TReadPicture& read) {
+  FCurrentIndex = read.Picture.Index;
+  FCurrentFile = std::move(read.Picture.File);
+  history_.emplace_back(FCurrentIndex, FCurrentFile);
+  if (history_.size() > kHistoryLength) history_.erase(history_.begin());
+  historyAt_ = history_.size() - 1;
+  if (!read.Error.empty()) {
+    Log("picture skipped: ", FCurrentFile, ": ", read.Error);
+    return;
+  }
+  // The caption comes first: loading paints it into the prepared picture.
+  LoadBytes(read.Bytes, FCurrentFile, TPictureLoad{UpdateCaption(), randomPosition_});
+}
+
+void TRunPlumescreen::LoadBytes(std::vector<uint8_t>& bytes, const std::string& name, const TPictureLoad& load) {
+  // The clear picture exists only in memory: nothing readable is left on disk.
+  if (setting_.ImageEncrypt)
+    for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
+  FSurface->LoadFromBytes(bytes, name, load);
 }
 
 void TRunPlumescreen::LoadCurrent() {
@@ -333,10 +402,8 @@ std::string TRunPlumescreen::UpdateCaption() {
 }
 
 void TRunPlumescreen::LoadScrambled(const std::string& path, const TPictureLoad& load) {
-  // The clear picture exists only in memory: nothing readable is left on disk.
   std::vector<uint8_t> bytes = ReadFileBytes(path, kLargestScrambledFile);
-  for (uint8_t& b : bytes) b = static_cast<uint8_t>(~b);
-  FSurface->LoadFromBytes(bytes, path, load);
+  LoadBytes(bytes, path, load);
 }
 
 }  // namespace plume

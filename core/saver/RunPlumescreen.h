@@ -1,7 +1,9 @@
 #pragma once
 // The slide-show driver: puts the picture surface into its window, copies the settings onto
 // it, and on each tick of its timer loads the next picture of its source and starts a
-// transition to it. The next tick falls ImageInterval seconds after that transition has
+// transition to it. The picture's file is read off the main thread (PictureReads): a tick
+// waits for it only a moment, tries another picture beside one that is slow to come, and
+// gives up a read after ReadSeconds. The next tick falls ImageInterval seconds after that transition has
 // completed; with PanZoom on, the picture slowly zooms and drifts meanwhile, on a second timer.
 // Plain C++: the window comes in through SlideShowWindow, the tick from a main-thread timer,
 // the settings, the pictures and the surface's options from whoever starts the show.
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "core/library/PictureSource.h"
+#include "core/saver/PictureReads.h"
 #include "core/settings/SaverSetting.h"
 #include "core/surface/PictureSurface.h"
 #include "platform/MainThreadTimer.h"
@@ -66,9 +69,22 @@ class TRunPlumescreen {
   static constexpr size_t kHistoryLength = 100;
   static constexpr int kMarkMs = 1500;
 
+  // Reads the pictures' files with `read` from now on (a test's disk).
+  void ReadPicturesWith(PictureReads::ReadFn read);
+
+  // How long a tick waits for the pictures it drew before it draws another to read beside
+  // them, how long it waits in all, and how soon it ticks again while the reads go on.
+  static constexpr int kReadPatienceMs = 50;
+  static constexpr int kReadWaitMs = 150;
+  static constexpr int kReadPollMs = 50;
+  // Pictures read at once for one tick.
+  static constexpr size_t kMostReads = 8;
+
   void ApplySettings();
   void TimerTick();
-  void NextPicture();
+  // Loads the next picture into the surface; false while its file is still being read (the
+  // timer then ticks again soon).
+  bool NextPicture();
   void ShowPicture();
   void TransitionDone();
   bool SplashDue();
@@ -82,6 +98,14 @@ class TRunPlumescreen {
   void Arm(int intervalMs);
   // Loads FCurrentFile (with its caption) into the surface.
   void LoadCurrent();
+  // A picture file's bytes (scrambled ones as they are on disk) into the surface.
+  void LoadBytes(std::vector<uint8_t>& bytes, const std::string& name, const TPictureLoad& load);
+  // Waits a moment for a picture from the source to be read, and shows it; false while none is.
+  bool ReadNext();
+  // Draws the next picture from the source and starts its read; false when there is none.
+  bool ReadAnother();
+  // Takes a read picture as the current one, into the history and the surface.
+  void Adopt(TReadPicture& read);
   // Stops the tick and any transition under way, for a step.
   void Interrupt();
   void ShowWantedMark();
@@ -98,6 +122,9 @@ class TRunPlumescreen {
   std::string splashImage_;  // the setting's, resolved when due
   // Pictures are placed at random from the first transition on (the setting's RandomPosition).
   bool randomPosition_ = false;
+  std::unique_ptr<PictureReads> reads_;
+  int32_t lastDrawn_ = -1;  // the source's last picture drawn while reads are under way
+  bool readsFullLogged_ = false;
   std::vector<std::pair<int32_t, std::string>> history_;  // (index, file) as shown
   size_t historyAt_ = 0;  // the entry of history_ on screen
   bool paused_ = false;

@@ -2,12 +2,19 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 namespace plume {
 namespace {
@@ -69,6 +76,86 @@ bool IsNetworkFolder(const std::string& folder) {
     default:
       return false;
   }
+}
+
+namespace {
+
+// Children left to a disk that did not answer: reaped when they end, at a later read.
+std::mutex abandonedLock;
+std::vector<pid_t> abandoned;
+
+void ReapAbandoned() {
+  const std::lock_guard<std::mutex> hold(abandonedLock);
+  std::erase_if(abandoned, [](pid_t pid) { return ::waitpid(pid, nullptr, WNOHANG) != 0; });
+}
+
+void Abandon(pid_t pid) {
+  ::kill(pid, SIGKILL);  // ends it at once unless a read holds it; then when the read ends
+  const std::lock_guard<std::mutex> hold(abandonedLock);
+  abandoned.push_back(pid);
+}
+
+}  // namespace
+
+std::optional<std::vector<uint8_t>> ReadApart(const std::string& path, uint64_t offset, size_t count, int deadlineMs,
+                                              std::string* why) {
+  const auto fail = [why](const std::string& reason) -> std::optional<std::vector<uint8_t>> {
+    if (why) *why = reason;
+    return std::nullopt;
+  };
+  ReapAbandoned();
+  int pipeFds[2];
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return fail(std::strerror(errno));
+  // dd reads the bytes asked for and writes them to the pipe; the path is one argument of its
+  // own (no shell), and the child keeps none of this process's files (its windows' connection).
+  const std::vector<std::string> args{"dd",
+                                      "if=" + path,
+                                      "iflag=skip_bytes,count_bytes,fullblock",
+                                      "skip=" + std::to_string(offset),
+                                      "count=" + std::to_string(count),
+                                      "bs=65536",
+                                      "status=none"};
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addclosefrom_np(&actions, 3);
+  pid_t child = -1;
+  const int spawned = ::posix_spawnp(&child, "dd", &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  if (spawned != 0) {
+    ::close(pipeFds[0]);
+    return fail(std::string("cannot start dd: ") + std::strerror(spawned));
+  }
+  std::vector<uint8_t> bytes;
+  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(deadlineMs);
+  uint8_t buffer[65536];
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now()).count();
+    pollfd wait{pipeFds[0], POLLIN, 0};
+    const int ready = left > 0 ? ::poll(&wait, 1, static_cast<int>(left)) : 0;
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) {
+      ::close(pipeFds[0]);
+      Abandon(child);
+      return fail(ready == 0 ? "no answer within " + std::to_string(deadlineMs / 1000) + " s" : std::strerror(errno));
+    }
+    const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    bytes.insert(bytes.end(), buffer, buffer + got);
+  }
+  ::close(pipeFds[0]);
+  int status = 0;
+  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return fail("cannot be read");
+  return bytes;
 }
 
 std::string SaverCacheFolder() {

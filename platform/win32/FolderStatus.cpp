@@ -1,5 +1,7 @@
 #include "platform/FolderStatus.h"
 
+#include "platform/File.h"
+
 #include "platform/win32/FolderEntries.h"
 #include "platform/win32/Wide.h"
 
@@ -39,6 +41,18 @@ std::optional<std::vector<StatusEntry>> ListFolderStatus(const std::string& fold
   });
   if (!read) return std::nullopt;
   return entries;
+}
+
+std::optional<std::vector<uint8_t>> ReadApart(const std::string& path, uint64_t offset, size_t count, int,
+                                              std::string* why) {
+  std::vector<uint8_t> bytes(count);
+  size_t got = 0;
+  if (ReadFilePart(path, offset, bytes, got) != FileReadStatus::kRead) {
+    if (why) *why = "cannot be read";
+    return std::nullopt;
+  }
+  bytes.resize(got);
+  return bytes;
 }
 
 bool IsNetworkFolder(const std::string& folder) {

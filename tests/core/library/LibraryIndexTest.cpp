@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -17,6 +18,7 @@
 #include "core/library/LibraryIndex.h"
 #include "core/library/LibraryWalker.h"
 #include "platform/Random.h"
+#include "tests/core/log/LogCapture.h"
 
 namespace plume {
 namespace {
@@ -123,6 +125,54 @@ TEST_F(LibraryTest, LoopsAndDepthEndTheWalkAndAGoneShareKeepsItsPicturesUnshown)
   fs::rename(root_ / "away", root_ / "photos");
   Walk(*index);
   EXPECT_TRUE(index->Draw({}, {}, 7));
+}
+
+// A folder named twice among the entries, or a top folder inside another, is walked once and
+// keeps its pictures walk after walk (it is no link loop to forget).
+TEST_F(LibraryTest, AFolderNamedTwiceOrInsideAnotherKeepsItsPictures) {
+  Touch("a.jpg");
+  Touch("inner/b.jpg");
+  const std::string p = FolderKey(Photos());
+  const std::vector<TPictureEntry> entries{{Photos(), true}, {Photos() + "/inner", true}, {Photos(), true}};
+  auto index = LibraryIndex::InMemory();
+  TWalkOptions options;
+  options.Now = [this] { return now_; };
+  for (bool full : {false, false, true}) {
+    options.Full = full;
+    WalkLibrary(*index, entries, options);
+    EXPECT_EQ(AllPaths(*index), (std::set<std::string>{p + "a.jpg", p + "inner/b.jpg"})) << "full " << full;
+  }
+}
+
+// Trees no walk should trip on: 10,000 folders deep (the walk stops at its depth), and
+// 200,000 files in one folder.
+TEST_F(LibraryTest, AVeryDeepTreeAndAVeryFullFolderAreWalked) {
+  Touch("top.jpg");
+#ifndef _WIN32  // deeper than the longest path: made and removed one level at a time
+  fs::current_path(root_ / "photos");
+  for (int level = 0; level < 10000; ++level) {
+    fs::create_directory("d");
+    fs::current_path("d");
+  }
+  std::ofstream("bottom.jpg") << "x";
+  fs::current_path(fs::temp_directory_path());
+  auto index = LibraryIndex::InMemory();
+  const TWalkCounts deep = Walk(*index);
+  EXPECT_EQ(deep.Added, 1) << "only the picture above the depth limit";
+  EXPECT_EQ(deep.Folders, kDeepestPictureFolder + 1) << "the top and one folder a level";
+  ASSERT_EQ(std::system(("rm -rf '" + (root_ / "photos" / "d").string() + "'").c_str()), 0);
+#endif
+#ifdef _WIN32
+  constexpr int kFiles = 20000;  // Wine's file calls are slow to make them with
+#else
+  constexpr int kFiles = 200000;
+#endif
+  fs::create_directories(root_ / "photos" / "full");
+  for (int n = 0; n < kFiles; ++n) std::ofstream(root_ / "photos" / "full" / ("p" + std::to_string(n) + ".jpg"));
+  auto full = LibraryIndex::InMemory();
+  EXPECT_EQ(Walk(*full).Added, kFiles + 1);
+  EXPECT_EQ(Walk(*full).Listed, 0);
+  EXPECT_EQ(full->Status().Pictures, kFiles + 1);
 }
 
 // Each picture once per round, by a walk of 1,000 pictures changed between restarts of the
@@ -339,6 +389,80 @@ TEST_F(LibraryTest, ABadIndexFileIsMadeAnew) {
   EXPECT_EQ(trouble, TIndexTrouble::None);
   EXPECT_EQ(kept->File(), fresh);
   EXPECT_TRUE(fs::exists(fresh));
+}
+
+// An index whose disk fills up, or is made read-only, while the show runs goes on in memory
+// with what it held: no picture is lost from the show, and a line says why.
+TEST_F(LibraryTest, AnIndexWhoseDiskFillsOrTurnsReadOnlyGoesOnInMemory) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a small disk of its own is mounted on Linux only";
+#else
+  const std::string disk = (root_ / "small").string();
+  fs::create_directories(disk);
+  if (std::system(("mount -t tmpfs -o size=1m tmpfs '" + disk + "' 2>/dev/null").c_str()) != 0)
+    GTEST_SKIP() << "cannot mount a small disk here (not root)";
+  struct Unmount {
+    std::string dir;
+    ~Unmount() { static_cast<void>(std::system(("umount -l '" + dir + "'").c_str())); }
+  } unmount{disk};
+  std::set<std::string> all;
+  const std::string p = FolderKey(Photos());
+  const std::string longName(60, 'n');
+  for (int n = 0; n < 6000; ++n) {
+    const std::string name = "f" + std::to_string(n / 600) + "/" + longName + std::to_string(n) + ".jpg";
+    Touch(name);
+    all.insert(p + name);
+  }
+  test::LogCapture log;
+  auto index = LibraryIndex::Open(disk + "/index.sqlite");
+  ASSERT_TRUE(index);
+  Walk(*index);
+  EXPECT_EQ(AllPaths(*index), all) << "the disk filled during the walk";
+  EXPECT_TRUE(index->Draw({}, {}, 1));
+  const std::vector<std::string> said = log.Messages();
+  EXPECT_TRUE(std::any_of(said.begin(), said.end(), [](const std::string& m) { return m.find("cannot be written") != std::string::npos; }))
+      << ::testing::PrintToString(said);
+
+  // A disk that fills up under an index that fitted.
+  index.reset();
+  for (const char* f : {"/index.sqlite", "/index.sqlite-wal", "/index.sqlite-shm"}) fs::remove(disk + f);
+  fs::remove_all(root_ / "photos");
+  all.clear();
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) {
+    Touch(name);
+    all.insert(p + name);
+  }
+  index = LibraryIndex::Open(disk + "/index.sqlite");
+  Walk(*index);
+  const std::optional<TDrawnPicture> first = index->Draw({}, {}, 1);
+  ASSERT_TRUE(first) << ::testing::PrintToString(log.Messages());
+  {
+    std::ofstream filler(disk + "/filler", std::ios::binary);
+    const std::string block(4096, 'f');
+    while (filler.write(block.data(), static_cast<std::streamsize>(block.size())) && filler.flush()) {
+    }
+  }
+  Touch("d.jpg");
+  all.insert(p + "d.jpg");
+  ++now_;
+  Walk(*index);
+  EXPECT_EQ(AllPaths(*index), all);
+  // The round went along: the picture drawn before comes again only after the other three.
+  std::set<std::string> round;
+  for (int n = 0; n < 3; ++n) round.insert(index->Draw({}, {}, 10 + n)->Path);
+  EXPECT_EQ(round.count(first->Path), 0u);
+
+  // A read-only disk (the index left as the full disk had it): what the file holds goes on in
+  // memory, and the walk brings the rest.
+  index.reset();
+  fs::remove(disk + "/filler");
+  ASSERT_EQ(std::system(("mount -o remount,ro '" + disk + "'").c_str()), 0);
+  index = LibraryIndex::Open(disk + "/index.sqlite");
+  ASSERT_TRUE(index);
+  Walk(*index);
+  EXPECT_EQ(AllPaths(*index), all);
+  EXPECT_TRUE(index->Draw({}, {}, 1));
+#endif
 }
 
 }  // namespace

@@ -3,7 +3,10 @@
 #include <gif_lib.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -21,6 +24,7 @@
 #include "platform/MainThreadCallQueue.h"
 #include "core/settings/PictureFolders.h"
 #include "core/settings/SaverSetting.h"
+#include "tests/core/log/LogCapture.h"
 #include "tests/core/slideshow/FakeShow.h"
 
 namespace plume {
@@ -298,6 +302,71 @@ TEST_F(SlideShowDriverTest, ScrambledPicturesAreShownInTheClear) {
   EXPECT_EQ(Shown(), kRed);
   timer_->Fire();
   EXPECT_EQ(Shown(), kGreen);
+}
+
+// A disk that holds the reads of chosen files until the test lets them go. What the reads
+// use is held by the reads themselves: one let go after its show has ended finds it there.
+struct StallingDisk {
+  std::mutex lock;
+  std::condition_variable opened;
+  bool open = false;
+
+  static PictureReads::ReadFn Reader(const std::shared_ptr<StallingDisk>& disk) {
+    return [disk](const std::string& path) {
+      if (path.find("stall") != std::string::npos) {
+        std::unique_lock<std::mutex> hold(disk->lock);
+        disk->opened.wait(hold, [&] { return disk->open; });
+      }
+      std::ifstream in(path, std::ios::binary);
+      if (!in) throw std::runtime_error("cannot open");
+      return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    };
+  }
+  void Open() {
+    const std::lock_guard<std::mutex> hold(lock);
+    open = true;
+    opened.notify_all();
+  }
+};
+
+// A picture whose disk does not answer holds up neither the next picture nor the show: the
+// tick shows another picture read beside it, gives the held one up after ReadSeconds (the
+// round skips it), and while nothing can be read it ticks again soon with the screen as it is.
+TEST_F(SlideShowDriverTest, APictureOnAStalledDiskIsPassedOverAndGivenUpAfterItsDeadline) {
+  const auto disk = std::make_shared<StallingDisk>();
+  test::LogCapture log;
+  setting_.ReadSeconds = 1;
+  setting_.PictureList = {Picture("a.gif", kRed), Picture("stall-b.gif", kGreen), Picture("c.gif", kBlue)};
+  Start();
+  driver_->ReadPicturesWith(StallingDisk::Reader(disk));
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kRed);
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kBlue) << "c was read beside the stalled b";
+  EXPECT_EQ(driver_->FCurrentIndex, 2);
+  EXPECT_EQ(timer_->ArmedMs(), 2000);
+
+  // Past the deadline the held read is given up, with a line that names it.
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kRed);
+  const std::vector<std::string> messages = log.Messages();
+  EXPECT_NE(std::find(messages.begin(), messages.end(),
+                      "picture skipped: " + setting_.PictureList[1] + ": not read within 1 s"),
+            messages.end());
+
+  // Only stalled pictures: the screen stays as it is and the tick comes again soon.
+  driver_.reset();
+  setting_.PictureList = {Picture("stall-only.gif", kGreen)};
+  Start();
+  driver_->ReadPicturesWith(StallingDisk::Reader(disk));
+  timer_->Fire();
+  EXPECT_EQ(Shown(), 0u);
+  EXPECT_EQ(timer_->ArmedMs(), TRunPlumescreen::kReadPollMs);
+  disk->Open();
+  for (int polls = 0; Shown() == 0u && polls < 100; ++polls) timer_->Fire();
+  EXPECT_EQ(Shown(), kGreen) << "the read that came back late is shown";
+  driver_.reset();
 }
 
 }  // namespace

@@ -407,5 +407,51 @@ TEST_F(SaverE2E, APictureCopiedIntoTheLibraryDuringTheShowIsShownAndIndexed) {
   EXPECT_NE(out.find("\"unreachable\": 0,"), std::string::npos) << out;
 }
 
+// A share whose reads hang (its server asleep) holds up neither the show nor its end: the
+// pictures on the local disk are shown, the stalled ones never, and the saver ends at once.
+TEST_F(SaverE2E, AShareWhoseReadsHangHoldsUpNeitherTheShowNorItsEnd) {
+  const std::string source = folder_->Dir() + "/share-files";
+  std::filesystem::create_directories(source);
+  for (int i = 0; i < 4; ++i)
+    std::filesystem::rename(folder_->AddPicture("stall" + std::to_string(i) + ".bmp", 200, 150, kGreen),
+                            source + "/stall" + std::to_string(i) + ".bmp");
+  StallingShare share(source, folder_->Dir() + "/pics/share");
+  if (!share.Ok()) GTEST_SKIP() << share.Why();
+  std::filesystem::create_directories(folder_->Dir() + "/pics/local");
+  for (const auto& [name, colour] : {std::pair{"red.bmp", kRed}, std::pair{"blue.bmp", kBlue}})
+    std::filesystem::rename(folder_->AddPicture(name, 200, 150, colour), folder_->Dir() + "/pics/local/" + name);
+  folder_->WriteSettings(
+      QuickShow({{"Set", {{"RandomImage", "1"}, {"AllPictureFolders", "1"}, {"ReadSeconds", "1"}}}}),
+      {folder_->Dir() + "/pics/"});
+  auto saver = Start();
+  ASSERT_TRUE(WaitUntil([&] { return Near(x_->Pixel(kW / 2, kH / 2), kRed) || Near(x_->Pixel(kW / 2, kH / 2), kBlue); },
+                        milliseconds(5000)))
+      << "no picture came while the share stalled";
+  // Both local pictures come round, again and again, and a stalled one never shows.
+  bool red = false, blue = false, green = false;
+  WaitUntil(
+      [&] {
+        const Rgb centre = x_->Pixel(kW / 2, kH / 2);
+        red = red || Near(centre, kRed);
+        blue = blue || Near(centre, kBlue);
+        green = green || Near(centre, kGreen);
+        return false;
+      },
+      milliseconds(6000));
+  EXPECT_TRUE(red && blue) << "red " << red << ", blue " << blue;
+  EXPECT_FALSE(green) << "a picture whose read hangs was shown";
+  ASSERT_TRUE(saver->Running());
+
+  // Reads still hang in the share's threads; the saver ends without them.
+  const auto asked = Clock::now();
+  Key("a");
+  const std::optional<int> status = saver->WaitExit(milliseconds(5000));
+  const auto took = std::chrono::duration_cast<milliseconds>(Clock::now() - asked).count();
+  ASSERT_TRUE(status) << "the saver did not end while reads hung";
+  EXPECT_EQ(*status, 0);
+  RecordProperty("exit_ms", static_cast<int>(took));
+  EXPECT_LT(took, 3000) << "the end waited on the stalled reads";
+}
+
 }  // namespace
 }  // namespace plume::e2e

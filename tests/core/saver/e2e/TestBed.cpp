@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -306,6 +307,87 @@ SaverProcess::SaverProcess(const SaverFolder& folder, const XServer& x, const st
 
 SaverProcess::~SaverProcess() {
   if (!status_) Terminate(pid_);
+}
+
+namespace {
+
+// A read-only file system over SOURCE at MOUNT whose reads of files named with "stall" hang
+// for a minute, as a share does while its server wakes up. Listing and status answer at once.
+constexpr const char* kStallingShareProgram = R"(
+import os
+import sys
+import time
+
+import fusepy as fuse
+
+
+class StallingShare(fuse.Operations):
+    def __init__(self, root):
+        self.root = root
+
+    def _path(self, path):
+        return os.path.join(self.root, path.lstrip("/"))
+
+    def getattr(self, path, fh=None):
+        try:
+            st = os.lstat(self._path(path))
+        except OSError as e:
+            raise fuse.FuseOSError(e.errno)
+        keys = ("st_mode", "st_size", "st_mtime", "st_atime", "st_ctime", "st_nlink", "st_uid", "st_gid")
+        return {k: getattr(st, k) for k in keys}
+
+    def readdir(self, path, fh):
+        return [".", ".."] + os.listdir(self._path(path))
+
+    def open(self, path, flags):
+        return os.open(self._path(path), os.O_RDONLY)
+
+    def read(self, path, size, offset, fh):
+        if "stall" in os.path.basename(path):
+            time.sleep(60)
+        return os.pread(fh, size, offset)
+
+    def release(self, path, fh):
+        os.close(fh)
+
+
+fuse.FUSE(StallingShare(sys.argv[1]), sys.argv[2], foreground=True, ro=True)
+)";
+
+}  // namespace
+
+StallingShare::StallingShare(const std::string& source, const std::string& mount) : mount_(mount) {
+  if (access("/dev/fuse", R_OK | W_OK) != 0) {
+    why_ = "no /dev/fuse to mount a file system with";
+    return;
+  }
+  if (std::system("/usr/bin/python3 -c 'import fusepy' 2>/dev/null") != 0) {
+    why_ = "python3-fusepy is not installed";
+    return;
+  }
+  fs::create_directories(mount);
+  // The file system's program, written beside the folder it serves.
+  const std::string program = fs::path(source).parent_path().string() + "/stalling_share.py";
+  std::ofstream(program) << kStallingShareProgram;
+  pid_ = Spawn({"/usr/bin/python3", program, source, mount}, {});
+  // Mounted once the folder's device differs from its parent's.
+  const auto mounted = [&] {
+    struct stat inside {}, parent {};
+    return stat(mount.c_str(), &inside) == 0 && stat((mount + "/..").c_str(), &parent) == 0 &&
+           inside.st_dev != parent.st_dev;
+  };
+  if (!WaitUntil(mounted, milliseconds(10000))) why_ = "the file system did not mount (FUSE not allowed here?)";
+}
+
+StallingShare::~StallingShare() {
+  // Lazily: reads still held by the file system end when its process goes.
+  const std::string unmount = "fusermount -uz '" + mount_ + "' 2>/dev/null || umount -l '" + mount_ + "' 2>/dev/null";
+  if (pid_ > 0) {
+    const int unmounted = std::system(unmount.c_str());
+    static_cast<void>(unmounted);  // a share already gone is as good
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
 }
 
 std::optional<int> EndedStatus(pid_t pid) {

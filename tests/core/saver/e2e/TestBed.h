@@ -131,6 +131,24 @@ class SaverProcess {
   std::optional<int> status_;
 };
 
+// A folder whose files named with "stall" hang on every read for a minute (a share whose
+// server sleeps), mounted with FUSE over a folder of real files. Unmounted when it goes.
+class StallingShare {
+ public:
+  // Mounts `source` at `mount`; Ok() tells whether it came up, Why() why not.
+  StallingShare(const std::string& source, const std::string& mount);
+  ~StallingShare();
+  StallingShare(const StallingShare&) = delete;
+  StallingShare& operator=(const StallingShare&) = delete;
+  bool Ok() const { return why_.empty(); }
+  const std::string& Why() const { return why_; }
+
+ private:
+  std::string mount_;
+  pid_t pid_ = -1;
+  std::string why_;
+};
+
 // The saver runtime that the build produced; empty when it is missing.
 std::string SaverRuntime();
 // Whether Xvfb and xdotool are present.

@@ -1,0 +1,66 @@
+#pragma once
+// The show's picture files, read off the main thread. A file on a disk that has stalled (a
+// share waking up, a mount that hangs) then holds up neither the next picture nor the exit:
+// each read runs on a thread of its own, the show waits for it only a moment at a time, and a
+// read that is given up on is left to end whenever the disk answers. Nothing waits for it.
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/library/PictureSource.h"
+
+namespace plume {
+
+// A picture whose read has ended: its bytes, or why there are none.
+struct TReadPicture {
+  TSourcePicture Picture;
+  std::vector<uint8_t> Bytes;
+  std::string Error;  // empty when Bytes holds the file
+};
+
+// Reads a picture file whole, refusing one larger than `maxBytes`. A file on a network share is
+// read in a child process, given up after `deadlineMs` (ReadApart): a read held up in such a
+// file system could not be outlived by the saver's own process.
+std::function<std::vector<uint8_t>(const std::string& path)> PictureFileReader(size_t maxBytes, int deadlineMs);
+
+class PictureReads {
+ public:
+  using Clock = std::chrono::steady_clock;
+  // Reads a file whole; throws with the reason when it cannot.
+  using ReadFn = std::function<std::vector<uint8_t>(const std::string& path)>;
+
+  // Reads with `read`; by default PictureFileReader with the decoders' largest file.
+  explicit PictureReads(ReadFn read = {});
+  // Gives up every read under way; waits for none.
+  ~PictureReads();
+  PictureReads(const PictureReads&) = delete;
+  PictureReads& operator=(const PictureReads&) = delete;
+
+  // Starts reading `picture`'s file. False when too many earlier reads are still held up by
+  // their disks to start another (kMostHeldUp): the show then waits for those.
+  bool Start(TSourcePicture picture);
+  // The first read, in the order they were started, that has ended by `until`, taken out of
+  // the reads; nullopt when none has by then.
+  std::optional<TReadPicture> WaitAny(Clock::time_point until);
+  // Gives up the reads started before `startedBefore` that have not ended, and names them.
+  std::vector<TSourcePicture> GiveUpStartedBefore(Clock::time_point startedBefore);
+  // Reads started and neither taken nor given up.
+  size_t Pending() const;
+  // Whether the picture at `index` is among them.
+  bool Reading(int32_t index) const;
+
+  // Reads given up on that a disk still holds: at most this many threads wait on disks.
+  static constexpr size_t kMostHeldUp = 16;
+
+ private:
+  struct Shared;
+  std::shared_ptr<Shared> shared_;
+  ReadFn read_;
+};
+
+}  // namespace plume
