@@ -8,7 +8,9 @@
 //   - the index file's bytes per picture;
 //   - the start to the first picture on a private X server, with an index and without one,
 //     against the same saver over a folder of 3 pictures;
-//   - the saver's resident memory a few seconds into the show, against the 3-picture saver.
+//   - the saver's resident memory a few seconds into the show, against the 3-picture saver;
+//   - beside a share whose reads hang (FUSE; skipped where it cannot be mounted): the first
+//     picture against the 3-picture saver, and the end of the show while the reads hang.
 // Everything it makes lives in WORK_DIR (its caller removes it); the page cache is warmed
 // before anything is timed.
 #include <sys/resource.h>
@@ -235,6 +237,53 @@ void MemoryLines(XServer& x, const LibrarySaver& small, const LibrarySaver& big,
   Line("saver VmHWM 3 s into the show", figure, "<= +48 MB", h1 - h0 <= 48);
 }
 
+// Whether process `pid` (a child not reaped yet) has ended.
+bool Ended(pid_t pid) {
+  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+  std::string text;
+  if (!std::getline(in, text)) return true;
+  const size_t close = text.rfind(')');
+  return close == std::string::npos || close + 2 >= text.size() || text[close + 2] == 'Z';
+}
+
+// A share whose reads hang for a minute beside a local folder of 3 pictures: the first picture
+// against the 3-picture saver's, and the end of the show (a key) while the reads still hang.
+void StallLines(XServer& x, const LibrarySaver& small, const std::string& work, const std::string& jpeg, int starts) {
+  const std::string files = work + "/stall-files", tree = work + "/stalled";
+  fs::create_directories(files);
+  fs::create_directories(tree + "/local");
+  for (const char* name : {"a.jpg", "b.jpg", "c.jpg"}) fs::copy_file(jpeg, tree + "/local/" + name);
+  for (const char* name : {"stall-a.jpg", "stall-b.jpg", "stall-c.jpg"}) fs::copy_file(jpeg, files + "/" + name);
+  StallingShare share(files, tree + "/share");
+  if (!share.Ok()) {
+    std::printf("%-34s skipped: %s\n", "a share whose reads hang", share.Why().c_str());
+    return;
+  }
+  const LibrarySaver stalled(tree);
+  stalled.Refresh();
+  stalled.MarkWholeWalkDone();
+  StartTimes times;
+  std::vector<double> exits;
+  for (int i = 0; i < starts; ++i) {
+    times.small.push_back(Start(x, small));
+    times.big.push_back(Start(x, stalled, [&](pid_t pid) {
+      const auto asked = Clock::now();
+      x.Tool({"xdotool", "key", "a"});
+      WaitUntil([&] { return Ended(pid); }, milliseconds(10000));
+      exits.push_back(SecondsSince(asked));
+    }));
+  }
+  if (std::any_of(times.big.begin(), times.big.end(), [](double t) { return t < 0; })) {
+    Line("first picture, a share hangs", "never came", "<= 1.3x", false);
+    return;
+  }
+  StartLines("first picture, a share hangs", times, 1.3);
+  char figure[96];
+  std::snprintf(figure, sizeof figure, "%.0f ms (slowest %.0f ms)", Median(exits) * 1000,
+                *std::max_element(exits.begin(), exits.end()) * 1000);
+  Line("exit while reads hang", figure, "<= 500 ms", Median(exits) <= 0.5);
+}
+
 int Run(const std::string& work, int64_t count, int starts) {
   if (SaverRuntime().empty() || !ToolsPresent()) {
     std::fprintf(stderr, "library_bench: the saver or Xvfb is missing\n");
@@ -268,6 +317,7 @@ int Run(const std::string& work, int64_t count, int starts) {
   StartLines("first picture, index present", StartInTurns(x, small, big, starts, false), 1.2);
   MemoryLines(x, small, big, 3);
   StartLines("first picture, no index", StartInTurns(x, small, big, starts, true), 1.5);
+  StallLines(x, small, work, jpeg, starts);
   return 0;
 }
 

@@ -18,6 +18,9 @@ namespace plume {
 namespace {
 
 constexpr int kSchema = 1;
+// Each connection is used under the index's own lock, one call at a time: SQLite's locking of
+// every call on top of it cost a twentieth of a first walk.
+constexpr int kOpenFlags = SQLITE_OPEN_NOMUTEX;
 // Before any picture was added: a draw that does not prefer new pictures.
 constexpr int64_t kAnyTime = std::numeric_limits<int64_t>::min();
 
@@ -208,7 +211,7 @@ void LibraryIndex::MoveIntoMemory() {
   unwritable_ = false;
   inMemory_ = true;
   sqlite3* memory = nullptr;
-  if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(":memory:", &memory, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOpenFlags, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(memory);
     return;  // the file stays, as far as it goes
   }
@@ -253,7 +256,7 @@ LibraryIndex::~LibraryIndex() {
 
 std::unique_ptr<LibraryIndex> LibraryIndex::InMemory() {
   sqlite3* db = nullptr;
-  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr) != SQLITE_OK) {
+  if (sqlite3_open_v2(":memory:", &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOpenFlags, nullptr) != SQLITE_OK) {
     sqlite3_close_v2(db);
     return nullptr;
   }
@@ -268,7 +271,7 @@ namespace {
 // error that reading it met.
 sqlite3* OpenFile(const std::string& file, int* schema, int* rc) {
   sqlite3* db = nullptr;
-  *rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  *rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | kOpenFlags, nullptr);
   if (*rc != SQLITE_OK) {
     sqlite3_close_v2(db);
     return nullptr;

@@ -67,6 +67,7 @@ class ListingAhead {
       listed_.wait(hold, [&] { return listing_ != path; });
       if (const auto made = made_.find(path); made != made_.end()) {
         Listing listing = std::move(made->second);
+        madeEntries_ -= Size(listing);
         made_.erase(made);
         hold.unlock();
         wake_.notify_all();
@@ -81,7 +82,10 @@ class ListingAhead {
     std::unique_lock<std::mutex> hold(lock_);
     if (const auto queued = std::find(queue_.begin(), queue_.end(), path); queued != queue_.end()) queue_.erase(queued);
     listed_.wait(hold, [&] { return listing_ != path; });
-    made_.erase(path);
+    if (const auto made = made_.find(path); made != made_.end()) {
+      madeEntries_ -= Size(made->second);
+      made_.erase(made);
+    }
     hold.unlock();
     wake_.notify_all();
   }
@@ -90,21 +94,27 @@ class ListingAhead {
   void Run() {
     std::unique_lock<std::mutex> hold(lock_);
     while (true) {
-      wake_.wait(hold, [this] { return stop_ || (!queue_.empty() && made_.size() < kMostAhead); });
+      wake_.wait(hold, [this] { return stop_ || (!queue_.empty() && madeEntries_ < kMostAhead); });
       if (stop_) return;
       listing_ = std::move(queue_.back());
       queue_.pop_back();
       hold.unlock();
       Listing listing = ListFolderStatus(listing_);
       hold.lock();
+      madeEntries_ += Size(listing);
       made_.emplace(std::move(listing_), std::move(listing));
       listing_.clear();
       listed_.notify_all();
     }
   }
 
-  // Listings made and not yet taken: the thread stays this far ahead of the walk at most.
-  static constexpr size_t kMostAhead = 32;
+  // Entries (a folder counting as one) listed and not yet taken: the thread stays this far
+  // ahead of the walk at most. Counted in entries, not folders: a walk's next folders are
+  // found only as it goes, and a count of folders would fill with small ones far ahead
+  // (a year's folders, say) while the walk lists its next folders itself.
+  static constexpr size_t kMostAhead = 65536;
+  static size_t Size(const Listing& listing) { return 1 + (listing ? listing->size() : 0); }
+  size_t madeEntries_ = 0;
   std::mutex lock_;
   std::condition_variable wake_, listed_;
   std::vector<std::string> queue_;
