@@ -273,8 +273,9 @@ bool TRunPlumescreen::ReadNext() {
   // Nothing to read (an empty source): the show decides what an empty screen does.
   if (reads_->Pending() == 0 && !ReadAnother()) return true;
   std::optional<TReadPicture> read;
-  for (Clock::time_point until = start + std::chrono::milliseconds(kReadPatienceMs);;
-       until += std::chrono::milliseconds(kReadPatienceMs)) {
+  // Before the first picture the screen is empty: less patience, another picture sooner.
+  const std::chrono::milliseconds patience(FSurface->Screen().IsEmpty() ? kFirstReadPatienceMs : kReadPatienceMs);
+  for (Clock::time_point until = start + patience;; until += patience) {
     read = reads_->WaitAny(std::min(until, end));
     if (read || Clock::now() >= end) break;
     // A disk slow to answer: another picture, read beside it, may come first.

@@ -75,6 +75,7 @@ class TRunPlumescreen {
   // How long a tick waits for the pictures it drew before it draws another to read beside
   // them, how long it waits in all, and how soon it ticks again while the reads go on.
   static constexpr int kReadPatienceMs = 50;
+  static constexpr int kFirstReadPatienceMs = 20;  // while the screen is still empty
   static constexpr int kReadWaitMs = 150;
   static constexpr int kReadPollMs = 50;
   // Pictures read at once for one tick.
