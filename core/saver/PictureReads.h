@@ -33,9 +33,12 @@ class PictureReads {
   using Clock = std::chrono::steady_clock;
   // Reads a file whole; throws with the reason when it cannot.
   using ReadFn = std::function<std::vector<uint8_t>(const std::string& path)>;
+  // Whether a file lies where reads may hang (a network share).
+  using ShareFn = std::function<bool(const std::string& path)>;
 
-  // Reads with `read`; by default PictureFileReader with the decoders' largest file.
-  explicit PictureReads(ReadFn read = {});
+  // Reads with `read`; by default PictureFileReader with the decoders' largest file. Each
+  // read asks `onShare` first (by default whether its folder is a network share).
+  explicit PictureReads(ReadFn read = {}, ShareFn onShare = {});
   // Gives up every read under way; waits for none.
   ~PictureReads();
   PictureReads(const PictureReads&) = delete;
@@ -51,6 +54,9 @@ class PictureReads {
   std::vector<TSourcePicture> GiveUpStartedBefore(Clock::time_point startedBefore);
   // Reads started and neither taken nor given up.
   size_t Pending() const;
+  // Whether the read started last is under way on a share, or not yet known to be elsewhere:
+  // one that may hang, beside which another picture is worth reading.
+  bool LastMayHang() const;
   // Whether the picture at `index` is among them.
   bool Reading(int32_t index) const;
 
@@ -61,6 +67,7 @@ class PictureReads {
   struct Shared;
   std::shared_ptr<Shared> shared_;
   ReadFn read_;
+  ShareFn onShare_;
 };
 
 }  // namespace plume

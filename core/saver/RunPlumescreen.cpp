@@ -130,8 +130,8 @@ void TRunPlumescreen::ApplySettings() {
   FSurface->SetPictureOptions(options_);
 }
 
-void TRunPlumescreen::ReadPicturesWith(PictureReads::ReadFn read) {
-  reads_ = std::make_unique<PictureReads>(std::move(read));
+void TRunPlumescreen::ReadPicturesWith(PictureReads::ReadFn read, PictureReads::ShareFn onShare) {
+  reads_ = std::make_unique<PictureReads>(std::move(read), std::move(onShare));
 }
 
 void TRunPlumescreen::TimerTick() {
@@ -278,8 +278,9 @@ bool TRunPlumescreen::ReadNext() {
   for (Clock::time_point until = start + patience;; until += patience) {
     read = reads_->WaitAny(std::min(until, end));
     if (read || Clock::now() >= end) break;
-    // A disk slow to answer: another picture, read beside it, may come first.
-    if (reads_->Pending() < kMostReads) ReadAnother();
+    // A share slow to answer: another picture, read beside it, may come first. A local disk
+    // is waited for (its reads end, and another picture would change the show's order).
+    if (reads_->Pending() < kMostReads && reads_->LastMayHang()) ReadAnother();
   }
   // A read past its deadline is given up; its picture has been drawn, so the round skips it.
   for (const TSourcePicture& late : reads_->GiveUpStartedBefore(Clock::now() - std::chrono::seconds(setting_.ReadSeconds)))

@@ -322,6 +322,8 @@ struct StallingDisk {
       return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
   }
+  // Its stalling files count as on a share: only beside those is another picture read.
+  static bool OnShare(const std::string& path) { return path.find("stall") != std::string::npos; }
   void Open() {
     const std::lock_guard<std::mutex> hold(lock);
     open = true;
@@ -329,8 +331,8 @@ struct StallingDisk {
   }
 };
 
-// A picture whose disk does not answer holds up neither the next picture nor the show: the
-// tick shows another picture read beside it, gives the held one up after ReadSeconds (the
+// A picture on a share that does not answer holds up neither the next picture nor the show:
+// the tick shows another picture read beside it, gives the held one up after ReadSeconds (the
 // round skips it), and while nothing can be read it ticks again soon with the screen as it is.
 TEST_F(SlideShowDriverTest, APictureOnAStalledDiskIsPassedOverAndGivenUpAfterItsDeadline) {
   const auto disk = std::make_shared<StallingDisk>();
@@ -338,7 +340,7 @@ TEST_F(SlideShowDriverTest, APictureOnAStalledDiskIsPassedOverAndGivenUpAfterIts
   setting_.ReadSeconds = 1;
   setting_.PictureList = {Picture("a.gif", kRed), Picture("stall-b.gif", kGreen), Picture("c.gif", kBlue)};
   Start();
-  driver_->ReadPicturesWith(StallingDisk::Reader(disk));
+  driver_->ReadPicturesWith(StallingDisk::Reader(disk), StallingDisk::OnShare);
   timer_->Fire();
   EXPECT_EQ(Shown(), kRed);
   timer_->Fire();
@@ -359,13 +361,29 @@ TEST_F(SlideShowDriverTest, APictureOnAStalledDiskIsPassedOverAndGivenUpAfterIts
   driver_.reset();
   setting_.PictureList = {Picture("stall-only.gif", kGreen)};
   Start();
-  driver_->ReadPicturesWith(StallingDisk::Reader(disk));
+  driver_->ReadPicturesWith(StallingDisk::Reader(disk), StallingDisk::OnShare);
   timer_->Fire();
   EXPECT_EQ(Shown(), 0u);
   EXPECT_EQ(timer_->ArmedMs(), TRunPlumescreen::kReadPollMs);
   disk->Open();
   for (int polls = 0; Shown() == 0u && polls < 100; ++polls) timer_->Fire();
   EXPECT_EQ(Shown(), kGreen) << "the read that came back late is shown";
+  driver_.reset();
+
+  // A local disk slow to answer is waited for: no other picture is read beside it, so the
+  // show keeps its order.
+  const auto slowLocal = std::make_shared<StallingDisk>();
+  setting_.PictureList = {Picture("stall-local.gif", kGreen), Picture("next.gif", kBlue)};
+  Start();
+  driver_->ReadPicturesWith(StallingDisk::Reader(slowLocal), [](const std::string&) { return false; });
+  timer_->Fire();
+  EXPECT_EQ(Shown(), 0u);
+  EXPECT_EQ(timer_->ArmedMs(), TRunPlumescreen::kReadPollMs);
+  slowLocal->Open();
+  for (int polls = 0; Shown() == 0u && polls < 100; ++polls) timer_->Fire();
+  EXPECT_EQ(Shown(), kGreen);
+  timer_->Fire();
+  EXPECT_EQ(Shown(), kBlue);
   driver_.reset();
 }
 
