@@ -50,18 +50,14 @@ struct PictureReads::Shared {
   }
 };
 
-namespace {
-
-bool InShareFolder(const std::string& path) {
+bool OnNetworkShare(const std::string& path) {
   const size_t cut = path.find_last_of("/\\");
   return cut != std::string::npos && IsNetworkFolder(path.substr(0, cut + 1));
 }
 
-}  // namespace
-
 std::function<std::vector<uint8_t>(const std::string& path)> PictureFileReader(size_t maxBytes, int deadlineMs) {
   return [maxBytes, deadlineMs](const std::string& path) {
-    if (!InShareFolder(path)) return ReadFileBytes(path, maxBytes);
+    if (!OnNetworkShare(path)) return ReadFileBytes(path, maxBytes);
     std::string why;
     std::optional<std::vector<uint8_t>> bytes = ReadApart(path, 0, maxBytes + 1, deadlineMs, &why);
     if (!bytes) throw PictureLoadError(why);
@@ -74,7 +70,7 @@ PictureReads::PictureReads(ReadFn read, ShareFn onShare)
     : shared_(std::make_shared<Shared>()), read_(std::move(read)), onShare_(std::move(onShare)) {
   // No deadline of its own to speak of: the reads are given up by whoever waits for them.
   if (!read_) read_ = PictureFileReader(kPictureLimits.MaxFileBytes, 3600 * 1000);
-  if (!onShare_) onShare_ = InShareFolder;
+  if (!onShare_) onShare_ = OnNetworkShare;
 }
 
 PictureReads::~PictureReads() {

@@ -28,6 +28,9 @@ struct TReadPicture {
 // file system could not be outlived by the saver's own process.
 std::function<std::vector<uint8_t>(const std::string& path)> PictureFileReader(size_t maxBytes, int deadlineMs);
 
+// Whether `path` lies in a folder on a network share.
+bool OnNetworkShare(const std::string& path);
+
 class PictureReads {
  public:
   using Clock = std::chrono::steady_clock;

@@ -131,6 +131,8 @@ void TRunPlumescreen::ApplySettings() {
 }
 
 void TRunPlumescreen::ReadPicturesWith(PictureReads::ReadFn read, PictureReads::ShareFn onShare) {
+  if (onShare) onShare_ = onShare;
+  shareFolders_.clear();
   reads_ = std::make_unique<PictureReads>(std::move(read), std::move(onShare));
 }
 
@@ -270,21 +272,27 @@ bool TRunPlumescreen::NextPicture() {
 bool TRunPlumescreen::ReadNext() {
   using Clock = PictureReads::Clock;
   const Clock::time_point start = Clock::now(), end = start + std::chrono::milliseconds(kReadWaitMs);
-  // Nothing to read (an empty source): the show decides what an empty screen does.
-  if (reads_->Pending() == 0 && !ReadAnother()) return true;
+  // A read past its deadline is given up; its picture has been drawn, so the round skips it.
+  for (const TSourcePicture& late : reads_->GiveUpStartedBefore(Clock::now() - std::chrono::seconds(setting_.ReadSeconds)))
+    Log("picture skipped: ", late.File, ": not read within ", std::to_string(setting_.ReadSeconds), " s");
+  if (reads_->Pending() == 0) {
+    const std::optional<TSourcePicture> next = pictures_.Next(show_, FCurrentIndex);
+    // Nothing to read (an empty source): the show decides what an empty screen does.
+    if (!next) return true;
+    if (!ReadOnShare(*next)) return true;
+  }
   std::optional<TReadPicture> read;
   // Before the first picture the screen is empty: less patience, another picture sooner.
   const std::chrono::milliseconds patience(FSurface->Screen().IsEmpty() ? kFirstReadPatienceMs : kReadPatienceMs);
   for (Clock::time_point until = start + patience;; until += patience) {
     read = reads_->WaitAny(std::min(until, end));
     if (read || Clock::now() >= end) break;
-    // A share slow to answer: another picture, read beside it, may come first. A local disk
-    // is waited for (its reads end, and another picture would change the show's order).
-    if (reads_->Pending() < kMostReads && reads_->LastMayHang()) ReadAnother();
+    // A share slow to answer: another picture, read beside it, may come first.
+    if (reads_->Pending() < kMostReads && reads_->LastMayHang())
+      if (const std::optional<TSourcePicture> next = pictures_.Next(show_, lastDrawn_);
+          next && !reads_->Reading(next->Index) && !ReadOnShare(*next))
+        return true;
   }
-  // A read past its deadline is given up; its picture has been drawn, so the round skips it.
-  for (const TSourcePicture& late : reads_->GiveUpStartedBefore(Clock::now() - std::chrono::seconds(setting_.ReadSeconds)))
-    Log("picture skipped: ", late.File, ": not read within ", std::to_string(setting_.ReadSeconds), " s");
   if (!read) {
     // Not Arm: a step asked for while paused still gets its picture.
     FTimer->Start(kReadPollMs);
@@ -295,28 +303,46 @@ bool TRunPlumescreen::ReadNext() {
   return true;
 }
 
-bool TRunPlumescreen::ReadAnother() {
-  const int32_t after = reads_->Pending() > 0 ? lastDrawn_ : FCurrentIndex;
-  const std::optional<TSourcePicture> next = pictures_.Next(show_, after);
-  // A picture already being read (a small library come round again) is not read twice.
-  if (!next || reads_->Reading(next->Index)) return false;
-  lastDrawn_ = next->Index;
-  if (reads_->Start(*next)) {
-    readsFullLogged_ = false;
-    return true;
+bool TRunPlumescreen::ReadOnShare(const TSourcePicture& picture) {
+  lastDrawn_ = picture.Index;
+  if (!OnShare(picture.File)) {
+    // A local file is loaded here, as it is shown: its disk answers.
+    FCurrentIndex = picture.Index;
+    FCurrentFile = picture.File;
+    Remember();
+    LoadCurrent();
+    return false;
   }
-  if (!readsFullLogged_)
-    Log("pictures not read: ", std::to_string(PictureReads::kMostHeldUp), " reads are held up by their disks; waiting for them");
-  readsFullLogged_ = true;
-  return false;
+  if (reads_->Start(picture)) {
+    readsFullLogged_ = false;
+  } else {
+    if (!readsFullLogged_)
+      Log("pictures not read: ", std::to_string(PictureReads::kMostHeldUp),
+          " reads are held up by their disks; waiting for them");
+    readsFullLogged_ = true;
+  }
+  return true;
+}
+
+bool TRunPlumescreen::OnShare(const std::string& file) {
+  const size_t cut = file.find_last_of("/\\");
+  if (cut == std::string::npos) return false;
+  const std::string folder = file.substr(0, cut + 1);
+  if (const auto known = shareFolders_.find(folder); known != shareFolders_.end()) return known->second;
+  if (shareFolders_.size() >= kRememberedFolders) shareFolders_.clear();
+  return shareFolders_[folder] = onShare_(file);
+}
+
+void TRunPlumescreen::Remember() {
+  history_.emplace_back(FCurrentIndex, FCurrentFile);
+  if (history_.size() > kHistoryLength) history_.erase(history_.begin());
+  historyAt_ = history_.size() - 1;
 }
 
 void TRunPlumescreen::Adopt(TReadPicture& read) {
   FCurrentIndex = read.Picture.Index;
   FCurrentFile = std::move(read.Picture.File);
-  history_.emplace_back(FCurrentIndex, FCurrentFile);
-  if (history_.size() > kHistoryLength) history_.erase(history_.begin());
-  historyAt_ = history_.size() - 1;
+  Remember();
   if (!read.Error.empty()) {
     Log("picture skipped: ", FCurrentFile, ": ", read.Error);
     return;

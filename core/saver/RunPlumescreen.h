@@ -1,9 +1,9 @@
 #pragma once
 // The slide-show driver: puts the picture surface into its window, copies the settings onto
 // it, and on each tick of its timer loads the next picture of its source and starts a
-// transition to it. The picture's file is read off the main thread (PictureReads): a tick
-// waits for it only a moment, tries another picture beside one on a share that is slow to
-// come, and gives up a read after ReadSeconds. The next tick falls ImageInterval seconds after that transition has
+// transition to it. A picture on a network share is read off the main thread (PictureReads):
+// a tick waits for it only a moment, tries another picture beside it while it is slow to come,
+// and gives it up after ReadSeconds. Local pictures are loaded as they are shown. The next tick falls ImageInterval seconds after that transition has
 // completed; with PanZoom on, the picture slowly zooms and drifts meanwhile, on a second timer.
 // Plain C++: the window comes in through SlideShowWindow, the tick from a main-thread timer,
 // the settings, the pictures and the surface's options from whoever starts the show.
@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -102,10 +103,16 @@ class TRunPlumescreen {
   void LoadCurrent();
   // A picture file's bytes (scrambled ones as they are on disk) into the surface.
   void LoadBytes(std::vector<uint8_t>& bytes, const std::string& name, const TPictureLoad& load);
-  // Waits a moment for a picture from the source to be read, and shows it; false while none is.
+  // Loads the source's next picture: one on a share is read off the main thread, waited for a
+  // moment, and another picture drawn beside it while it is slow; false while none has come.
   bool ReadNext();
-  // Draws the next picture from the source and starts its read; false when there is none.
-  bool ReadAnother();
+  // Starts the read of `picture` when it lies on a share; a local one is loaded at once
+  // (false).
+  bool ReadOnShare(const TSourcePicture& picture);
+  // Whether `file` lies on a share, asked once per folder.
+  bool OnShare(const std::string& file);
+  // The current picture joins the history of the pictures shown.
+  void Remember();
   // Takes a read picture as the current one, into the history and the surface.
   void Adopt(TReadPicture& read);
   // Stops the tick and any transition under way, for a step.
@@ -125,6 +132,9 @@ class TRunPlumescreen {
   // Pictures are placed at random from the first transition on (the setting's RandomPosition).
   bool randomPosition_ = false;
   std::unique_ptr<PictureReads> reads_;
+  PictureReads::ShareFn onShare_ = OnNetworkShare;
+  std::unordered_map<std::string, bool> shareFolders_;  // the folders asked about
+  static constexpr size_t kRememberedFolders = 1024;
   int32_t lastDrawn_ = -1;  // the source's last picture drawn while reads are under way
   bool readsFullLogged_ = false;
   std::vector<std::pair<int32_t, std::string>> history_;  // (index, file) as shown

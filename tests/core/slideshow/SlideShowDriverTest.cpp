@@ -322,8 +322,8 @@ struct StallingDisk {
       return std::vector<uint8_t>((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     };
   }
-  // Its stalling files count as on a share: only beside those is another picture read.
-  static bool OnShare(const std::string& path) { return path.find("stall") != std::string::npos; }
+  // Its folder "share" is a network share to the show (asked once per folder).
+  static bool OnShare(const std::string& path) { return path.find("/share/") != std::string::npos; }
   void Open() {
     const std::lock_guard<std::mutex> hold(lock);
     open = true;
@@ -338,7 +338,8 @@ TEST_F(SlideShowDriverTest, APictureOnAStalledDiskIsPassedOverAndGivenUpAfterIts
   const auto disk = std::make_shared<StallingDisk>();
   test::LogCapture log;
   setting_.ReadSeconds = 1;
-  setting_.PictureList = {Picture("a.gif", kRed), Picture("stall-b.gif", kGreen), Picture("c.gif", kBlue)};
+  std::filesystem::create_directories(folder_ / "share");
+  setting_.PictureList = {Picture("a.gif", kRed), Picture("share/stall-b.gif", kGreen), Picture("c.gif", kBlue)};
   Start();
   driver_->ReadPicturesWith(StallingDisk::Reader(disk), StallingDisk::OnShare);
   timer_->Fire();
@@ -359,7 +360,7 @@ TEST_F(SlideShowDriverTest, APictureOnAStalledDiskIsPassedOverAndGivenUpAfterIts
 
   // Only stalled pictures: the screen stays as it is and the tick comes again soon.
   driver_.reset();
-  setting_.PictureList = {Picture("stall-only.gif", kGreen)};
+  setting_.PictureList = {Picture("share/stall-only.gif", kGreen)};
   Start();
   driver_->ReadPicturesWith(StallingDisk::Reader(disk), StallingDisk::OnShare);
   timer_->Fire();
@@ -370,20 +371,6 @@ TEST_F(SlideShowDriverTest, APictureOnAStalledDiskIsPassedOverAndGivenUpAfterIts
   EXPECT_EQ(Shown(), kGreen) << "the read that came back late is shown";
   driver_.reset();
 
-  // A local disk slow to answer is waited for: no other picture is read beside it, so the
-  // show keeps its order.
-  const auto slowLocal = std::make_shared<StallingDisk>();
-  setting_.PictureList = {Picture("stall-local.gif", kGreen), Picture("next.gif", kBlue)};
-  Start();
-  driver_->ReadPicturesWith(StallingDisk::Reader(slowLocal), [](const std::string&) { return false; });
-  timer_->Fire();
-  EXPECT_EQ(Shown(), 0u);
-  EXPECT_EQ(timer_->ArmedMs(), TRunPlumescreen::kReadPollMs);
-  slowLocal->Open();
-  for (int polls = 0; Shown() == 0u && polls < 100; ++polls) timer_->Fire();
-  EXPECT_EQ(Shown(), kGreen);
-  timer_->Fire();
-  EXPECT_EQ(Shown(), kBlue);
   driver_.reset();
 }
 
