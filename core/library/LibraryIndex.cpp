@@ -489,15 +489,15 @@ void LibraryIndex::RemoveFolderTree(const TFolderRow& folder) {
   } else {
     end.back() = static_cast<char>(end.back() + 1);
   }
-  if (!Exec("BEGIN IMMEDIATE")) return;
-  Statement pictures(Prepare(
-      "DELETE FROM picture WHERE folder IN (SELECT id FROM folder WHERE id = ?3 OR (path > ?1 AND path < ?2))"));
-  pictures.BindBytes(1, folder.Path).BindBytes(2, end).Bind(3, folder.Id);
-  Check(pictures.Step());
-  Statement folders(Prepare("DELETE FROM folder WHERE id = ?3 OR (path > ?1 AND path < ?2)"));
-  folders.BindBytes(1, folder.Path).BindBytes(2, end).Bind(3, folder.Id);
-  Check(folders.Step());
-  if (!Exec("COMMIT")) Exec("ROLLBACK");
+  WriteTogether([&] {
+    Statement pictures(Prepare(
+        "DELETE FROM picture WHERE folder IN (SELECT id FROM folder WHERE id = ?3 OR (path > ?1 AND path < ?2))"));
+    pictures.BindBytes(1, folder.Path).BindBytes(2, end).Bind(3, folder.Id);
+    Check(pictures.Step());
+    Statement folders(Prepare("DELETE FROM folder WHERE id = ?3 OR (path > ?1 AND path < ?2)"));
+    folders.BindBytes(1, folder.Path).BindBytes(2, end).Bind(3, folder.Id);
+    Check(folders.Step());
+  });
 }
 
 void LibraryIndex::SetReachable(int64_t folder, bool reachable) {
@@ -526,20 +526,20 @@ std::vector<TDrawnPicture> LibraryIndex::Unread(int32_t limit) {
 
 void LibraryIndex::SetFacts(const std::vector<std::pair<int64_t, std::optional<TIndexedFacts>>>& facts) {
   const Turn turn(*this);
-  if (!Exec("BEGIN IMMEDIATE")) return;
-  Statement read(Prepare(
-      "UPDATE picture SET facts = ?2, kind = ?3, width = ?4, height = ?5, orientation = ?6, taken = ?7, rating = ?8 "
-      "WHERE id = ?1"));
-  for (const auto& [id, f] : facts) {
-    read.Bind(1, id).Bind(2, f ? kRead : kUnreadable);
-    if (f) {
-      read.Bind(3, f->Kind).Bind(4, f->Width).Bind(5, f->Height).Bind(6, f->Orientation).BindOptional(7, f->Taken);
-      if (f->Rating >= 0) read.Bind(8, f->Rating);
+  WriteTogether([&] {
+    Statement read(Prepare(
+        "UPDATE picture SET facts = ?2, kind = ?3, width = ?4, height = ?5, orientation = ?6, taken = ?7, rating = ?8 "
+        "WHERE id = ?1"));
+    for (const auto& [id, f] : facts) {
+      read.Bind(1, id).Bind(2, f ? kRead : kUnreadable);
+      if (f) {
+        read.Bind(3, f->Kind).Bind(4, f->Width).Bind(5, f->Height).Bind(6, f->Orientation).BindOptional(7, f->Taken);
+        if (f->Rating >= 0) read.Bind(8, f->Rating);
+      }
+      Check(read.Step());
+      read.Reset();
     }
-    Check(read.Step());
-    read.Reset();
-  }
-  if (!Exec("COMMIT")) Exec("ROLLBACK");
+  });
 }
 
 // ---- the show ----
