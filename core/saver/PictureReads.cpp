@@ -7,9 +7,7 @@
 #include <thread>
 #include <utility>
 
-#include "core/loader/FileBytes.h"
 #include "core/loader/PictureError.h"
-#include "core/loader/PictureLimits.h"
 #include "core/log/Log.h"
 #include "platform/FolderStatus.h"
 
@@ -20,7 +18,6 @@ struct PictureReads::Shared {
     uint64_t Ticket = 0;
     Clock::time_point Started;
     bool Ended = false;
-    bool Local = false;  // known not to be on a share
     TReadPicture Result;
   };
   std::mutex lock;
@@ -28,12 +25,6 @@ struct PictureReads::Shared {
   std::list<Read> reads;  // in the order they were started
   uint64_t nextTicket = 0;
   size_t heldUp = 0;  // reads given up on whose threads still wait on their disks
-
-  void MarkLocal(uint64_t ticket) {
-    const std::lock_guard<std::mutex> hold(lock);
-    for (Read& r : reads)
-      if (r.Ticket == ticket) r.Local = true;
-  }
 
   // A read's thread: the reads keep only what this holds, so it may outlive them.
   void Finish(uint64_t ticket, std::vector<uint8_t> bytes, std::string error) {
@@ -55,9 +46,8 @@ bool OnNetworkShare(const std::string& path) {
   return cut != std::string::npos && IsNetworkFolder(path.substr(0, cut + 1));
 }
 
-std::function<std::vector<uint8_t>(const std::string& path)> PictureFileReader(size_t maxBytes, int deadlineMs) {
+std::function<std::vector<uint8_t>(const std::string& path)> SharePictureReader(size_t maxBytes, int deadlineMs) {
   return [maxBytes, deadlineMs](const std::string& path) {
-    if (!OnNetworkShare(path)) return ReadFileBytes(path, maxBytes);
     std::string why;
     std::optional<std::vector<uint8_t>> bytes = ReadApart(path, 0, maxBytes + 1, deadlineMs, &why);
     if (!bytes) throw PictureLoadError(why);
@@ -66,12 +56,7 @@ std::function<std::vector<uint8_t>(const std::string& path)> PictureFileReader(s
   };
 }
 
-PictureReads::PictureReads(ReadFn read, ShareFn onShare)
-    : shared_(std::make_shared<Shared>()), read_(std::move(read)), onShare_(std::move(onShare)) {
-  // No deadline of its own to speak of: the reads are given up by whoever waits for them.
-  if (!read_) read_ = PictureFileReader(kPictureLimits.MaxFileBytes, 3600 * 1000);
-  if (!onShare_) onShare_ = OnNetworkShare;
-}
+PictureReads::PictureReads(ReadFn read) : shared_(std::make_shared<Shared>()), read_(std::move(read)) {}
 
 PictureReads::~PictureReads() {
   const std::lock_guard<std::mutex> hold(shared_->lock);
@@ -94,12 +79,10 @@ bool PictureReads::Start(TSourcePicture picture) {
     shared_->reads.push_back(std::move(read));
   }
   try {
-    std::thread([shared = shared_, read = read_, onShare = onShare_, ticket, path = std::move(path)] {
+    std::thread([shared = shared_, read = read_, ticket, path = std::move(path)] {
       std::vector<uint8_t> bytes;
       std::string error;
       try {
-        // Asked here: on a share that hangs, even the question may wait.
-        if (!onShare(path)) shared->MarkLocal(ticket);
         bytes = read(path);
       } catch (...) {
         error = CaughtError();
@@ -146,9 +129,9 @@ size_t PictureReads::Pending() const {
   return shared_->reads.size();
 }
 
-bool PictureReads::LastMayHang() const {
+bool PictureReads::LastUnderWay() const {
   const std::lock_guard<std::mutex> hold(shared_->lock);
-  return !shared_->reads.empty() && !shared_->reads.back().Ended && !shared_->reads.back().Local;
+  return !shared_->reads.empty() && !shared_->reads.back().Ended;
 }
 
 bool PictureReads::Reading(int32_t index) const {

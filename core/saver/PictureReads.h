@@ -1,8 +1,8 @@
 #pragma once
-// The show's picture files, read off the main thread. A file on a disk that has stalled (a
-// share waking up, a mount that hangs) then holds up neither the next picture nor the exit:
-// each read runs on a thread of its own, the show waits for it only a moment at a time, and a
-// read that is given up on is left to end whenever the disk answers. Nothing waits for it.
+// The show's pictures on network shares, read off the main thread. A share that has stalled (a
+// NAS waking up, a mount that hangs) then holds up neither the next picture nor the exit: each
+// read runs on a thread of its own, the show waits for it only a moment at a time, and a read
+// that is given up on is left to end whenever the share answers. Nothing waits for it.
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -23,10 +23,10 @@ struct TReadPicture {
   std::string Error;  // empty when Bytes holds the file
 };
 
-// Reads a picture file whole, refusing one larger than `maxBytes`. A file on a network share is
-// read in a child process, given up after `deadlineMs` (ReadApart): a read held up in such a
-// file system could not be outlived by the saver's own process.
-std::function<std::vector<uint8_t>(const std::string& path)> PictureFileReader(size_t maxBytes, int deadlineMs);
+// Reads a picture file on a share whole, refusing one larger than `maxBytes`, in a child process
+// given up after `deadlineMs` (ReadApart): a read held up in a network file system could not
+// be outlived by the saver's own process.
+std::function<std::vector<uint8_t>(const std::string& path)> SharePictureReader(size_t maxBytes, int deadlineMs);
 
 // Whether `path` lies in a folder on a network share.
 bool OnNetworkShare(const std::string& path);
@@ -39,9 +39,8 @@ class PictureReads {
   // Whether a file lies where reads may hang (a network share).
   using ShareFn = std::function<bool(const std::string& path)>;
 
-  // Reads with `read`; by default PictureFileReader with the decoders' largest file. Each
-  // read asks `onShare` first (by default whether its folder is a network share).
-  explicit PictureReads(ReadFn read = {}, ShareFn onShare = {});
+  // Reads with `read` (SharePictureReader, or a test's disk).
+  explicit PictureReads(ReadFn read);
   // Gives up every read under way; waits for none.
   ~PictureReads();
   PictureReads(const PictureReads&) = delete;
@@ -57,9 +56,9 @@ class PictureReads {
   std::vector<TSourcePicture> GiveUpStartedBefore(Clock::time_point startedBefore);
   // Reads started and neither taken nor given up.
   size_t Pending() const;
-  // Whether the read started last is under way on a share, or not yet known to be elsewhere:
-  // one that may hang, beside which another picture is worth reading.
-  bool LastMayHang() const;
+  // Whether the read started last is still under way: beside it another picture is worth
+  // reading.
+  bool LastUnderWay() const;
   // Whether the picture at `index` is among them.
   bool Reading(int32_t index) const;
 
@@ -70,7 +69,6 @@ class PictureReads {
   struct Shared;
   std::shared_ptr<Shared> shared_;
   ReadFn read_;
-  ShareFn onShare_;
 };
 
 }  // namespace plume

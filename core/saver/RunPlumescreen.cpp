@@ -77,8 +77,8 @@ TRunPlumescreen::TRunPlumescreen(SlideShowWindow& window, const TSaverSetting& s
       options_(std::move(options)),
       splashImage_(setting.SplashImage),
       reads_(std::make_unique<PictureReads>(
-          PictureFileReader(setting.ImageEncrypt ? kLargestScrambledFile : kPictureLimits.MaxFileBytes,
-                            std::clamp(setting.ReadSeconds, kReadSecondsMin, kReadSecondsMax) * 1000))),
+          SharePictureReader(setting.ImageEncrypt ? kLargestScrambledFile : kPictureLimits.MaxFileBytes,
+                             std::clamp(setting.ReadSeconds, kReadSecondsMin, kReadSecondsMax) * 1000))),
       makeTimer_(makeTimer),
       show_(show) {
   // A driver that could not be built whole still runs as far as it got.
@@ -131,9 +131,9 @@ void TRunPlumescreen::ApplySettings() {
 }
 
 void TRunPlumescreen::ReadPicturesWith(PictureReads::ReadFn read, PictureReads::ShareFn onShare) {
-  if (onShare) onShare_ = onShare;
+  onShare_ = std::move(onShare);
   shareFolders_.clear();
-  reads_ = std::make_unique<PictureReads>(std::move(read), std::move(onShare));
+  reads_ = std::make_unique<PictureReads>(std::move(read));
 }
 
 void TRunPlumescreen::TimerTick() {
@@ -273,7 +273,7 @@ bool TRunPlumescreen::ReadNext() {
   using Clock = PictureReads::Clock;
   const Clock::time_point start = Clock::now(), end = start + std::chrono::milliseconds(kReadWaitMs);
   // A read past its deadline is given up; its picture has been drawn, so the round skips it.
-  for (const TSourcePicture& late : reads_->GiveUpStartedBefore(Clock::now() - std::chrono::seconds(setting_.ReadSeconds)))
+  for (const TSourcePicture& late : reads_->GiveUpStartedBefore(start - std::chrono::seconds(setting_.ReadSeconds)))
     Log("picture skipped: ", late.File, ": not read within ", std::to_string(setting_.ReadSeconds), " s");
   if (reads_->Pending() == 0) {
     const std::optional<TSourcePicture> next = pictures_.Next(show_, FCurrentIndex);
@@ -288,7 +288,7 @@ bool TRunPlumescreen::ReadNext() {
     read = reads_->WaitAny(std::min(until, end));
     if (read || Clock::now() >= end) break;
     // A share slow to answer: another picture, read beside it, may come first.
-    if (reads_->Pending() < kMostReads && reads_->LastMayHang())
+    if (reads_->Pending() < kMostReads && reads_->LastUnderWay())
       if (const std::optional<TSourcePicture> next = pictures_.Next(show_, lastDrawn_);
           next && !reads_->Reading(next->Index) && !ReadOnShare(*next))
         return true;

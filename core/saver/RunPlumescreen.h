@@ -3,8 +3,8 @@
 // it, and on each tick of its timer loads the next picture of its source and starts a
 // transition to it. A picture on a network share is read off the main thread (PictureReads):
 // a tick waits for it only a moment, tries another picture beside it while it is slow to come,
-// and gives it up after ReadSeconds. Local pictures are loaded as they are shown. The next tick falls ImageInterval seconds after that transition has
-// completed; with PanZoom on, the picture slowly zooms and drifts meanwhile, on a second timer.
+// and gives it up after ReadSeconds. Local pictures are loaded as they are shown. The next
+// tick falls ImageInterval seconds after that transition has completed; with PanZoom on, the picture slowly zooms and drifts meanwhile, on a second timer.
 // Plain C++: the window comes in through SlideShowWindow, the tick from a main-thread timer,
 // the settings, the pictures and the surface's options from whoever starts the show.
 #include <cstdint>
@@ -70,9 +70,9 @@ class TRunPlumescreen {
   static constexpr size_t kHistoryLength = 100;
   static constexpr int kMarkMs = 1500;
 
-  // Reads the pictures' files with `read` from now on, the files `onShare` names being on a
-  // share (a test's disk).
-  void ReadPicturesWith(PictureReads::ReadFn read, PictureReads::ShareFn onShare = {});
+  // Reads the pictures' files that `onShare` names as on a share with `read` from now on (a
+  // test's disk).
+  void ReadPicturesWith(PictureReads::ReadFn read, PictureReads::ShareFn onShare);
 
   // How long a tick waits for the pictures it drew before it draws another to read beside
   // them, how long it waits in all, and how soon it ticks again while the reads go on.

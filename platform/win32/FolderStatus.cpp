@@ -1,7 +1,8 @@
 #include "platform/FolderStatus.h"
 
-#include "platform/File.h"
+#include <algorithm>
 
+#include "platform/File.h"
 #include "platform/win32/FolderEntries.h"
 #include "platform/win32/Wide.h"
 
@@ -45,9 +46,13 @@ std::optional<std::vector<StatusEntry>> ListFolderStatus(const std::string& fold
 
 std::optional<std::vector<uint8_t>> ReadApart(const std::string& path, uint64_t offset, size_t count, int,
                                               std::string* why) {
-  std::vector<uint8_t> bytes(count);
+  // `count` is a limit (a picture's is the decoders' largest file): only what the file holds
+  // from `offset` is taken.
+  const std::optional<FileStatus> status = StatusOf(path);
+  const uint64_t held = status && !status->Folder && status->Size > offset ? status->Size - offset : 0;
+  std::vector<uint8_t> bytes(static_cast<size_t>(std::min<uint64_t>(count, held)));
   size_t got = 0;
-  if (ReadFilePart(path, offset, bytes, got) != FileReadStatus::kRead) {
+  if (!status || status->Folder || ReadFilePart(path, offset, bytes, got) != FileReadStatus::kRead) {
     if (why) *why = "cannot be read";
     return std::nullopt;
   }
