@@ -60,37 +60,33 @@ class ListingAhead {
   // The listing of `path`: the one made ahead, waited for while it is being made, or made
   // here when it was not begun.
   Listing Take(const std::string& path) {
-    std::unique_lock<std::mutex> hold(lock_);
-    if (const auto queued = std::find(queue_.begin(), queue_.end(), path); queued != queue_.end()) {
-      queue_.erase(queued);
-    } else {
-      listed_.wait(hold, [&] { return listing_ != path; });
-      if (const auto made = made_.find(path); made != made_.end()) {
-        Listing listing = std::move(made->second);
-        madeEntries_ -= Size(listing);
-        made_.erase(made);
-        hold.unlock();
-        wake_.notify_all();
-        return listing;
-      }
-    }
-    hold.unlock();
+    if (std::optional<Listing> made = Withdraw(path)) return std::move(*made);
     return ListFolderStatus(path);
   }
   // A folder expected that the walk will not list after all.
-  void Forget(const std::string& path) {
+  void Forget(const std::string& path) { Withdraw(path); }
+
+ private:
+  // Takes `path` out of the queue when its listing has not begun; else waits for the listing
+  // and takes that out.
+  std::optional<Listing> Withdraw(const std::string& path) {
     std::unique_lock<std::mutex> hold(lock_);
-    if (const auto queued = std::find(queue_.begin(), queue_.end(), path); queued != queue_.end()) queue_.erase(queued);
+    if (const auto queued = std::find(queue_.begin(), queue_.end(), path); queued != queue_.end()) {
+      queue_.erase(queued);
+      return std::nullopt;
+    }
     listed_.wait(hold, [&] { return listing_ != path; });
+    std::optional<Listing> listing;
     if (const auto made = made_.find(path); made != made_.end()) {
-      madeEntries_ -= Size(made->second);
+      listing = std::move(made->second);
+      madeEntries_ -= Size(*listing);
       made_.erase(made);
     }
     hold.unlock();
     wake_.notify_all();
+    return listing;
   }
 
- private:
   void Run() {
     std::unique_lock<std::mutex> hold(lock_);
     while (true) {
